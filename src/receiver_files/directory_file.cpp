@@ -1,0 +1,117 @@
+// Decoding and formatting of PG.DIR records.
+#include "receiver_files/directory_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+std::uint32_t little_endian_32(std::string_view bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+    }
+    return value;
+}
+
+template <std::size_t size>
+std::array<char, size> text_field(std::string_view bytes, std::size_t offset) {
+    std::array<char, size> field{};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, field.begin());
+    return field;
+}
+
+template <std::size_t size>
+std::string_view view(const std::array<char, size>& field) {
+    return {field.data(), size};
+}
+
+void put_little_endian_32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+template <std::size_t size>
+std::array<char, size> field_from(std::string_view text) {
+    std::array<char, size> field{};
+    std::copy_n(text.begin(), std::min(size, text.size()), field.begin());
+    return field;
+}
+
+}  // namespace
+
+std::string encode_directory_record(const directory_record& record) {
+    std::string bytes(directory_record_size, '\0');
+    put_little_endian_32(bytes, 0, record.file_number);
+    put_little_endian_32(bytes, 4, static_cast<std::uint32_t>(record.length));
+    bytes.replace(8, 40, view(record.title));
+    bytes.replace(48, 20, view(record.sender));
+    bytes.replace(68, 20, view(record.addressee));
+    bytes.replace(88, 20, view(record.keywords));
+    put_little_endian_32(bytes, 108, record.time);
+    return bytes;
+}
+
+directory_record make_directory_record(std::uint32_t file_number, std::int32_t length,
+                                       std::string_view title, std::string_view sender,
+                                       std::string_view addressee, std::string_view keywords,
+                                       std::uint32_t time) {
+    return {file_number,           length, field_from<40>(title), field_from<20>(sender),
+            field_from<20>(addressee), field_from<20>(keywords), time};
+}
+
+directory_record decode_directory_record(std::string_view bytes) {
+    return {
+        little_endian_32(bytes, 0),
+        static_cast<std::int32_t>(little_endian_32(bytes, 4)),
+        text_field<40>(bytes, 8),
+        text_field<20>(bytes, 48),
+        text_field<20>(bytes, 68),
+        text_field<20>(bytes, 88),
+        little_endian_32(bytes, 108),
+    };
+}
+
+std::vector<index_entry> build_directory_index(std::string_view bytes) {
+    std::vector<index_entry> index;
+    std::size_t records = std::min(bytes.size() / directory_record_size, directory_index_capacity);
+    index.reserve(records);
+    for (std::size_t i = 0; i < records; ++i) {
+        std::size_t offset = i * directory_record_size;
+        index.push_back({little_endian_32(bytes, offset), static_cast<std::uint32_t>(offset)});
+    }
+    return index;
+}
+
+const index_entry* find_index_entry(const std::vector<index_entry>& index,
+                                    std::uint32_t file_number) {
+    auto found = std::find_if(index.begin(), index.end(), [&](const index_entry& entry) {
+        return entry.file_number == file_number;
+    });
+    return found == index.end() ? nullptr : &*found;
+}
+
+std::string format_record_time(std::uint32_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm fields{};
+    gmtime_r(&time, &fields);
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d", fields.tm_mon + 1, fields.tm_mday,
+                  fields.tm_hour, fields.tm_min);
+    return text;
+}
+
+std::string format_directory_lines(const directory_record& record, text_charset charset) {
+    std::string time_text = format_record_time(record.time);
+    std::string lines;
+    lines += "         To: " + fit_field(view(record.addressee), 8, text_align::right, charset) + "\n";
+    lines += "       From: " + fit_field(view(record.sender), 8, text_align::right, charset) + "\n";
+    lines += "       Time: " + std::string(11 - std::min<std::size_t>(11, time_text.size()), ' ') +
+             time_text + "\n";
+    lines += "      Title: " + fit_field(view(record.title), 39, text_align::left, charset) + "\n";
+    if (record.keywords[0] != '\0') {
+        lines += "   Keywords: " + fit_field(view(record.keywords), 19, text_align::left, charset) +
+                 "\n";
+    }
+    return lines;
+}

@@ -1,0 +1,144 @@
+// Reading hole lists the way formatted input reads them, and their status.
+#include "receiver_files/hole_list.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+void skip_space(std::FILE* in) {
+    int c;
+    while ((c = std::getc(in)) != EOF && std::isspace(c)) {
+    }
+    if (c != EOF) std::ungetc(c, in);
+}
+
+// Matches `word` exactly; stops at the first byte that differs and leaves it.
+bool match_word(std::FILE* in, const char* word) {
+    for (; *word != '\0'; ++word) {
+        int c = std::getc(in);
+        if (c != static_cast<unsigned char>(*word)) {
+            if (c != EOF) std::ungetc(c, in);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Matches words separated (and preceded) by white space of any length.
+bool match_words(std::FILE* in, std::initializer_list<const char*> words) {
+    for (const char* word : words) {
+        skip_space(in);
+        if (!match_word(in, word)) return false;
+    }
+    return true;
+}
+
+// A decimal number after optional white space and sign. None when there are
+// no digits or the value lies outside -2147483648 to 4294967295.
+std::optional<std::int32_t> read_number(std::FILE* in) {
+    skip_space(in);
+    int c = std::getc(in);
+    bool negative = c == '-';
+    if (c == '-' || c == '+') c = std::getc(in);
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF) std::ungetc(c, in);
+        return std::nullopt;
+    }
+    constexpr std::uint64_t too_large = 1ull << 33;  // well past every valid value
+    std::uint64_t value = 0;
+    for (; c != EOF && std::isdigit(c); c = std::getc(in)) {
+        value = std::min(too_large, value * 10 + static_cast<std::uint64_t>(c - '0'));
+    }
+    if (c != EOF) std::ungetc(c, in);
+    if (negative ? value > 2147483648ull : value > 4294967295ull) return std::nullopt;
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// "%d pfh header received\n%ld pfh file length\n%ld holes": counts as read
+// when all three numbers are, whatever follows the last one.
+bool read_header(std::FILE* in, hole_list_summary& holes) {
+    auto flag = read_number(in);
+    if (!flag || !match_words(in, {"pfh", "header", "received"})) return false;
+    auto length = read_number(in);
+    if (!length || !match_words(in, {"pfh", "file", "length"})) return false;
+    auto count = read_number(in);
+    if (!count) return false;
+    match_words(in, {"holes"});
+    holes.header_received = *flag;
+    holes.length = *length;
+    holes.hole_count = *count;
+    return true;
+}
+
+// " %ld, %ld": the comma follows the first number directly.
+bool read_hole(std::FILE* in, std::int32_t& start, std::int32_t& last) {
+    auto first = read_number(in);
+    if (!first || !match_word(in, ",")) return false;
+    auto second = read_number(in);
+    if (!second) return false;
+    start = *first;
+    last = *second;
+    return true;
+}
+
+}  // namespace
+
+std::optional<hole_list_summary> read_hole_list(std::FILE* in) {
+    hole_list_summary holes{};
+    if (!read_header(in, holes)) return std::nullopt;
+    std::int32_t next = 0;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(holes.hole_count); ++i) {
+        std::int32_t start = 0;
+        std::int32_t last = 0;
+        if (!read_hole(in, start, last)) return std::nullopt;
+        holes.received = wrapping_add(holes.received, wrapping_sub(start, next));
+        if (last != -1) holes.missing = wrapping_add(holes.missing, wrapping_add(wrapping_sub(last, start), 1));
+        next = wrapping_add(last, 1);
+        holes.last_start = start;
+    }
+    return holes;
+}
+
+int percent_complete(std::int32_t length, std::int32_t missing) {
+    if (length <= 0) return 0;
+    std::int64_t percent = (std::int64_t{length} - missing) * 100 / length;
+    return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+std::string format_hole_status(const std::optional<hole_list_summary>& holes,
+                               std::int32_t directory_length) {
+    using std::to_string;
+    if (!holes) {
+        std::string report = "Can't scan .HOL file!\n";
+        if (directory_length != -1) report += "     Length: " + to_string(directory_length) + "\n";
+        return report;
+    }
+    if (holes->header_received != 0) {
+        std::string lines = "     Length: " + to_string(holes->length);
+        if (directory_length != holes->length) {
+            lines += "  (PG.DIR said " + to_string(directory_length) + ")";
+        }
+        return lines + "\n     Status: " + to_string(percent_complete(holes->length, holes->missing)) +
+               "% complete, " + to_string(holes->hole_count) + " holes\n";
+    }
+    if (directory_length == -1) {
+        return "     Status: " + to_string(holes->received) + " bytes received, " +
+               to_string(holes->missing) + "+ bytes in " + to_string(holes->hole_count) +
+               " holes.\n";
+    }
+    std::int32_t missing =
+        wrapping_add(holes->missing, wrapping_sub(directory_length, holes->last_start));
+    return "     Length: " + to_string(directory_length) + "\n     Status: " +
+           to_string(percent_complete(directory_length, missing)) + "% complete,  " +
+           to_string(holes->hole_count) + " holes\n";
+}

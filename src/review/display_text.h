@@ -1,0 +1,24 @@
+// Makes bytes from outside the program (file names, broadcast text fields)
+// safe to show: every byte becomes exactly one printable column, so no byte
+// can move the cursor, ring the bell or change the terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How bytes 0x80 to 0xFF are shown: as their code page 437 characters in
+// UTF-8, or as '?' where the terminal does not speak UTF-8.
+enum class text_charset { utf8, ascii };
+
+// One printable column per byte: control bytes (0x00 to 0x1F, 0x7F) show as
+// '?', 0x20 to 0x7E as themselves, 0x80 to 0xFF as described above.
+std::string display_text(std::string_view bytes, text_charset charset);
+
+enum class text_align { left, right };
+
+// A fixed-width text field of a record, shown in exactly `width` columns:
+// the field ends at its first NUL, at most `width` of its bytes are shown,
+// and the rest is padded with spaces on the side opposite `align`.
+std::string fit_field(std::string_view field, std::size_t width, text_align align,
+                      text_charset charset);

@@ -1,0 +1,108 @@
+// One review page: what is known about a partly received file, the menu, and
+// the action the operator picks.
+#include "review/review_page.h"
+
+#include <cstring>
+
+#include "receiver_files/directory_index.h"
+#include "receiver_files/hole_status.h"
+#include "review/hole_file_names.h"
+#include "review/station_files.h"
+#include "review/terminal.h"
+
+namespace {
+
+review_tallies tallies;
+
+void print_at(int window_row, int column, const std::string& text) {
+    console_goto(window_row, column);
+    console_print(text);
+}
+
+void draw_menu() {
+    print_at(14, 10, "<C>ontinue to receive this file (TOMRIX does nothing)");
+    print_at(15, 10, "<D>elete this partially received file");
+    print_at(16, 10, "<F>ake out NEXIL with a dummy .DL file");
+    print_at(17, 10, "<Q>uit TOMRIX");
+    print_at(19, 10, "C D F Q : ");
+}
+
+void fake_out(const std::string& file_name, const hole_file_names& names) {
+    if (make_dummy_file(on_disk_spelling(names.dummy)) == dummy_outcome::failed) {
+        console_print("\nCouldn't create fake .DL file!\n");
+        wait_for_key();
+        return;
+    }
+    // Counted once the dummy exists, whatever the deletion then does.
+    ++tallies.faked_out;
+    delete_hole_and_act(file_name, names.act);
+}
+
+}  // namespace
+
+void review_hole_file(const std::string& file_name) {
+    console_clear_window();
+    console_goto(4, 1);
+    hole_file_names names = derive_hole_file_names(file_name);
+    std::string shown_base = display_text(names.base, console_charset());
+    if (!names.file_number) {
+        console_print("What's this?  A non-numeric filename (" + shown_base + ")?  Ignored.\n");
+        return;
+    }
+    console_print("File Number: " + shown_base + "\n");
+    std::int32_t directory_length = show_directory_entry(*names.file_number);
+    show_hole_status(file_name, directory_length);
+    draw_menu();
+    switch (choose_key("CDFQ")) {
+        case 'Q':
+            show_summary();
+        case 'C':
+            ++tallies.continued;
+            break;
+        case 'D':
+            if (delete_hole_and_act(file_name, names.act)) ++tallies.deleted;
+            break;
+        case 'F':
+            fake_out(file_name, names);
+            break;
+    }
+}
+
+void show_summary() {
+    console_clear_window();
+    print_at(14, 10, "<C>ontinued: " + std::to_string(tallies.continued));
+    print_at(15, 10, "<D>eleted:   " + std::to_string(tallies.deleted));
+    print_at(16, 10, "<F>aked out: " + std::to_string(tallies.faked_out));
+    console_goto(20, 10);
+    end_program(0);
+}
+
+char choose_key(const char* letters) {
+    for (;;) {
+        key pressed = console_read_key();
+        if (pressed.kind == key_kind::end_of_input) return 'Q';
+        if (pressed.kind != key_kind::character) continue;
+        char letter = static_cast<char>(pressed.code);
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter != '\0' && std::strchr(letters, letter) != nullptr) return letter;
+    }
+}
+
+void wait_for_key() {
+    console_print("Hit any key to continue ...");
+    console_read_key();
+}
+
+bool delete_hole_and_act(const std::string& file_name, const std::string& act_name) {
+    if (delete_file(file_name) != delete_outcome::deleted) {
+        console_print("\nCouldn't delete hole file!\n");
+        wait_for_key();
+        return false;
+    }
+    if (delete_file(on_disk_spelling(act_name)) == delete_outcome::failed) {
+        console_print("\nCouldn't delete .ACT file!\n");
+        wait_for_key();
+        return false;
+    }
+    return true;
+}
