@@ -28,7 +28,7 @@ void draw_menu() {
 }
 
 void fake_out(const std::string& file_name, const hole_file_names& names) {
-    if (make_dummy_file(on_disk_spelling(names.dummy)) == dummy_outcome::failed) {
+    if (make_dummy_file(names.dummy) == dummy_outcome::failed) {
         console_print("\nCouldn't create fake .DL file!\n");
         wait_for_key();
         return;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds TOMRIX and runs it in a fresh demo station directory.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/demo"
+
+cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+
+station=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-demo.XXXXXX")
+"$build/make_demo_station" "$station"
+cd "$station"
+status=0
+"$build/tomrix" || status=$?
+printf '\n\nDemo station: %s (exit status %d)\n' "$station" "$status"

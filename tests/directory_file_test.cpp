@@ -1,0 +1,190 @@
+// PG.DIR records through the index, the lookup and the directory lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "receiver_files/directory_file.h"
+
+namespace {
+
+// Writes one record byte by byte, at the offsets the receiver uses, so the
+// decoder is checked against the layout and not against its own encoder.
+struct test_record {
+    std::uint32_t number = 0;
+    std::int32_t length = 0;
+    std::string title, sender, addressee, keywords;
+    std::uint32_t time = 0;
+};
+
+void put_32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+    bytes[offset + 2] = static_cast<char>((value >> 16) & 0xFF);
+    bytes[offset + 3] = static_cast<char>((value >> 24) & 0xFF);
+}
+
+std::string record_bytes(const test_record& r) {
+    std::string bytes(114, '\0');
+    put_32(bytes, 0, r.number);
+    put_32(bytes, 4, static_cast<std::uint32_t>(r.length));
+    bytes.replace(8, r.title.size(), r.title);
+    bytes.replace(48, r.sender.size(), r.sender);
+    bytes.replace(68, r.addressee.size(), r.addressee);
+    bytes.replace(88, r.keywords.size(), r.keywords);
+    put_32(bytes, 108, r.time);
+    bytes[112] = '\x55';  // unused bytes, never read
+    bytes[113] = '\x66';
+    return bytes.substr(0, 114);
+}
+
+std::string records(std::uint32_t first_number, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += record_bytes({first_number + static_cast<std::uint32_t>(i), 100 + i, "T", "S", "A", "",
+                               0});
+    }
+    return bytes;
+}
+
+// What the page shows for `number`: its lines and directory length.
+struct shown_entry {
+    std::string lines;
+    std::int32_t length;
+};
+
+std::optional<shown_entry> look_up(const std::string& pg_dir, std::uint32_t number) {
+    std::vector<index_entry> index = build_directory_index(pg_dir);
+    const index_entry* entry = find_index_entry(index, number);
+    if (entry == nullptr) return std::nullopt;
+    directory_record record =
+        decode_directory_record(std::string_view(pg_dir).substr(entry->offset, 114));
+    return shown_entry{format_directory_lines(record, text_charset::utf8), record.length};
+}
+
+const test_record kepler{0x1A2F, 5120, "Keplerian elements", "G4ABC", "ALL", "KEPS", 1000000000};
+
+struct lookup_case {
+    const char* name;
+    std::string pg_dir;
+    std::uint32_t number;
+    std::optional<std::int32_t> length;  // none: not listed
+    std::string lines;                   // checked when listed and not empty
+};
+
+TEST(directory_index, lookup_and_lines) {
+    std::string forty = "0123456789012345678901234567890123456789";
+    const lookup_case cases[] = {
+        {"empty PG.DIR", "", 0x1A2F, std::nullopt, ""},
+        {"unlisted number", records(1, 3), 0x1A2F, std::nullopt, ""},
+        {"a full record",
+         record_bytes(kepler),
+         0x1A2F,
+         5120,
+         "         To:      ALL\n"
+         "       From:    G4ABC\n"
+         "       Time: 09/09 01:46\n"
+         "      Title: Keplerian elements                     \n"
+         "   Keywords: KEPS               \n"},
+        {"the last record matched", records(1, 3) + record_bytes(kepler), 0x1A2F, 5120, ""},
+        {"empty keywords: four lines",
+         record_bytes({7, 1, "X", "S", "A", "", 0}),
+         7,
+         1,
+         "         To:        A\n"
+         "       From:        S\n"
+         "       Time: 01/01 00:00\n"
+         "      Title: X                                      \n"},
+        {"40-character title without NUL",
+         record_bytes({7, 1, forty, "S", "A", "", 0}),
+         7,
+         1,
+         "         To:        A\n"
+         "       From:        S\n"
+         "       Time: 01/01 00:00\n"
+         "      Title: " + forty.substr(0, 39) + "\n"},
+        {"sender of 10 and addressee of 5",
+         record_bytes({7, 1, "", "VK2XYZ/MOB", "W1ABC", "", 4294967295u}),
+         7,
+         1,
+         "         To:    W1ABC\n"
+         "       From: VK2XYZ/M\n"
+         "       Time: 02/07 06:28\n"
+         "      Title:                                        \n"},
+        {"1000th record of 1200 found", records(1, 1200), 1000, 100 + 999, ""},
+        {"1001st record of 1200 not indexed", records(1, 1200), 1001, std::nullopt, ""},
+        {"10 records and 50 bytes more", records(1, 10) + std::string(50, '\x01'), 10, 109, ""},
+        {"first equal entry wins", record_bytes({9, 111, "", "", "", "", 0}) +
+                                       record_bytes({9, 222, "", "", "", "", 0}),
+         9, 111, ""},
+        {"little-endian length", record_bytes({0xDEADBEEF, -1, "", "", "", "", 0}), 0xDEADBEEF, -1,
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::optional<shown_entry> shown = look_up(c.pg_dir, c.number);
+        ASSERT_EQ(shown.has_value(), c.length.has_value()) << c.name;
+        if (!shown) continue;
+        EXPECT_EQ(shown->length, *c.length) << c.name;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(shown->lines, c.lines) << c.name;
+        }
+    }
+}
+
+TEST(directory_index, ten_records_and_a_piece_make_ten_entries) {
+    EXPECT_EQ(build_directory_index(records(1, 10) + std::string(50, 'x')).size(), 10u);
+    EXPECT_EQ(build_directory_index(records(1, 1200)).size(), 1000u);
+    EXPECT_TRUE(build_directory_index("").empty());
+}
+
+TEST(directory_index, untrusted_text_keeps_the_columns) {
+    std::string title = "A\x1b]0;owned\x07\x9b" "2J\rB";
+    std::optional<shown_entry> shown =
+        look_up(record_bytes({7, 1, title, "\x1b[H", "\x08\x08", "\x1b[31m", 0}), 7);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->lines,
+              "         To:       ??\n"
+              "       From:      ?[H\n"
+              "       Time: 01/01 00:00\n"
+              "      Title: A?]0;owned?\u00a2" "2J?B                       \n"
+              "   Keywords: ?[31m              \n");
+    EXPECT_EQ(shown->lines.find('\x1b'), std::string::npos);
+}
+
+class record_time_in_zone : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TZ");
+        saved = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("TZ", GetParam(), 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (saved) setenv("TZ", saved->c_str(), 1); else unsetenv("TZ");
+        tzset();
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_P(record_time_in_zone, is_shown_in_utc_over_the_whole_range) {
+    EXPECT_EQ(format_record_time(0), "01/01 00:00");
+    EXPECT_EQ(format_record_time(1000000000), "09/09 01:46");
+    EXPECT_EQ(format_record_time(4294967295u), "02/07 06:28");
+    EXPECT_EQ(format_record_time(315532799), "12/31 23:59");  // just before 1980
+}
+
+INSTANTIATE_TEST_SUITE_P(zones, record_time_in_zone,
+                         ::testing::Values("UTC0", "KIT-14", "HST10", "Pacific/Kiritimati"));
+
+TEST(directory_record, encodes_what_it_decodes) {
+    directory_record record =
+        make_directory_record(0x01020304, -5, "title", "from", "to", "keys", 0xA0B0C0D0);
+    std::string bytes = encode_directory_record(record);
+    ASSERT_EQ(bytes.size(), 114u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x04\x03\x02\x01\xfb\xff\xff\xff", 8));
+    EXPECT_EQ(bytes, record_bytes({0x01020304, -5, "title", "from", "to", "keys", 0xA0B0C0D0})
+                         .substr(0, 112) + std::string(2, '\0'));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The directory and status lines of a page on a real pseudo-terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "receiver_files/directory_file.h"
+#include "support/temp_station.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+const char* const hole_text = "1 pfh header received\n5000 pfh file length\n1 holes\n100, 199\n";
+
+int exit_status(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+std::string pg_dir_with(std::uint32_t number, std::string_view title, std::string_view keywords) {
+    return encode_directory_record(
+        make_directory_record(number, 5120, title, "G4ABC", "ALL", keywords, 1000000000));
+}
+
+using directory_screen = temp_station;
+
+TEST_F(directory_screen, lines_under_the_file_number) {
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", pg_dir_with(0x0001, "Other", "") + pg_dir_with(0x1A2F, "Keplerian elements", "KEPS"));
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    EXPECT_EQ(session.row(7), "File Number: 1A2F");
+    EXPECT_EQ(session.row(8), "         To:      ALL");
+    EXPECT_EQ(session.row(9), "       From:    G4ABC");
+    EXPECT_EQ(session.row(10), "       Time: 09/09 01:46");
+    EXPECT_EQ(session.row(11), "      Title: Keplerian elements");
+    EXPECT_EQ(session.row(12), "   Keywords: KEPS");
+    EXPECT_EQ(session.row(13), "     Length: 5000  (PG.DIR said 5120)");
+    EXPECT_EQ(session.row(14), "     Status: 98% complete, 1 holes");
+    EXPECT_EQ(session.row(15), "");
+    for (int r = 7; r <= 14; ++r) EXPECT_EQ(session.row(r)[11], ':') << "row " << r;
+    session.send("q");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+}
+
+TEST_F(directory_screen, unlisted_file_and_unreadable_hole_list) {
+    write("1A2F.HOL", hole_text);
+    write("2B04.HOL", "garbled");
+    write("PG.DIR", pg_dir_with(0x2B04, "Bulletin", ""));
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    for (int page = 0; page < 2; ++page) {
+        if (session.row(7) == "File Number: 1A2F") {
+            EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
+            EXPECT_EQ(session.row(9), "     Status: 98% complete, 1 holes");
+        } else {
+            EXPECT_EQ(session.row(7), "File Number: 2B04");
+            EXPECT_EQ(session.row(11), "      Title: Bulletin");
+            EXPECT_EQ(session.row(12), "Can't scan .HOL file!");
+            EXPECT_EQ(session.row(13), "     Length: 5120");
+        }
+        std::string shown = session.row(7);
+        session.send("c");
+        if (page == 0) {
+            ASSERT_TRUE(session.wait_until([&] { return session.row(7) != shown; }));
+        }
+    }
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 2");
+}
+
+TEST_F(directory_screen, missing_pg_dir) {
+    write("1A2F.HOL", hole_text);
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    EXPECT_NE(session.raw_output.find("Can't open PG.DIR."), std::string::npos);
+    EXPECT_EQ(session.row(7), "File Number: 1A2F");
+    EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
+    session.send("c");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+}
+
+TEST_F(directory_screen, read_error_ends_the_run_with_the_terminal_restored) {
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", pg_dir_with(0x1A2F, "Keplerian elements", ""));
+    terminal_session session(TOMRIX_FAILING_READ_BINARY, dir);
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 1);
+    EXPECT_EQ(session.row(4), "Error reading PG.DIR.");
+    EXPECT_EQ(session.row(7), "");
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_TRUE(exists("1A2F.HOL"));
+}
+
+TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
+    write("1A2F.HOL", hole_text);
+    // Clear screen, cursor home, a window title, a clipboard write, BEL,
+    // backspace, carriage return and the 8-bit CSI.
+    std::string title = "\x1b[2J\x1b[H\x1b]0;owned\x07\x9b" "5A\b\r!";
+    std::string keywords = "\x1b]52;c;ZGF0YQ==\x07";
+    write("PG.DIR", encode_directory_record(make_directory_record(
+                        0x1A2F, 5120, title, "\x1b[1;1H", "\a\a\a", keywords, 0)));
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
+    EXPECT_EQ(session.row(8), "         To:      ???");
+    EXPECT_EQ(session.row(9), "       From:   ?[1;1H");
+    EXPECT_EQ(session.row(11), "      Title: ?[2J?[H?]0;owned?\u00a2" "5A?" "?!");
+    EXPECT_EQ(session.row(12), "   Keywords: ?]52;c;ZGF0YQ==?");
+    EXPECT_EQ(session.row(13), "     Length: 5000  (PG.DIR said 5120)");
+    EXPECT_TRUE(session.events.titles.empty());
+    EXPECT_EQ(session.events.bells, 0);
+    session.send("q");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.events.mode_changes, 0);
+}
+
+}  // namespace

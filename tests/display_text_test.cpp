@@ -1,0 +1,53 @@
+// Untrusted bytes become one printable column each.
+#include <gtest/gtest.h>
+
+#include "review/display_text.h"
+
+namespace {
+
+struct display_case {
+    const char* name;
+    std::string bytes;
+    text_charset charset;
+    std::string shown;
+};
+
+TEST(display_text, every_byte_is_one_safe_column) {
+    const display_case cases[] = {
+        {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
+        {"clear-screen sequence", "\x1b[2J", text_charset::utf8, "?[2J"},
+        {"BEL, backspace, CR, LF, DEL", "\x07\x08\r\n\x7f", text_charset::utf8, "?????"},
+        {"NUL", std::string("a\0b", 3), text_charset::utf8, "a?b"},
+        {"8-bit CSI as code page 437", "\x9b", text_charset::utf8, "\u00a2"},
+        {"first and last upper byte", "\x80\xff", text_charset::utf8, "\u00c7\u00a0"},
+        {"box drawing and Greek", "\xb3\xc4\xe0\xe1", text_charset::utf8, "\u2502\u2500\u03b1\u00df"},
+        {"upper half without UTF-8", "\x9b\x80", text_charset::ascii, "??"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_text(c.bytes, c.charset), c.shown) << c.name;
+    }
+}
+
+struct field_case {
+    const char* name;
+    std::string field;
+    std::size_t width;
+    text_align align;
+    std::string shown;
+};
+
+TEST(display_text, fields_fill_exactly_their_width_in_characters) {
+    const field_case cases[] = {
+        {"short, right-aligned", "G4ABC", 8, text_align::right, "   G4ABC"},
+        {"long, cut to width", "VK2XYZ/PORTABLE", 8, text_align::right, "VK2XYZ/P"},
+        {"ends at NUL", std::string("ALL\0GARBAGE", 11), 8, text_align::right, "     ALL"},
+        {"left-aligned, padded", "KEPS", 6, text_align::left, "KEPS  "},
+        {"upper bytes count one column each", "\x9b\x9b", 4, text_align::left, "\u00a2\u00a2  "},
+        {"empty", "", 3, text_align::left, "   "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit_field(c.field, c.width, c.align, text_charset::utf8), c.shown) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The program's actions on a station directory, keys given through a pipe.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "support/program_run.h"
+#include "support/temp_station.h"
+
+namespace {
+
+const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
+
+std::string tally_text(int continued, int deleted, int faked_out) {
+    return "<C>ontinued: " + std::to_string(continued) + "|<D>eleted:   " + std::to_string(deleted) +
+           "|<F>aked out: " + std::to_string(faked_out);
+}
+
+// The three tally lines as they appear in the output, joined with '|'.
+std::string tallies_in(const std::string& output) {
+    std::string joined;
+    for (const char* label : {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "}) {
+        std::size_t at = output.rfind(label);
+        if (at == std::string::npos) return "no summary";
+        std::size_t end = output.find_first_not_of("0123456789", at + std::string(label).size());
+        if (!joined.empty()) joined += '|';
+        joined += output.substr(at, end - at);
+    }
+    return joined;
+}
+
+struct action_case {
+    const char* name;
+    std::function<void()> lay_out;
+    std::string keys;
+    std::map<std::string, std::string> files_after;  // every entry left, with content
+    std::string tallies;
+    std::vector<std::string> messages;
+};
+
+void plain(const std::string& name, const std::string& content = hole_text) {
+    write_whole_file(name, content);
+}
+void read_only(const std::string& name, const std::string& content = hole_text) {
+    write_whole_file(name, content);
+    chmod(name.c_str(), 0444);
+}
+
+using file_actions = temp_station;
+
+TEST_F(file_actions, each_choice_touches_only_its_files) {
+    const std::string h = hole_text;
+    const action_case cases[] = {
+        {"D with an act file",
+         [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); plain("2B04.ACT", "other"); },
+         "d", {{"2B04.ACT", "other"}}, tally_text(0, 1, 0), {}},
+        {"D without an act file", [] { plain("1A2F.HOL"); }, "D", {}, tally_text(0, 1, 0), {}},
+        {"D with the act file in lower case", [] { plain("1A2F.HOL"); plain("1a2f.act", "data"); },
+         "d", {}, tally_text(0, 1, 0), {}},
+        {"D on a read-only hole list",
+         [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "data"); },
+         "dx", {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, tally_text(0, 0, 0),
+         {"Couldn't delete hole file!", "Hit any key to continue ..."}},
+        {"D with a read-only act file",
+         [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "data"); },
+         "dx", {{"1A2F.ACT", "data"}}, tally_text(0, 0, 0), {"Couldn't delete .ACT file!"}},
+        {"F makes an empty dummy", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
+         "f", {{"1A2F.DL", ""}}, tally_text(0, 0, 1), {}},
+        {"F keeps an existing DL file",
+         [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); plain("1A2F.DL", "complete file"); },
+         "F", {{"1A2F.DL", "complete file"}}, tally_text(0, 0, 1), {}},
+        {"F keeps a DL file in another case", [] { plain("1A2F.HOL"); plain("1a2f.dl", "done"); },
+         "f", {{"1a2f.dl", "done"}}, tally_text(0, 0, 1), {}},
+        {"F where the DL name is a symbolic link",
+         [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
+         "fx", {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}}, tally_text(0, 0, 0),
+         {"Couldn't create fake .DL file!", "Hit any key to continue ..."}},
+        {"F where the DL name is a directory",
+         [] { plain("1A2F.HOL"); mkdir("1A2F.DL", 0755); },
+         "fx", {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}}, tally_text(0, 0, 0),
+         {"Couldn't create fake .DL file!"}},
+        {"F on a read-only hole list", [] { read_only("1A2F.HOL"); },
+         "fx", {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, tally_text(0, 0, 1),
+         {"Couldn't delete hole file!"}},
+        {"C touches nothing", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
+         "c", {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, tally_text(1, 0, 0), {}},
+        {"Q on the first page", [] { plain("1A2F.HOL"); plain("2B04.HOL"); },
+         "q", {{"1A2F.HOL", h}, {"2B04.HOL", h}}, tally_text(0, 0, 0), {}},
+        {"keys end before the pages do", [] { plain("1A2F.HOL"); plain("2B04.HOL"); },
+         "", {{"1A2F.HOL", h}, {"2B04.HOL", h}}, tally_text(0, 0, 0), {}},
+        {"rejected keys and sequences are ignored", [] { plain("1A2F.HOL"); },
+         "x\x1b[D\x1bOF\x1b[1;5D\x1b[[D\x1b" "d\x1b[3~" "c", {{"1A2F.HOL", h}},
+         tally_text(1, 0, 0), {}},
+        {"three pages deleted in turn",
+         [] { plain("1A2F.HOL"); plain("2B04.HOL"); plain("3C15.HOL"); plain("3C15.ACT", "a"); },
+         "ddd", {}, tally_text(0, 3, 0), {}},
+        {"three pages continued", [] { plain("1A2F.HOL"); plain("2B04.HOL"); plain("3C15.HOL"); },
+         "ccc", {{"1A2F.HOL", h}, {"2B04.HOL", h}, {"3C15.HOL", h}}, tally_text(3, 0, 0), {}},
+        {"a non-numeric name is skipped without a key",
+         [] { plain("XYZ.HOL"); plain("1A2F.HOL"); },
+         "c", {{"XYZ.HOL", h}, {"1A2F.HOL", h}}, tally_text(1, 0, 0),
+         {"What's this?  A non-numeric filename (XYZ)?  Ignored."}},
+        {"stale hole lists purged, others kept",
+         [] {
+             plain("1A2F.HOL");
+             plain("1A2F.OLH");
+             plain("2b04.olh");
+             read_only("3C15.OLH", "ro");
+             plain(".4D26.OLH", "hidden");
+             plain("123456789.OLH", "long");
+             mkdir("5E37.OLH", 0755);
+         },
+         "c",
+         {{"1A2F.HOL", h}, {"3C15.OLH", "ro"}, {".4D26.OLH", "hidden"}, {"123456789.OLH", "long"},
+          {"5E37.OLH", "<dir>"}},
+         tally_text(1, 0, 0), {}},
+        {"hidden and long names are not reviewed",
+         [] { plain("1A2F.HOL"); plain(".2B04.HOL"); plain("123456789.HOL"); },
+         "dd", {{".2B04.HOL", h}, {"123456789.HOL", h}}, tally_text(0, 1, 0), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove_tree(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        c.lay_out();
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, c.keys);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(tallies_in(result.output), c.tallies);
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(result.output.find(message), std::string::npos) << message;
+        }
+        std::map<std::string, std::string> after;
+        for (const std::string& name : names()) {
+            struct stat status {};
+            stat(name.c_str(), &status);
+            after[name] = S_ISDIR(status.st_mode) ? "<dir>" : read(name);
+        }
+        EXPECT_EQ(after, c.files_after);
+    }
+}
+
+TEST_F(file_actions, no_hole_list_ends_with_status_1) {
+    write("1A2F.OLH", "stale");
+    write("NOTES.TXT", "keep");
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, "");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.output.find("No partially downloaded files exist.\r\n"), std::string::npos);
+    EXPECT_EQ(tallies_in(result.output), "no summary");
+    EXPECT_EQ(names(), (std::set<std::string>{"NOTES.TXT"}));
+}
+
+TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", std::string(114, '\0'));
+    program_result result = run_with_keys(TOMRIX_FAILING_READ_BINARY, dir, "d");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.output.find("Error reading PG.DIR.\r\n"), std::string::npos);
+    EXPECT_EQ(tallies_in(result.output), "no summary");
+    EXPECT_TRUE(exists("1A2F.HOL"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The program on a real pseudo-terminal: what the screen shows, where, and
+// the terminal as the program leaves it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "support/temp_station.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
+
+int exit_status(int wait_status) {
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// After the program: a shell printing at the bottom line scrolls the whole
+// screen only when the scroll region was reset.
+void expect_scroll_region_reset(terminal_session& session, int rows) {
+    std::string top = session.row(1);
+    session.feed_emulator("\x1b[" + std::to_string(rows) + ";1H\n");
+    EXPECT_NE(session.row(1), top) << "the title row did not scroll: region still set";
+}
+
+void expect_menu_at(const terminal_session& session) {
+    EXPECT_EQ(session.row(17), "         <C>ontinue to receive this file (TOMRIX does nothing)");
+    EXPECT_EQ(session.row(18), "         <D>elete this partially received file");
+    EXPECT_EQ(session.row(19), "         <F>ake out NEXIL with a dummy .DL file");
+    EXPECT_EQ(session.row(20), "         <Q>uit TOMRIX");
+    EXPECT_EQ(session.row(22), "         C D F Q :");
+    EXPECT_EQ(session.cursor_row(), 22);
+    EXPECT_EQ(session.cursor_column(), 20);
+}
+
+class review_screen : public temp_station, public ::testing::WithParamInterface<int> {};
+
+TEST_P(review_screen, page_actions_and_summary) {
+    const int rows = GetParam();
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    terminal_session session(TOMRIX_BINARY, dir, rows);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :")) << session.raw_output;
+
+    EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
+    EXPECT_EQ(session.row(1).substr(session.row(1).size() - 4), " 1.0");
+    EXPECT_NE(session.row(2).find("MIT License"), std::string::npos);
+    EXPECT_EQ(session.row(3), "");
+    EXPECT_EQ(session.row(4), "");
+    EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
+    expect_menu_at(session);
+    EXPECT_FALSE(exists("9C15.OLH"));
+
+    std::string first = session.row(7).substr(13);
+    std::string second = first == "1A2F" ? "2B04" : "1A2F";
+    session.send(first == "1A2F" ? "d" : "f");
+    ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
+    expect_menu_at(session);
+    session.send("f");
+    ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:"));
+
+    int status = session.wait_for_exit();
+    EXPECT_EQ(exit_status(status), 0);
+    EXPECT_EQ(session.row(7), "");
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
+    EXPECT_EQ(session.row(19), "         <F>aked out: 1");
+    EXPECT_EQ(session.cursor_row(), 23);
+    EXPECT_EQ(session.cursor_column(), 10);
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_EQ(names(), (std::set<std::string>{first == "1A2F" ? "2B04.DL" : "1A2F.DL"}));
+    expect_scroll_region_reset(session, rows);
+}
+
+TEST_P(review_screen, rejected_keys_change_nothing) {
+    write("1A2F.HOL", hole_text);
+    terminal_session session(TOMRIX_BINARY, dir, GetParam());
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    std::vector<std::string> before;
+    for (int r = 1; r <= GetParam(); ++r) before.push_back(session.row(r));
+    // Each of these ends in, or holds, one of the letters C, D, F, Q.
+    for (const char* keys : {"x", "\x1b[D", "\x1bOD", "\x1b[1;5C", "\x1b[[D", "\x1b" "d",
+                             "\x1b[3~", "\x1bOQ", "\x1b[21~", "\xc3\x84"}) {
+        session.send(keys);
+    }
+    session.send("\x1b");  // a lone ESC, told apart by the pause after it
+    session.wait_until([] { return false; }, 400);
+    for (int r = 1; r <= GetParam(); ++r) EXPECT_EQ(session.row(r), before[r - 1]) << "row " << r;
+    EXPECT_EQ(session.cursor_row(), 22);
+    EXPECT_EQ(session.cursor_column(), 20);
+    EXPECT_TRUE(exists("1A2F.HOL"));
+    session.send("c");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+}
+
+TEST_P(review_screen, no_hole_list) {
+    write("1A2F.OLH", "stale");
+    terminal_session session(TOMRIX_BINARY, dir, GetParam());
+    int status = session.wait_for_exit();
+    EXPECT_EQ(exit_status(status), 1);
+    EXPECT_EQ(session.row(4), "No partially downloaded files exist.");
+    EXPECT_EQ(session.cursor_row(), 5);
+    EXPECT_EQ(session.cursor_column(), 1);
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_FALSE(exists("1A2F.OLH"));
+    expect_scroll_region_reset(session, GetParam());
+}
+
+TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {
+    write("1A2F.HOL", hole_text);
+    make_read_only("1A2F.HOL");
+    terminal_session session(TOMRIX_BINARY, dir, GetParam());
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    session.send("d");
+    ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
+    EXPECT_EQ(session.row(23), "Couldn't delete hole file!");
+    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(session.cursor_column(), 28);
+    session.send("\x1b[A");  // a cursor key is a key here
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    EXPECT_TRUE(exists("1A2F.HOL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, review_screen, ::testing::Values(25, 24));
+
+TEST(review_screen_wide, nothing_drawn_past_column_80) {
+    std::string dir = make_temp_dir();
+    write_whole_file(dir + "/1A2F.HOL", hole_text);
+    {
+        terminal_session session(TOMRIX_BINARY, dir, 43, 132);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        expect_menu_at(session);
+        session.send("q");
+        EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+        EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+        EXPECT_EQ(session.cursor_row(), 23);
+        for (int r = 1; r <= 43; ++r) EXPECT_LE(session.row(r).size(), 80u) << "row " << r;
+    }
+    remove_tree(dir);
+}
+
+}  // namespace
