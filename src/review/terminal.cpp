@@ -32,6 +32,10 @@ struct console_state {
     int column = 1;
     text_charset charset = text_charset::ascii;
     std::string output;
+    // What it takes to draw the screen again after a suspension: the frame
+    // (title and window) and then what the window shows since it was cleared.
+    std::string replay;
+    std::size_t frame_end = 0;
     std::string pending_input;
     bool input_ended = false;
 };
@@ -42,6 +46,7 @@ termios saved_modes;
 termios raw_modes;
 volatile sig_atomic_t modes_saved = 0;
 volatile sig_atomic_t restored = 0;
+volatile sig_atomic_t resumed = 0;
 char window_sequence[32];
 std::size_t window_sequence_length = 0;
 
@@ -64,10 +69,15 @@ void flush_output() {
     console.output.clear();
 }
 
-void append_cursor_position(int screen_row, int column) {
+void emit(std::string_view bytes) {
+    console.output += bytes;
+    console.replay += bytes;
+}
+
+void emit_cursor_position(int screen_row, int column) {
     char sequence[24];
     int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", screen_row, column);
-    console.output.append(sequence, static_cast<std::size_t>(length));
+    emit({sequence, static_cast<std::size_t>(length)});
 }
 
 // Async-signal-safe: used by the signal handlers as well as at exit.
@@ -104,6 +114,7 @@ void on_suspend(int) {
     action.sa_handler = on_suspend;
     sigaction(SIGTSTP, &action, nullptr);
     take_terminal_again();
+    resumed = 1;
     errno = saved_errno;
 }
 
@@ -142,9 +153,16 @@ void save_and_set_modes() {
 }
 
 void new_line() {
-    console.output += "\r\n";
+    emit("\r\n");
     console.column = 1;
     if (console.row < console.window_rows) ++console.row;
+}
+
+// After a suspension the shell has written over the screen.
+void redraw_if_resumed() {
+    if (!resumed) return;
+    resumed = 0;
+    write_all(console.replay.data(), console.replay.size());
 }
 
 // Waits up to `timeout_ms` (-1: for ever) for input. False on timeout.
@@ -155,6 +173,7 @@ bool wait_for_input(int timeout_ms) {
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the read report it
+        redraw_if_resumed();
     }
 }
 
@@ -191,7 +210,11 @@ void terminal_start() {
     window_sequence_length = static_cast<std::size_t>(length);
     save_and_set_modes();
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        install_handler(signal_number, on_fatal_signal);
+        // A signal ignored by whoever started us (nohup, a background job)
+        // stays ignored.
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) install_handler(signal_number, on_fatal_signal);
     }
     install_handler(SIGTSTP, on_suspend);
     install_handler(SIGWINCH, on_resize);
@@ -201,26 +224,29 @@ void terminal_start() {
 text_charset console_charset() { return console.charset; }
 
 void console_clear_screen() {
-    console.output += "\x1b[H\x1b[2J";
+    console.replay.clear();
+    emit("\x1b[H\x1b[2J");
 }
 
 void console_define_window() {
     char sequence[24];
     int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
                                title_rows + console.window_rows);
-    console.output.append(sequence, static_cast<std::size_t>(length));
+    emit({sequence, static_cast<std::size_t>(length)});
     console_goto(1, 1);
+    console.frame_end = console.replay.size();
 }
 
 void console_clear_window() {
+    console.replay.resize(console.frame_end);
     console_goto(1, 1);
-    console.output += "\x1b[J";
+    emit("\x1b[J");
 }
 
 void console_goto(int window_row, int column) {
     console.row = std::clamp(window_row, 1, console.window_rows);
     console.column = std::clamp(column, 1, window_columns);
-    append_cursor_position(console.row + title_rows, console.column);
+    emit_cursor_position(console.row + title_rows, console.column);
 }
 
 void console_print(std::string_view text) {
@@ -234,7 +260,7 @@ void console_print(std::string_view text) {
         // One character, with the continuation bytes of its UTF-8 form.
         std::size_t end = i + 1;
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        console.output.append(text, i, end - i);
+        emit(text.substr(i, end - i));
         i = end;
         // The window is 80 columns wide on every terminal: after column 80
         // the cursor goes on at the start of the next line.
@@ -247,6 +273,8 @@ void console_print(std::string_view text) {
 }
 
 key console_read_key() {
+    if (resumed) console.output.clear();  // the redraw holds it
+    redraw_if_resumed();
     flush_output();
     for (;;) {
         if (!console.pending_input.empty()) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -71,7 +72,8 @@ long long now_ms() {
 }  // namespace
 
 terminal_session::terminal_session(const std::string& binary, const std::string& dir, int rows,
-                                   int columns, const std::vector<std::string>& environment)
+                                   int columns, const std::vector<std::string>& environment,
+                                   bool ignore_hangup)
     : rows(rows), columns(columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -97,6 +99,7 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
         close(master);
         close(slave);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (ignore_hangup) signal(SIGHUP, SIG_IGN);
         std::vector<char*> envp;
         for (std::string& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -156,7 +159,7 @@ int terminal_session::wait_for_exit(int timeout_ms) {
     long long deadline = now_ms() + timeout_ms;
     while (!exited) {
         pump(10);
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
             exited = true;
         } else if (now_ms() >= deadline) {
             return -1;

@@ -2,6 +2,7 @@
 // terminal emulator (libvterm).
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -20,7 +21,8 @@ struct terminal_events {
 
 struct terminal_session {
     terminal_session(const std::string& binary, const std::string& dir, int rows = 25,
-                     int columns = 80, const std::vector<std::string>& environment = {});
+                     int columns = 80, const std::vector<std::string>& environment = {},
+                     bool ignore_hangup = false);
     ~terminal_session();
     terminal_session(const terminal_session&) = delete;
     terminal_session& operator=(const terminal_session&) = delete;
@@ -48,6 +50,7 @@ struct terminal_session {
     std::string raw_output;
     terminal_events events;
     pid_t pid = -1;
+    rusage usage{};  // the program's, once it has ended
 
 private:
     void pump(int timeout_ms);

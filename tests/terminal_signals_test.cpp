@@ -1,0 +1,105 @@
+// Every way out gives the terminal back and touches no file: signals at
+// either prompt, a closed terminal, a typed Ctrl-C.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+
+#include "support/temp_station.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
+
+void expect_terminal_given_back(terminal_session& session) {
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    std::string top = session.row(1);
+    session.feed_emulator("\x1b[25;1H\n");
+    EXPECT_NE(session.row(1), top) << "scroll region still set";
+}
+
+double cpu_seconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class terminal_signals : public temp_station {
+protected:
+    void SetUp() override {
+        temp_station::SetUp();
+        write("1A2F.HOL", hole_text);
+        make_read_only("1A2F.HOL");  // so that D stops at the key prompt
+        write("1A2F.ACT", "partial");
+        write("2B04.HOL", hole_text);
+        before = names();
+    }
+    std::set<std::string> before;
+};
+
+TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        for (bool at_key_prompt : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal_number)) +
+                         (at_key_prompt ? " at the key prompt" : " at the menu prompt"));
+            terminal_session session(TOMRIX_BINARY, dir);
+            ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+            if (at_key_prompt) {
+                // Whichever page comes first, D on it is refused or works;
+                // the read-only one leaves the key prompt.
+                if (session.row(7) != "File Number: 1A2F") {
+                    session.send("c");
+                    ASSERT_TRUE(session.wait_for_text(7, "File Number: 1A2F"));
+                }
+                session.send("d");
+                ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
+            }
+            kill(session.pid, signal_number);
+            int status = session.wait_for_exit();
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal_number);
+            expect_terminal_given_back(session);
+            EXPECT_EQ(names(), before);
+            EXPECT_EQ(read("1A2F.ACT"), "partial");
+        }
+    }
+}
+
+TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    session.send("\x03");
+    int status = session.wait_for_exit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    expect_terminal_given_back(session);
+    EXPECT_EQ(names(), before);
+}
+
+TEST_F(terminal_signals, closed_terminal_ends_the_run_quickly_without_spinning) {
+    for (bool hangup_ignored : {false, true}) {
+        SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
+        terminal_session session(TOMRIX_BINARY, dir, 25, 80, {}, hangup_ignored);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        auto start = std::chrono::steady_clock::now();
+        session.hang_up();
+        int status = session.wait_for_exit(1000);
+        double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_NE(status, -1) << "still running a second after the hang-up";
+        EXPECT_LT(elapsed, 1.0);
+        EXPECT_LT(cpu_seconds(session.usage), 0.5);
+        if (hangup_ignored) {
+            // End of input counts as Q: the summary, then status 0.
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGHUP);
+        }
+        EXPECT_EQ(names(), before);
+    }
+}
+
+}  // namespace
