@@ -1,6 +1,9 @@
 // The directory and status lines of a page on a real pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include "receiver_files/directory_file.h"
 #include "support/temp_station.h"
@@ -66,15 +69,21 @@ TEST_F(directory_screen, unlisted_file_and_unreadable_hole_list) {
     EXPECT_EQ(session.row(17), "         <C>ontinued: 2");
 }
 
-TEST_F(directory_screen, missing_pg_dir) {
+TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
     write("1A2F.HOL", hole_text);
-    terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
-    EXPECT_NE(session.raw_output.find("Can't open PG.DIR."), std::string::npos);
-    EXPECT_EQ(session.row(7), "File Number: 1A2F");
-    EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
-    session.send("c");
-    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    for (const char* kind : {"missing", "a FIFO", "a directory"}) {
+        SCOPED_TRACE(kind);
+        remove_tree("PG.DIR");
+        if (std::string(kind) == "a FIFO") ASSERT_EQ(mkfifo("PG.DIR", 0644), 0);
+        if (std::string(kind) == "a directory") ASSERT_EQ(mkdir("PG.DIR", 0755), 0);
+        terminal_session session(TOMRIX_BINARY, dir);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));  // a FIFO must not block
+        EXPECT_NE(session.raw_output.find("Can't open PG.DIR."), std::string::npos);
+        EXPECT_EQ(session.row(7), "File Number: 1A2F");
+        EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
+        session.send("c");
+        EXPECT_EQ(WEXITSTATUS(session.wait_for_exit()), 0);
+    }
 }
 
 TEST_F(directory_screen, read_error_ends_the_run_with_the_terminal_restored) {
@@ -109,6 +118,28 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     EXPECT_EQ(session.events.mode_changes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(directory_screen, upper_half_bytes_only_in_utf8_locales) {
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", pg_dir_with(0x1A2F, "\x9b\xb3\xe0 caf\x82", ""));
+    for (const char* locale : {"LANG=C.UTF-8", "LANG=C"}) {
+        SCOPED_TRACE(locale);
+        bool utf8 = std::string(locale) == "LANG=C.UTF-8";
+        terminal_session session(TOMRIX_BINARY, dir, 25, 80, {locale});
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        EXPECT_EQ(session.row(11), utf8 ? "      Title: \u00a2\u2502\u03b1 caf\u00e9"
+                                        : "      Title: ??? caf?");
+        EXPECT_EQ(std::any_of(session.raw_output.begin(), session.raw_output.end(),
+                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                  utf8);
+        session.send("q");
+        session.wait_for_exit();
+    }
 }
 
 }  // namespace

@@ -88,7 +88,11 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     events.mode_changes = 0;  // the reset reports the starting values
 
     std::vector<std::string> env = {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-    env.insert(env.end(), environment.begin(), environment.end());
+    for (const std::string& entry : environment) {  // each replaces one of the same name
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(entry);
+    }
     pid = fork();
     if (pid == 0) {
         setsid();
