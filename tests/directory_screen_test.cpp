@@ -74,8 +74,11 @@ TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
     for (const char* kind : {"missing", "a FIFO", "a directory"}) {
         SCOPED_TRACE(kind);
         remove_tree("PG.DIR");
-        if (std::string(kind) == "a FIFO") ASSERT_EQ(mkfifo("PG.DIR", 0644), 0);
-        if (std::string(kind) == "a directory") ASSERT_EQ(mkdir("PG.DIR", 0755), 0);
+        if (std::string(kind) == "a FIFO") {
+            ASSERT_EQ(mkfifo("PG.DIR", 0644), 0);
+        } else if (std::string(kind) == "a directory") {
+            ASSERT_EQ(mkdir("PG.DIR", 0755), 0);
+        }
         terminal_session session(TOMRIX_BINARY, dir);
         ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));  // a FIFO must not block
         EXPECT_NE(session.raw_output.find("Can't open PG.DIR."), std::string::npos);
