@@ -146,3 +146,38 @@ TEST_F(directory_screen, upper_half_bytes_only_in_utf8_locales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
+    // Numeric names, so that each gets a page with its name on it.
+    const std::pair<std::string, std::string> names[] = {
+        {"1\x1b[2J", "1?[2J"},
+        {"2\x1b]0;x\a", "2?]0;x?"},
+        {"3\x9b" "5A\b", "3\u00a2" "5A?"},
+        {"4\a\r\x7f", "4???"},
+    };
+    for (const auto& [base, shown] : names) write(base + ".HOL", hole_text);
+    terminal_session session(TOMRIX_BINARY, dir);
+    std::set<std::string> pages;
+    for (std::size_t page = 0; page < std::size(names); ++page) {
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_until([&] { return pages.count(session.row(7)) == 0; }));
+        pages.insert(session.row(7));
+        EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
+        EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
+        EXPECT_EQ(session.cursor_row(), 22);
+        EXPECT_EQ(session.cursor_column(), 20);
+        session.send("c");
+    }
+    std::set<std::string> expected;
+    for (const auto& [base, shown] : names) expected.insert("File Number: " + shown);
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(WEXITSTATUS(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 4");
+    EXPECT_TRUE(session.events.titles.empty());
+    EXPECT_EQ(session.events.bells, 0);
+    EXPECT_EQ(session.events.mode_changes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// No data loss, as a property: random station directories, driven by random
+// key scripts, checked against a model of what each key may change.
+//
+// TOMRIX_PROPERTY_SEED and TOMRIX_PROPERTY_SESSIONS replay a failing session:
+// the failure message names its seed.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "support/program_run.h"
+#include "support/temp_station.h"
+
+namespace {
+
+enum class entry_kind { file, read_only_file, directory, symlink, fifo };
+
+struct entry {
+    entry_kind kind;
+    std::string content;  // a file's bytes, a link's target
+    bool operator==(const entry&) const = default;
+};
+
+using station = std::map<std::string, entry>;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The model's own reading of the rules, written apart from the program's.
+bool is_normal_name(const std::string& name, const std::string& extension) {
+    std::size_t period = name.find('.');
+    return period != std::string::npos && period >= 1 && period <= 8 &&
+           name.find('.', period + 1) == std::string::npos &&
+           upper(name.substr(period + 1)) == extension;
+}
+
+bool is_regular(const station& s, const std::string& name) {
+    auto found = s.find(name);
+    return found != s.end() &&
+           (found->second.kind == entry_kind::file || found->second.kind == entry_kind::read_only_file);
+}
+
+bool is_deletable(const station& s, const std::string& name) {
+    auto found = s.find(name);
+    return found != s.end() && found->second.kind == entry_kind::file;
+}
+
+// The entry named `name` in any letter case, among those seen at `snapshot`.
+std::optional<std::string> spelled_in(const station& snapshot, const std::string& name) {
+    for (const auto& [other, e] : snapshot) {
+        if (upper(other) == upper(name)) return other;
+    }
+    return std::nullopt;
+}
+
+enum class key_meaning { c, d, f, q, other };
+
+struct key_event {
+    const char* bytes;
+    key_meaning meaning;
+};
+
+const key_event key_events[] = {
+    {"c", key_meaning::c},          {"C", key_meaning::c},        {"d", key_meaning::d},
+    {"D", key_meaning::d},          {"f", key_meaning::f},        {"F", key_meaning::f},
+    {"q", key_meaning::q},          {"x", key_meaning::other},    {"\n", key_meaning::other},
+    {"\x1b[D", key_meaning::other}, {"\x1bOF", key_meaning::other}, {"\x1b[1;5C", key_meaning::other},
+    {"\x1b[[D", key_meaning::other}, {"\x1b" "d", key_meaning::other}, {"\x1b[3~", key_meaning::other},
+    {"\xc3\xa4", key_meaning::other},
+};
+
+struct tallies {
+    int continued = 0, deleted = 0, faked_out = 0;
+    bool operator==(const tallies&) const = default;
+};
+
+// Plays the key script over the pages, in the order the directory yields
+// the hole lists, and returns what the station and the tallies become.
+struct model_run {
+    station now;
+    station snapshot;  // as the walk began
+    std::vector<key_meaning> keys;
+    std::size_t next_key = 0;
+    tallies counted;
+
+    key_meaning read_key() { return next_key < keys.size() ? keys[next_key++] : key_meaning::q; }
+    key_meaning choose() {
+        for (;;) {
+            key_meaning k = read_key();
+            if (k != key_meaning::other) return k;
+        }
+    }
+    bool delete_hole_and_act(const std::string& hole, const std::string& base) {
+        if (!is_deletable(now, hole)) {
+            read_key();
+            return false;
+        }
+        now.erase(hole);
+        std::string act = spelled_in(snapshot, base + ".ACT").value_or(base + ".ACT");
+        if (now.count(act) == 0) return true;
+        if (is_deletable(now, act)) {
+            now.erase(act);
+            return true;
+        }
+        read_key();
+        return false;
+    }
+    bool make_dummy(const std::string& base) {
+        std::string dummy = base + ".DL";
+        std::optional<std::string> seen = spelled_in(snapshot, dummy);
+        if (seen && *seen != dummy) return is_regular(now, *seen);
+        if (now.count(dummy) == 0) {
+            now[dummy] = {entry_kind::file, ""};
+            return true;
+        }
+        return is_regular(now, dummy);
+    }
+    // False when the page ended the run (Q).
+    bool review(const std::string& hole) {
+        std::string base = hole.substr(0, hole.find('.'));
+        if (!std::isxdigit(static_cast<unsigned char>(base[0]))) return true;
+        switch (choose()) {
+            case key_meaning::q: return false;
+            case key_meaning::c: ++counted.continued; break;
+            case key_meaning::d:
+                if (delete_hole_and_act(hole, base)) ++counted.deleted;
+                break;
+            case key_meaning::f:
+                if (!make_dummy(base)) {
+                    read_key();
+                    break;
+                }
+                ++counted.faked_out;
+                delete_hole_and_act(hole, base);
+                break;
+            case key_meaning::other: break;
+        }
+        return true;
+    }
+};
+
+struct generated_station {
+    station entries;
+    std::string keys;
+    std::vector<key_meaning> meanings;
+};
+
+generated_station generate(std::mt19937& random) {
+    const char* bases[] = {"1A2F", "1a2f", "2B", "ABC", "12G4", "XYZ", "G1", "FFFFFFFF", "123456789", "C0"};
+    const char* extensions[] = {"HOL", "hol", "Hol", "HOL", "ACT", "act", "DL", "dl", "OLH", "olh", "TXT", "HO"};
+    const char* hole_texts[] = {
+        "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n",
+        "0 pfh header received\n0 pfh file length\n2 holes\n0, 99\n500, -1\n",
+        "1 pfh header received\n2000 pfh file length\n3 holes\n0, 1\n",
+        "garbage\x1b[2J",
+        "",
+    };
+    auto pick = [&](auto& options) { return options[random() % std::size(options)]; };
+    generated_station g;
+    int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+        std::string name = std::string(pick(bases)) + "." + pick(extensions);
+        if (random() % 20 == 0) name = "." + name;
+        std::string ext = upper(name.substr(name.rfind('.') + 1));
+        // One entry per ACT or DL name in any case: which of two the
+        // program would take is not defined.
+        if ((ext == "ACT" || ext == "DL") && spelled_in(g.entries, name)) continue;
+        if (g.entries.count(name) != 0) continue;
+        unsigned roll = random() % 20;
+        entry e{entry_kind::file, ext == "HOL" ? pick(hole_texts) : "data " + std::to_string(random())};
+        if (roll < 3) e.kind = entry_kind::read_only_file;
+        else if (roll < 5) e = {entry_kind::directory, ""};
+        else if (roll < 7) e = {entry_kind::symlink, random() % 2 ? "TARGET" : "nowhere"};
+        else if (roll < 8) e = {entry_kind::fifo, ""};
+        g.entries[name] = e;
+    }
+    g.entries["TARGET"] = {entry_kind::file, "link target"};
+    int key_count = static_cast<int>(random() % 16);
+    for (int i = 0; i < key_count; ++i) {
+        // Q seldom, so that most scripts run through or run out.
+        const key_event& k = key_events[random() % std::size(key_events)];
+        if (k.meaning == key_meaning::q && random() % 3 != 0) continue;
+        g.keys += k.bytes;
+        g.meanings.push_back(k.meaning);
+    }
+    return g;
+}
+
+void lay_out(const std::string& dir, const station& entries) {
+    for (const auto& [name, e] : entries) {
+        std::string path = dir + "/" + name;
+        switch (e.kind) {
+            case entry_kind::file: write_whole_file(path, e.content); break;
+            case entry_kind::read_only_file:
+                write_whole_file(path, e.content);
+                chmod(path.c_str(), 0444);
+                break;
+            case entry_kind::directory: mkdir(path.c_str(), 0755); break;
+            case entry_kind::symlink: symlink(e.content.c_str(), path.c_str()); break;
+            case entry_kind::fifo: mkfifo(path.c_str(), 0644); break;
+        }
+    }
+}
+
+station read_back(const std::string& dir) {
+    station entries;
+    for (const std::string& name : directory_names(dir)) {
+        std::string path = dir + "/" + name;
+        struct stat status {};
+        lstat(path.c_str(), &status);
+        if (S_ISLNK(status.st_mode)) {
+            char target[256] = {};
+            ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+            entries[name] = {entry_kind::symlink, std::string(target, std::max<ssize_t>(length, 0))};
+        } else if (S_ISDIR(status.st_mode)) {
+            entries[name] = {entry_kind::directory, ""};
+        } else if (S_ISFIFO(status.st_mode)) {
+            entries[name] = {entry_kind::fifo, ""};
+        } else {
+            bool writable = (status.st_mode & S_IWUSR) != 0;
+            entries[name] = {writable ? entry_kind::file : entry_kind::read_only_file,
+                             read_whole_file(path)};
+        }
+    }
+    return entries;
+}
+
+// The hole lists in the order the directory yields them, as the walk sees them.
+std::vector<std::string> hole_lists_in_order(const std::string& dir, const station& entries) {
+    std::vector<std::string> names;
+    DIR* directory = opendir(dir.c_str());
+    while (const dirent* e = readdir(directory)) {
+        std::string name = e->d_name;
+        if (is_normal_name(name, "HOL") && is_regular(entries, name)) names.push_back(name);
+    }
+    closedir(directory);
+    return names;
+}
+
+std::optional<tallies> tallies_in(const std::string& output) {
+    tallies t;
+    int* fields[] = {&t.continued, &t.deleted, &t.faked_out};
+    const char* labels[] = {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "};
+    for (int i = 0; i < 3; ++i) {
+        std::size_t at = output.rfind(labels[i]);
+        if (at == std::string::npos) return std::nullopt;
+        *fields[i] = std::atoi(output.c_str() + at + std::string(labels[i]).size());
+    }
+    return t;
+}
+
+unsigned long environment_number(const char* name, unsigned long fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::strtoul(value, nullptr, 10) : fallback;
+}
+
+TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
+    unsigned long first_seed = environment_number("TOMRIX_PROPERTY_SEED", 20261220);
+    unsigned long sessions = environment_number("TOMRIX_PROPERTY_SESSIONS", 1000);
+    unsigned long failures = 0;
+    unsigned long odd_entries = 0, key_presses = 0, actions = 0, early_ends = 0;
+    for (unsigned long seed = first_seed; seed < first_seed + sessions && failures < 5; ++seed) {
+        SCOPED_TRACE("TOMRIX_PROPERTY_SEED=" + std::to_string(seed) + " TOMRIX_PROPERTY_SESSIONS=1");
+        std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+        generated_station g = generate(random);
+        std::string dir = make_temp_dir();
+        lay_out(dir, g.entries);
+
+        model_run model{read_back(dir), {}, g.meanings, 0, {}};
+        for (auto it = model.now.begin(); it != model.now.end();) {
+            bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
+            it = stale ? model.now.erase(it) : std::next(it);
+        }
+        model.snapshot = model.now;
+        std::vector<std::string> holes = hole_lists_in_order(dir, model.now);
+        for (const std::string& hole : holes) {
+            if (!model.review(hole)) break;
+        }
+
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, g.keys);
+        station after = read_back(dir);
+        bool ok = true;
+        if (holes.empty()) {
+            ok &= result.exit_status == 1;
+            EXPECT_EQ(result.exit_status, 1);
+        } else {
+            std::optional<tallies> shown = tallies_in(result.output);
+            ok &= result.exit_status == 0 && shown && *shown == model.counted;
+            EXPECT_EQ(result.exit_status, 0);
+            ASSERT_TRUE(shown) << result.output;
+            EXPECT_EQ(shown->continued, model.counted.continued);
+            EXPECT_EQ(shown->deleted, model.counted.deleted);
+            EXPECT_EQ(shown->faked_out, model.counted.faked_out);
+        }
+        ok &= after == model.now;
+        for (const auto& [name, e] : model.now) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
+        }
+        for (const auto& [name, e] : after) {
+            EXPECT_TRUE(model.now.count(name)) << "appeared: " << name;
+        }
+        if (!ok) ++failures;
+        for (const auto& [name, e] : g.entries) {
+            odd_entries += e.kind != entry_kind::file || name[0] == '.' || name.find('.') > 8;
+        }
+        key_presses += g.meanings.size();
+        actions += model.counted.continued + model.counted.deleted + model.counted.faked_out;
+        early_ends += model.next_key == model.keys.size() && !holes.empty();
+        remove_tree(dir);
+    }
+    std::printf("no_data_loss: %lu sessions from seed %lu: %lu odd entries (read-only, links, "
+                "directories, FIFOs, hidden or long names), %lu keys, %lu actions counted, "
+                "%lu runs whose keys ran out\n",
+                sessions, first_seed, odd_entries, key_presses, actions, early_ends);
+}
+
+}  // namespace
