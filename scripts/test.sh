@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds TOMRIX and runs every test: once as built for use, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for
+# FUZZ_SECONDS (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install_deps.sh"
@@ -16,3 +17,4 @@ run_suite() {  # build directory, then CMake options
 
 run_suite test
 run_suite sanitize -DTOMRIX_SANITIZE=ON
+"$root/scripts/fuzz.sh" "$root/build/test"
