@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "receiver_files/hole_list.h"
+#include "receiver_files/hole_status.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -22,12 +23,22 @@ class hole_status : public temp_station {
 protected:
     std::string status_of(const status_case& c) {
         if (!c.text.empty()) write("1A2F.HOL", c.text);
-        std::optional<hole_list_summary> holes;
-        if (std::FILE* in = std::fopen("1A2F.HOL", "r")) {
-            holes = read_hole_list(in);
-            std::fclose(in);
-        }
+        std::optional<hole_list_summary> holes = read_hole_list_file("1A2F.HOL");
         std::remove("1A2F.HOL");
+        // Read in pieces of every size, the text must give the same.
+        for (std::size_t size = 1; size <= c.text.size() && c.text.size() < 200; ++size) {
+            std::size_t at = 0;
+            auto piece = [&] {
+                std::string_view p = std::string_view(c.text).substr(std::min(at, c.text.size()), size);
+                at += size;
+                return p;
+            };
+            auto pieces = read_hole_list(piece);
+            EXPECT_EQ(pieces.has_value(), holes.has_value()) << c.name << " in pieces of " << size;
+            if (pieces && holes) {
+                EXPECT_EQ(format_hole_status(pieces, 0), format_hole_status(holes, 0)) << c.name;
+            }
+        }
         return format_hole_status(holes, c.directory_length);
     }
 };

@@ -37,9 +37,12 @@ TEST_F(station_files, search_finds_only_normal_files) {
     ASSERT_EQ(mkdir("6F48.HOL", 0755), 0);
     ASSERT_EQ(symlink("1A2F.HOL", "7A59.HOL"), 0);
     ASSERT_EQ(mkfifo("8B6A.HOL", 0644), 0);
-    std::vector<std::string> found = find_normal_files("HOL");
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"1A2F.HOL", "2b04.hol", "3C15.HOL"}));
+    write("9C15.olh", "stale");
+    write(".9D26.OLH", "hidden");
+    station_listing listing = list_station();
+    std::sort(listing.hole_lists.begin(), listing.hole_lists.end());
+    EXPECT_EQ(listing.hole_lists, (std::vector<std::string>{"1A2F.HOL", "2b04.hol", "3C15.HOL"}));
+    EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"9C15.olh"}));
 }
 
 TEST_F(station_files, delete_tells_missing_from_failed) {
@@ -67,7 +70,7 @@ TEST_F(station_files, act_spelling_is_found_in_any_case) {
     write("1A2F.HOL", "x");
     write("1a2f.act", "data");
     write("2B04.HOL", "x");
-    find_hole_lists();
+    list_station();
     EXPECT_EQ(on_disk_spelling("1A2F.ACT"), "1a2f.act");
     EXPECT_EQ(on_disk_spelling("2B04.ACT"), "2B04.ACT");
 }
@@ -80,7 +83,7 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     write("target", "keep");
     ASSERT_EQ(symlink("target", "5E37.DL"), 0);
     ASSERT_EQ(symlink("nowhere", "6F48.DL"), 0);
-    find_hole_lists();
+    list_station();
 
     EXPECT_EQ(make_dummy_file("1A2F.DL"), dummy_outcome::created);
     EXPECT_EQ(read("1A2F.DL"), "");

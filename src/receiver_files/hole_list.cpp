@@ -6,19 +6,44 @@
 
 namespace {
 
-void skip_space(std::FILE* in) {
-    int c;
-    while ((c = std::getc(in)) != EOF && std::isspace(c)) {
+constexpr int end_of_text = -1;
+
+// The bytes of a hole list, one at a time, with one byte of look-back.
+struct text_reader {
+    const hole_list_source& next_piece;
+    std::string_view piece{};
+    std::size_t position = 0;
+
+    int get() {
+        if (position == piece.size()) {
+            piece = next_piece();
+            position = 0;
+            if (piece.empty()) return end_of_text;
+        }
+        return static_cast<unsigned char>(piece[position++]);
     }
-    if (c != EOF) std::ungetc(c, in);
+    // Gives back the byte just taken by get().
+    void unget(int c) {
+        if (c != end_of_text) --position;
+    }
+};
+
+bool is_space(int c) { return c != end_of_text && std::isspace(c); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+void skip_space(text_reader& in) {
+    int c;
+    while (is_space(c = in.get())) {
+    }
+    in.unget(c);
 }
 
 // Matches `word` exactly; stops at the first byte that differs and leaves it.
-bool match_word(std::FILE* in, const char* word) {
+bool match_word(text_reader& in, const char* word) {
     for (; *word != '\0'; ++word) {
-        int c = std::getc(in);
+        int c = in.get();
         if (c != static_cast<unsigned char>(*word)) {
-            if (c != EOF) std::ungetc(c, in);
+            in.unget(c);
             return false;
         }
     }
@@ -26,7 +51,7 @@ bool match_word(std::FILE* in, const char* word) {
 }
 
 // Matches words separated (and preceded) by white space of any length.
-bool match_words(std::FILE* in, std::initializer_list<const char*> words) {
+bool match_words(text_reader& in, std::initializer_list<const char*> words) {
     for (const char* word : words) {
         skip_space(in);
         if (!match_word(in, word)) return false;
@@ -36,21 +61,22 @@ bool match_words(std::FILE* in, std::initializer_list<const char*> words) {
 
 // A decimal number after optional white space and sign. None when there are
 // no digits or the value lies outside -2147483648 to 4294967295.
-std::optional<std::int32_t> read_number(std::FILE* in) {
+std::optional<std::int32_t> read_number(text_reader& in) {
     skip_space(in);
-    int c = std::getc(in);
+    int c = in.get();
     bool negative = c == '-';
-    if (c == '-' || c == '+') c = std::getc(in);
-    if (c == EOF || !std::isdigit(c)) {
-        if (c != EOF) std::ungetc(c, in);
+    if (c == '-' || c == '+') c = in.get();
+    if (!is_digit(c)) {
+        // A sign without digits stays taken, as formatted input takes it.
+        in.unget(c);
         return std::nullopt;
     }
     constexpr std::uint64_t too_large = 1ull << 33;  // well past every valid value
     std::uint64_t value = 0;
-    for (; c != EOF && std::isdigit(c); c = std::getc(in)) {
+    for (; is_digit(c); c = in.get()) {
         value = std::min(too_large, value * 10 + static_cast<std::uint64_t>(c - '0'));
     }
-    if (c != EOF) std::ungetc(c, in);
+    in.unget(c);
     if (negative ? value > 2147483648ull : value > 4294967295ull) return std::nullopt;
     std::uint32_t bits = static_cast<std::uint32_t>(value);
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
@@ -66,7 +92,7 @@ std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
 
 // "%d pfh header received\n%ld pfh file length\n%ld holes": counts as read
 // when all three numbers are, whatever follows the last one.
-bool read_header(std::FILE* in, hole_list_summary& holes) {
+bool read_header(text_reader& in, hole_list_summary& holes) {
     auto flag = read_number(in);
     if (!flag || !match_words(in, {"pfh", "header", "received"})) return false;
     auto length = read_number(in);
@@ -81,7 +107,7 @@ bool read_header(std::FILE* in, hole_list_summary& holes) {
 }
 
 // " %ld, %ld": the comma follows the first number directly.
-bool read_hole(std::FILE* in, std::int32_t& start, std::int32_t& last) {
+bool read_hole(text_reader& in, std::int32_t& start, std::int32_t& last) {
     auto first = read_number(in);
     if (!first || !match_word(in, ",")) return false;
     auto second = read_number(in);
@@ -93,7 +119,8 @@ bool read_hole(std::FILE* in, std::int32_t& start, std::int32_t& last) {
 
 }  // namespace
 
-std::optional<hole_list_summary> read_hole_list(std::FILE* in) {
+std::optional<hole_list_summary> read_hole_list(const hole_list_source& next_piece) {
+    text_reader in{next_piece};
     hole_list_summary holes{};
     if (!read_header(in, holes)) return std::nullopt;
     std::int32_t next = 0;
@@ -107,6 +134,15 @@ std::optional<hole_list_summary> read_hole_list(std::FILE* in) {
         holes.last_start = start;
     }
     return holes;
+}
+
+std::optional<hole_list_summary> read_hole_list(std::string_view text) {
+    bool given = false;
+    return read_hole_list([&] {
+        std::string_view piece = given ? std::string_view() : text;
+        given = true;
+        return piece;
+    });
 }
 
 int percent_complete(std::int32_t length, std::int32_t missing) {

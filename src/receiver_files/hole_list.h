@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct hole_list_summary {
     std::int32_t header_received;  // not 0 when the file's header has arrived
@@ -23,10 +24,17 @@ struct hole_list_summary {
     std::int32_t last_start;  // first offset of the last hole, 0 when none
 };
 
-// Reads a hole list from its start. Numbers are decimal with 32-bit meaning
+// Gives the next piece of a hole list; an empty piece is its end.
+using hole_list_source = std::function<std::string_view()>;
+
+// Reads a hole list from its start, piece by piece, so that memory does not
+// grow with its length. Numbers are decimal with 32-bit meaning
 // (-2147483648 to 4294967295, two's complement). None when the header or one
 // of the announced hole lines cannot be read.
-std::optional<hole_list_summary> read_hole_list(std::FILE* in);
+std::optional<hole_list_summary> read_hole_list(const hole_list_source& next_piece);
+
+// The same for a hole list held whole.
+std::optional<hole_list_summary> read_hole_list(std::string_view text);
 
 // The Length and Status lines for a hole list (or the failure report when
 // there is none), given the directory length from PG.DIR (-1: none).

@@ -3,20 +3,29 @@
 
 #include <unistd.h>
 
-#include "receiver_files/hole_list.h"
+#include <algorithm>
+#include <cerrno>
+
 #include "review/station_files.h"
 #include "review/terminal.h"
 
-void show_hole_status(const std::string& file_name, std::int32_t directory_length) {
-    std::optional<hole_list_summary> holes;
+std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name) {
     int descriptor = open_regular_file(file_name.c_str());
-    if (descriptor >= 0) {
-        if (std::FILE* in = fdopen(descriptor, "r")) {
-            holes = read_hole_list(in);
-            std::fclose(in);
-        } else {
-            close(descriptor);
+    if (descriptor < 0) return std::nullopt;
+    char buffer[4096];
+    bool failed = false;
+    std::optional<hole_list_summary> holes = read_hole_list([&]() -> std::string_view {
+        ssize_t count;
+        while ((count = read(descriptor, buffer, sizeof buffer)) < 0 && errno == EINTR) {
         }
-    }
-    console_print(format_hole_status(holes, directory_length));
+        failed |= count < 0;
+        return {buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0))};
+    });
+    close(descriptor);
+    if (failed) return std::nullopt;
+    return holes;
+}
+
+void show_hole_status(const std::string& file_name, std::int32_t directory_length) {
+    console_print(format_hole_status(read_hole_list_file(file_name), directory_length));
 }

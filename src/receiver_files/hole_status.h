@@ -2,7 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "receiver_files/hole_list.h"
+
+// Reads hole list `file_name`; none when it is missing, not a regular file,
+// or cannot be read as a hole list.
+std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name);
 
 // Prints the Length and Status lines of hole list `file_name` at the cursor,
 // or "Can't scan .HOL file!\n" (and the Length line when `directory_length`

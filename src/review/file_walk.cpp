@@ -6,8 +6,8 @@
 #include "review/station_files.h"
 #include "review/terminal.h"
 
-void purge_stale_hole_lists() {
-    for (const std::string& name : find_normal_files("OLH")) delete_file(name);
+void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
+    for (const std::string& name : stale_hole_lists) delete_file(name);
 }
 
 void run_review() {
@@ -15,10 +15,11 @@ void run_review() {
     console_print("TOMRIX - Review of Partly Received PACSAT Files 1.0\n");
     console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
     console_define_window();
-    purge_stale_hole_lists();
-    // Every hole list that exists now is reviewed once, whatever the pages
-    // delete or create.
-    std::vector<std::string> hole_lists = find_hole_lists();
+    // One look at the directory serves both searches. Every hole list that
+    // exists now is reviewed once, whatever the pages delete or create.
+    station_listing listing = list_station();
+    purge_stale_hole_lists(listing.stale_hole_lists);
+    const std::vector<std::string>& hole_lists = listing.hole_lists;
     if (hole_lists.empty()) {
         console_print("No partially downloaded files exist.\n");
         end_program(1);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <functional>
 
@@ -16,7 +15,8 @@ namespace {
 // Spellings of the *.ACT and *.DL entries, sorted by their upper-case form.
 std::vector<std::string> companion_spellings;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Letter case as MS-DOS folds it: ASCII letters only.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -57,29 +57,21 @@ bool has_extension(std::string_view name, std::string_view extension) {
     return is_short_name(name) && equal_ignoring_case(name.substr(name.find('.') + 1), extension);
 }
 
-std::vector<std::string> find_normal_files(std::string_view extension) {
-    std::vector<std::string> names;
-    for_each_entry([&](const dirent& entry) {
-        if (has_extension(entry.d_name, extension) && is_regular_entry(entry)) {
-            names.emplace_back(entry.d_name);
-        }
-    });
-    return names;
-}
-
-std::vector<std::string> find_hole_lists() {
-    std::vector<std::string> names;
+station_listing list_station() {
+    station_listing listing;
     companion_spellings.clear();
     for_each_entry([&](const dirent& entry) {
         std::string_view name = entry.d_name;
-        if (has_extension(name, "HOL") && is_regular_entry(entry)) {
-            names.emplace_back(name);
+        if (has_extension(name, "HOL")) {
+            if (is_regular_entry(entry)) listing.hole_lists.emplace_back(name);
+        } else if (has_extension(name, "OLH")) {
+            if (is_regular_entry(entry)) listing.stale_hole_lists.emplace_back(name);
         } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
             companion_spellings.emplace_back(name);
         }
     });
     std::sort(companion_spellings.begin(), companion_spellings.end(), less_ignoring_case);
-    return names;
+    return listing;
 }
 
 std::string on_disk_spelling(std::string_view name) {
@@ -125,6 +117,6 @@ int open_regular_file(const char* name) {
         close(descriptor);
         return -1;
     }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     return descriptor;
 }

@@ -16,17 +16,19 @@ bool is_short_name(std::string_view name);
 // letter case.
 bool has_extension(std::string_view name, std::string_view extension);
 
-// The normal files (regular files, not symbolic links, directories or
-// devices, with a short name) whose extension is `extension`, in the order
-// the directory yields them. A snapshot: later changes do not affect it.
-std::vector<std::string> find_normal_files(std::string_view extension);
-
-// As find_normal_files("HOL"), and also remembers how every entry named
-// *.ACT or *.DL is spelled, for on_disk_spelling.
-std::vector<std::string> find_hole_lists();
+// The station's files in one pass over the current directory: the normal
+// files (regular files, not symbolic links, directories or devices, with a
+// short name) named *.OLH and *.HOL, each in the order the directory yields
+// them. A snapshot: later changes do not affect it. Also remembers how every
+// entry named *.ACT or *.DL is spelled, for on_disk_spelling.
+struct station_listing {
+    std::vector<std::string> stale_hole_lists;  // *.OLH
+    std::vector<std::string> hole_lists;        // *.HOL
+};
+station_listing list_station();
 
 // The spelling on disk of `name` (an ACT or DL name) in any letter case, as
-// seen by the last find_hole_lists; `name` itself when none was seen.
+// seen by the last list_station; `name` itself when none was seen.
 std::string on_disk_spelling(std::string_view name);
 
 enum class delete_outcome { deleted, missing, failed };

@@ -74,10 +74,24 @@ void emit(std::string_view bytes) {
     console.replay += bytes;
 }
 
+void append_number(std::string& out, int value) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) out += digits[--count];
+}
+
+// CUP, written by hand: it is sent many times a page.
 void emit_cursor_position(int screen_row, int column) {
-    char sequence[24];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", screen_row, column);
-    emit({sequence, static_cast<std::size_t>(length)});
+    std::string sequence = "\x1b[";
+    append_number(sequence, screen_row);
+    sequence += ';';
+    append_number(sequence, column);
+    sequence += 'H';
+    emit(sequence);
 }
 
 // Async-signal-safe: used by the signal handlers as well as at exit.
@@ -257,17 +271,24 @@ void console_print(std::string_view text) {
             ++i;
             continue;
         }
-        // One character, with the continuation bytes of its UTF-8 form.
-        std::size_t end = i + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        // A run of characters up to the next line end or the end of the
+        // window's 80 columns, with the continuation bytes of their UTF-8.
+        int room = window_columns - console.column + 1;
+        int taken = 0;
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '\n' && taken < room) {
+            ++end;
+            ++taken;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        }
         emit(text.substr(i, end - i));
         i = end;
         // The window is 80 columns wide on every terminal: after column 80
         // the cursor goes on at the start of the next line.
-        if (console.column == window_columns) {
+        if (taken == room) {
             new_line();
         } else {
-            ++console.column;
+            console.column += taken;
         }
     }
 }

@@ -1,6 +1,5 @@
 // Hole lists of any content through the reader and the status lines.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,12 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data += 4;
         size -= 4;
     }
-    std::string text(reinterpret_cast<const char*>(data), size);
-    text += '\0';  // fmemopen wants room; the reader stops at the end anyway
-    std::FILE* in = fmemopen(text.data(), size == 0 ? 1 : size, "r");
-    if (in == nullptr) return 0;
-    std::optional<hole_list_summary> holes = read_hole_list(in);
-    std::fclose(in);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<hole_list_summary> holes = read_hole_list(text);
+    // In pieces of a size the input picks, the same must come out.
+    std::size_t piece_size = size == 0 ? 1 : 1 + data[0] % 7;
+    std::size_t at = 0;
+    std::optional<hole_list_summary> in_pieces = read_hole_list([&] {
+        std::string_view piece = text.substr(std::min(at, size), piece_size);
+        at += piece_size;
+        return piece;
+    });
+    FUZZ_CHECK(in_pieces.has_value() == holes.has_value());
+    if (holes) {
+        FUZZ_CHECK(format_hole_status(in_pieces, directory_length) ==
+                   format_hole_status(holes, directory_length));
+    }
 
     std::string lines = format_hole_status(holes, directory_length);
     FUZZ_CHECK(!lines.empty() && lines.back() == '\n');

@@ -1,0 +1,318 @@
+// Benchmark: TOMRIX on station directories of N hole lists, against a floor
+// loop that does only the unavoidable work on the same directory.
+// Usage: station_bench TOMRIX_BINARY [N ...]   (default 1000 10000 100000)
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "receiver_files/directory_file.h"
+#include "receiver_files/hole_list.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    close(fd);
+}
+
+void remove_station(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+    }
+    closedir(d);
+    rmdir(dir.c_str());
+}
+
+std::uint32_t file_number(int i) { return 0x1000u + static_cast<std::uint32_t>(i % 1000); }
+
+// N hole lists with act files, and a PG.DIR of 1000 records. Names past the
+// first thousand repeat a number with a suffix (1A2FG05.HOL reads as 0x1A2F),
+// so that every page has a directory entry and every page has the same
+// shape, whatever N is.
+std::string make_station(int n) {
+    char pattern[] = "/tmp/tomrix-bench-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string pg_dir;
+    for (int r = 0; r < 1000; ++r) {
+        pg_dir += encode_directory_record(make_directory_record(
+            file_number(r), 20000, "Keplerian elements for this week", "G4ABC", "ALL", "KEPS",
+            1795000000u + static_cast<std::uint32_t>(r)));
+    }
+    write_file(dir + "/PG.DIR", pg_dir);
+    for (int i = 0; i < n; ++i) {
+        char base[16];
+        std::snprintf(base, sizeof base, "%XG%02d", file_number(i), i / 1000);
+        write_file(dir + "/" + base + ".HOL",
+                   "1 pfh header received\n20000 pfh file length\n2 holes\n100, 199\n5000, -1\n");
+        write_file(dir + "/" + base + ".ACT", std::string(100, 'a'));
+    }
+    return dir;
+}
+
+struct program_figures {
+    double seconds = 0;
+    double startup_seconds = 0;  // until the first page is on the terminal
+    std::size_t bytes = 0;
+    std::size_t characters = 0;  // what the pages show: text, one per line end
+    long peak_kib = 0;
+    int pages = 0;
+};
+
+// Text characters in terminal output: control sequences and CRs left out.
+std::size_t shown_characters(const std::string& output) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        auto c = static_cast<unsigned char>(output[i]);
+        if (c == 0x1B) {
+            if (i + 1 < output.size() && output[i + 1] == '[') {
+                i += 2;
+                while (i < output.size() && !(output[i] >= 0x40 && output[i] <= 0x7E)) ++i;
+            } else {
+                ++i;
+            }
+        } else if (c != '\r' && (c & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string self_path() {
+    char path[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return std::string(path, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+}
+
+// Runs the program from a freshly started, small process, so that its peak
+// memory is its own and not that of the benchmark it was forked from; writes
+// the peak in KiB to descriptor 3.
+int launch(const char* binary) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(3);
+        execl(binary, binary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    dprintf(3, "%ld", usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+program_figures run_program(const std::string& binary, const std::string& dir,
+                            const std::string& keys) {
+    int key_pipe[2], out_pipe[2];
+    if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
+    auto start = clock_type::now();
+    int memory_pipe[2];
+    if (pipe(memory_pipe) != 0) std::exit(1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int memory_fd = dup(memory_pipe[1]);
+        dup2(key_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        for (int fd : {key_pipe[0], key_pipe[1], out_pipe[0], out_pipe[1], memory_pipe[0], memory_pipe[1]}) {
+            close(fd);
+        }
+        dup2(memory_fd, 3);
+        if (memory_fd != 3) close(memory_fd);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execl(self_path().c_str(), "station_bench", "--launch", binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(key_pipe[0]);
+    close(out_pipe[1]);
+    close(memory_pipe[1]);
+    std::thread feeder([&] {
+        std::size_t done = 0;
+        while (done < keys.size()) {
+            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(key_pipe[1]);
+    });
+    program_figures figures;
+    std::string output;
+    char buffer[1 << 16];
+    ssize_t n;
+    const std::string prompt = "C D F Q : ";
+    while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(n));
+        if (figures.startup_seconds == 0 &&
+            output.find(prompt, output.size() - std::min<std::size_t>(output.size(), n + prompt.size())) !=
+                std::string::npos) {
+            figures.startup_seconds = seconds_since(start);
+        }
+    }
+    close(out_pipe[0]);
+    waitpid(pid, nullptr, 0);
+    figures.seconds = seconds_since(start);
+    feeder.join();
+    char memory_text[32] = {};
+    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0) figures.peak_kib = std::atol(memory_text);
+    close(memory_pipe[0]);
+    std::size_t pos = 0;
+    while ((pos = output.find(prompt, pos)) != std::string::npos) {
+        ++figures.pages;
+        pos += prompt.size();
+    }
+    // The start (title) and the end (summary) are not pages.
+    std::size_t first_page = output.find("File Number:");
+    std::size_t summary = output.rfind("<C>ontinued:");
+    std::string pages = output.substr(first_page, summary - first_page);
+    figures.bytes = pages.size();
+    figures.characters = shown_characters(pages);
+    return figures;
+}
+
+// Only the unavoidable work: list the directory, open, read and close each
+// hole list, read its PG.DIR record, and write the page text once.
+double run_floor(const std::string& dir) {
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0) std::exit(1);
+    std::thread drain([&] {
+        char buffer[1 << 16];
+        while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
+        }
+    });
+    auto start = clock_type::now();
+    int pg_dir = open((dir + "/PG.DIR").c_str(), O_RDONLY);
+    std::string records(1000 * directory_record_size, '\0');
+    ssize_t got = pread(pg_dir, records.data(), records.size(), 0);
+    std::unordered_map<std::uint32_t, std::uint32_t> index;
+    for (const index_entry& e : build_directory_index(records.substr(0, std::max<ssize_t>(got, 0)))) {
+        index.emplace(e.file_number, e.offset);
+    }
+    std::vector<std::string> holes;
+    DIR* d = opendir(dir.c_str());
+    while (const dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".HOL") == 0) holes.push_back(name);
+    }
+    closedir(d);
+    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    for (const std::string& name : holes) {
+        char text[512];
+        int fd = openat(dir_fd, name.c_str(), O_RDONLY);
+        ssize_t length = read(fd, text, sizeof text);
+        close(fd);
+        std::string page = "File Number: " + name.substr(0, name.find('.')) + "\n";
+        page.append(text, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        auto found = index.find(std::strtoul(name.c_str(), nullptr, 16));
+        if (found != index.end()) {
+            char record[directory_record_size];
+            if (pread(pg_dir, record, sizeof record, found->second) == sizeof record) {
+                page += format_directory_lines(decode_directory_record({record, sizeof record}),
+                                               text_charset::utf8);
+            }
+        }
+        page += "<C>ontinue to receive this file (TOMRIX does nothing)"
+                "<D>elete this partially received file<F>ake out NEXIL with a dummy .DL file"
+                "<Q>uit TOMRIXC D F Q : ";
+        if (write(out_pipe[1], page.data(), page.size()) < 0) break;
+    }
+    double seconds = seconds_since(start);
+    close(dir_fd);
+    close(pg_dir);
+    close(out_pipe[1]);
+    drain.join();
+    close(out_pipe[0]);
+    return seconds;
+}
+
+std::string mixed_keys(int n) {
+    std::mt19937 random(42);
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "cdf"[random() % 3];
+    return keys;
+}
+
+template <typename F>
+auto best_of(int runs, F measure) {
+    auto best = measure();
+    for (int i = 1; i < runs; ++i) {
+        auto next = measure();
+        if (next.seconds < best.seconds) best = next;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--launch") return launch(argv[2]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: station_bench TOMRIX_BINARY [N ...]\n");
+        return 2;
+    }
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+    std::printf("| hole lists | keys | time per file | start-up to first page | bytes per page |"
+                " characters per page | bytes / characters | peak RSS | floor per file |"
+                " TOMRIX / floor |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (int n : sizes) {
+        int runs = n >= 100000 ? 3 : 5;
+        std::string station = make_station(n);
+        program_figures all_c = best_of(runs, [&] { return run_program(argv[1], station, std::string(n, 'c')); });
+        struct floor_time { double seconds; };
+        double floor = best_of(runs, [&] { return floor_time{run_floor(station)}; }).seconds;
+        remove_station(station);
+
+        // Delete and Fake out change the station: a fresh one for each run.
+        program_figures mixed = best_of(runs, [&] {
+            std::string fresh = make_station(n);
+            program_figures figures = run_program(argv[1], fresh, mixed_keys(n));
+            remove_station(fresh);
+            return figures;
+        });
+        for (auto [keys, figures] : {std::pair{"all C", all_c}, std::pair{"C, D, F mixed", mixed}}) {
+            double per_page_bytes = static_cast<double>(figures.bytes) / figures.pages;
+            double per_page_chars = static_cast<double>(figures.characters) / figures.pages;
+            bool is_all_c = std::string(keys) == "all C";
+            char floor_text[32] = "";
+            char ratio_text[32] = "";
+            if (is_all_c) {
+                std::snprintf(floor_text, sizeof floor_text, "%.2f us", floor / n * 1e6);
+                std::snprintf(ratio_text, sizeof ratio_text, "%.2f", figures.seconds / floor);
+            }
+            std::printf("| %d | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n,
+                        keys, figures.seconds / n * 1e6, figures.startup_seconds * 1e3, per_page_bytes,
+                        per_page_chars, per_page_bytes / per_page_chars, figures.peak_kib / 1024.0,
+                        floor_text, ratio_text);
+            if (figures.pages != n) std::printf("(only %d pages of %d were shown)\n", figures.pages, n);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
