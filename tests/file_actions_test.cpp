@@ -163,3 +163,19 @@ TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(file_actions, tallies_count_past_16_bits) {
+    constexpr int files = 33000;
+    for (int i = 0; i < files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%X.HOL", 0x10000 + i);
+        write(name, "");
+    }
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, std::string(files, 'c'));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(tallies_in(result.output), tally_text(files, 0, 0));
+}
+
+}  // namespace
