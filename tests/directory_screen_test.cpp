@@ -13,10 +13,6 @@ namespace {
 
 const char* const hole_text = "1 pfh header received\n5000 pfh file length\n1 holes\n100, 199\n";
 
-int exit_status(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-}
-
 std::string pg_dir_with(std::uint32_t number, std::string_view title, std::string_view keywords) {
     return encode_directory_record(
         make_directory_record(number, 5120, title, "G4ABC", "ALL", keywords, 1000000000));
@@ -85,7 +81,7 @@ TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
         EXPECT_EQ(session.row(7), "File Number: 1A2F");
         EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
         session.send("c");
-        EXPECT_EQ(WEXITSTATUS(session.wait_for_exit()), 0);
+        EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     }
 }
 
@@ -173,7 +169,7 @@ TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
     std::set<std::string> expected;
     for (const auto& [base, shown] : names) expected.insert("File Number: " + shown);
     EXPECT_EQ(pages, expected);
-    EXPECT_EQ(WEXITSTATUS(session.wait_for_exit()), 0);
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     EXPECT_EQ(session.row(17), "         <C>ontinued: 4");
     EXPECT_TRUE(session.events.titles.empty());
     EXPECT_EQ(session.events.bells, 0);

@@ -10,10 +10,6 @@ namespace {
 
 const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 
-int exit_status(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-}
-
 // After the program: a shell printing at the bottom line scrolls the whole
 // screen only when the scroll region was reset.
 void expect_scroll_region_reset(terminal_session& session, int rows) {

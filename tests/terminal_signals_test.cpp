@@ -2,7 +2,12 @@
 // either prompt, a closed terminal, a typed Ctrl-C.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -100,6 +105,41 @@ TEST_F(terminal_signals, closed_terminal_ends_the_run_quickly_without_spinning) 
         }
         EXPECT_EQ(names(), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys from a terminal, output into a pipe whose reader has gone.
+TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    close(output[0]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        execl(TOMRIX_BINARY, TOMRIX_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(same_modes(after, before));
+    EXPECT_EQ(names(), this->before);
+    close(master);
+    close(slave);
 }
 
 }  // namespace

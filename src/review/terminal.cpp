@@ -223,7 +223,9 @@ void terminal_start() {
                                title_rows + console.window_rows);
     window_sequence_length = static_cast<std::size_t>(length);
     save_and_set_modes();
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
+    // terminal in raw mode.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         // A signal ignored by whoever started us (nohup, a background job)
         // stays ignored.
         struct sigaction current {};

@@ -64,5 +64,8 @@ private:
     int status = 0;
 };
 
+// The exit status in a wait status, -1 when the program did not exit.
+int exit_status(int wait_status);
+
 // True when two sets of terminal modes are the same in what a shell relies on.
 bool same_modes(const termios& a, const termios& b);
