@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "receiver_files/directory_file.h"
 #include "support/temp_station.h"
@@ -174,6 +176,61 @@ TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
     EXPECT_TRUE(session.events.titles.empty());
     EXPECT_EQ(session.events.bells, 0);
     EXPECT_EQ(session.events.mode_changes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Another process changes the station while the first page waits: what the
+// second page shows comes from its own file or not at all.
+TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file) {
+    struct change_case {
+        const char* name;
+        std::function<void(const std::string& second)> change;
+        std::vector<std::pair<int, std::string>> second_page;  // row, text
+    };
+    auto record = [](std::uint32_t number, std::int32_t length, const char* title) {
+        return encode_directory_record(
+            make_directory_record(number, length, title, "G4ABC", "ALL", "", 1000000000));
+    };
+    const change_case cases[] = {
+        {"PG.DIR rewritten in place with its records swapped",
+         [&](const std::string&) {
+             std::fstream pg_dir("PG.DIR", std::ios::in | std::ios::out | std::ios::binary);
+             pg_dir << record(0x2B04, 2000, "Second") << record(0x1A2F, 1000, "First");
+         },
+         {{8, "     Length: 5000  (PG.DIR said -1)"}, {9, "     Status: 98% complete, 1 holes"}}},
+        {"hole list replaced by a symbolic link",
+         [](const std::string& second) {
+             write_whole_file("ELSEWHERE", "1 pfh header received\n77 pfh file length\n0 holes\n");
+             remove_tree(second + ".HOL");
+             ASSERT_EQ(symlink("ELSEWHERE", (second + ".HOL").c_str()), 0);
+         },
+         {{12, "Can't scan .HOL file!"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : names()) remove_tree(name);
+        write("1A2F.HOL", hole_text);
+        write("2B04.HOL", hole_text);
+        write("PG.DIR", record(0x1A2F, 1000, "First") + record(0x2B04, 2000, "Second"));
+        terminal_session session(TOMRIX_BINARY, dir);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        std::string first = session.row(7).substr(13);
+        std::string second = first == "1A2F" ? "2B04" : "1A2F";
+        c.change(second);
+        session.send("c");
+        ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        if (std::string(c.name).rfind("PG.DIR", 0) == 0) {
+            EXPECT_FALSE(session.screen_contains("Title:")) << "the other file's entry is shown";
+        }
+        for (const auto& [row, text] : c.second_page) EXPECT_EQ(session.row(row), text) << "row " << row;
+        EXPECT_FALSE(session.screen_contains("77")) << "read through the link";
+        session.send("q");
+        EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -138,6 +139,100 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
             stat(name.c_str(), &status);
             after[name] = S_ISDIR(status.st_mode) ? "<dir>" : read(name);
         }
+        EXPECT_EQ(after, c.files_after);
+    }
+}
+
+// Hole lists whose names differ only in letter case: each page acts on its
+// own act and dummy files only, whichever page comes first.
+TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
+    struct twin_case {
+        const char* keys;  // first page, second page
+        std::function<std::map<std::string, std::string>(const std::string& first,
+                                                         const std::string& second)>
+            files_after;
+        std::string tallies;
+    };
+    const twin_case cases[] = {
+        {"dc",
+         [](const std::string& first, const std::string& second) {
+             return std::map<std::string, std::string>{{first + ".dl", "dummy of " + first},
+                                                       {second + ".hol", hole_text},
+                                                       {second + ".act", "act of " + second},
+                                                       {second + ".dl", "dummy of " + second}};
+         },
+         tally_text(1, 1, 0)},
+        {"cd",
+         [](const std::string& first, const std::string& second) {
+             return std::map<std::string, std::string>{{first + ".hol", hole_text},
+                                                       {first + ".act", "act of " + first},
+                                                       {first + ".dl", "dummy of " + first},
+                                                       {second + ".dl", "dummy of " + second}};
+         },
+         tally_text(1, 1, 0)},
+        {"fc",
+         [](const std::string& first, const std::string& second) {
+             return std::map<std::string, std::string>{{first + ".dl", "dummy of " + first},
+                                                       {second + ".hol", hole_text},
+                                                       {second + ".act", "act of " + second},
+                                                       {second + ".dl", "dummy of " + second}};
+         },
+         tally_text(1, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const std::string& name : names()) remove_tree(name);
+        for (const char* base : {"AB", "ab"}) {
+            // Extensions in the other case from the base, as a receiver may spell them.
+            std::string b = base;
+            plain(b + ".hol");
+            plain(b + ".act", "act of " + b);
+            plain(b + ".dl", "dummy of " + b);
+        }
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, c.keys);
+        std::size_t page = result.output.find("File Number: ");
+        ASSERT_NE(page, std::string::npos) << result.output;
+        std::string first = result.output.substr(page + 13, 2);
+        std::string second = first == "AB" ? "ab" : "AB";
+        EXPECT_EQ(tallies_in(result.output), c.tallies);
+        std::map<std::string, std::string> after;
+        for (const std::string& name : names()) after[name] = read(name);
+        EXPECT_EQ(after, c.files_after(first, second)) << "first page " << first;
+    }
+}
+
+// With descriptor 0 closed, PG.DIR would be opened in its place and its
+// bytes read as keys; with 1 or 2 closed, a file opened for writing could
+// take the screen's place. Each closed one is held by /dev/null instead.
+TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
+    struct closed_case {
+        std::vector<int> closed;
+        const char* keys;
+        std::map<std::string, std::string> files_after;
+    };
+    const std::string pg_dir = "DDFF";
+    const closed_case cases[] = {
+        {{0}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
+        {{0, 1, 2}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
+        {{1, 2}, "f", {{"1.DL", ""}, {"PG.DIR", pg_dir}}},
+        {{2}, "d", {{"PG.DIR", pg_dir}}},
+    };
+    for (const auto& c : cases) {
+        std::string closed;
+        for (int fd : c.closed) closed += std::to_string(fd) + " ";
+        SCOPED_TRACE("closed: " + closed);
+        for (const std::string& name : names()) remove_tree(name);
+        plain("1.HOL");
+        plain("1.ACT", "data");
+        plain("PG.DIR", pg_dir);
+        program_result result = run_with_closed_descriptors(TOMRIX_BINARY, dir, c.keys, c.closed);
+        EXPECT_EQ(result.exit_status, 0);
+        if (std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end()) {
+            EXPECT_EQ(tallies_in(result.output),
+                      tally_text(0, c.keys == std::string("d"), c.keys == std::string("f")));
+        }
+        std::map<std::string, std::string> after;
+        for (const std::string& name : names()) after[name] = read(name);
         EXPECT_EQ(after, c.files_after);
     }
 }

@@ -53,10 +53,23 @@ bool is_deletable(const station& s, const std::string& name) {
     return found != s.end() && found->second.kind == entry_kind::file;
 }
 
-// The entry named `name` in any letter case, among those seen at `snapshot`.
-std::optional<std::string> spelled_in(const station& snapshot, const std::string& name) {
+std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// The companion (act or dummy file) of hole list `base` among the entries
+// seen at `snapshot`: the same name in any letter case, the exact spelling
+// first. Where another hole list's base differs from `base` only in case,
+// only companions with this exact base belong to this page.
+std::optional<std::string> companion_in(const station& snapshot,
+                                        const std::vector<std::string>& hole_lists,
+                                        const std::string& base, const std::string& extension) {
+    std::string name = base + "." + extension;
+    if (snapshot.count(name) != 0) return name;
+    bool twin = false;
+    for (const std::string& hole : hole_lists) {
+        twin |= base_of(hole) != base && upper(base_of(hole)) == upper(base);
+    }
     for (const auto& [other, e] : snapshot) {
-        if (upper(other) == upper(name)) return other;
+        if (upper(other) == upper(name) && (!twin || base_of(other) == base)) return other;
     }
     return std::nullopt;
 }
@@ -87,6 +100,7 @@ struct tallies {
 struct model_run {
     station now;
     station snapshot;  // as the walk began
+    std::vector<std::string> hole_lists;
     std::vector<key_meaning> keys;
     std::size_t next_key = 0;
     tallies counted;
@@ -104,7 +118,7 @@ struct model_run {
             return false;
         }
         now.erase(hole);
-        std::string act = spelled_in(snapshot, base + ".ACT").value_or(base + ".ACT");
+        std::string act = companion_in(snapshot, hole_lists, base, "ACT").value_or(base + ".ACT");
         if (now.count(act) == 0) return true;
         if (is_deletable(now, act)) {
             now.erase(act);
@@ -114,9 +128,7 @@ struct model_run {
         return false;
     }
     bool make_dummy(const std::string& base) {
-        std::string dummy = base + ".DL";
-        std::optional<std::string> seen = spelled_in(snapshot, dummy);
-        if (seen && *seen != dummy) return is_regular(now, *seen);
+        std::string dummy = companion_in(snapshot, hole_lists, base, "DL").value_or(base + ".DL");
         if (now.count(dummy) == 0) {
             now[dummy] = {entry_kind::file, ""};
             return true;
@@ -154,7 +166,7 @@ struct generated_station {
 };
 
 generated_station generate(std::mt19937& random) {
-    const char* bases[] = {"1A2F", "1a2f", "2B", "ABC", "12G4", "XYZ", "G1", "FFFFFFFF", "123456789", "C0"};
+    const char* bases[] = {"1A2F", "1a2f", "2B", "2b", "ABC", "12G4", "XYZ", "G1", "FFFFFFFF", "123456789", "C0"};
     const char* extensions[] = {"HOL", "hol", "Hol", "HOL", "ACT", "act", "DL", "dl", "OLH", "olh", "TXT", "HO"};
     const char* hole_texts[] = {
         "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n",
@@ -170,9 +182,6 @@ generated_station generate(std::mt19937& random) {
         std::string name = std::string(pick(bases)) + "." + pick(extensions);
         if (random() % 20 == 0) name = "." + name;
         std::string ext = upper(name.substr(name.rfind('.') + 1));
-        // One entry per ACT or DL name in any case: which of two the
-        // program would take is not defined.
-        if ((ext == "ACT" || ext == "DL") && spelled_in(g.entries, name)) continue;
         if (g.entries.count(name) != 0) continue;
         unsigned roll = random() % 20;
         entry e{entry_kind::file, ext == "HOL" ? pick(hole_texts) : "data " + std::to_string(random())};
@@ -274,13 +283,14 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         std::string dir = make_temp_dir();
         lay_out(dir, g.entries);
 
-        model_run model{read_back(dir), {}, g.meanings, 0, {}};
+        model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
         for (auto it = model.now.begin(); it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
         }
         model.snapshot = model.now;
         std::vector<std::string> holes = hole_lists_in_order(dir, model.now);
+        model.hole_lists = holes;
         for (const std::string& hole : holes) {
             if (!model.review(hole)) break;
         }

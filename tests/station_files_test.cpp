@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "review/station_files.h"
 #include "support/temp_station.h"
@@ -70,9 +74,42 @@ TEST_F(station_files, act_spelling_is_found_in_any_case) {
     write("1A2F.HOL", "x");
     write("1a2f.act", "data");
     write("2B04.HOL", "x");
-    list_station();
-    EXPECT_EQ(on_disk_spelling("1A2F.ACT"), "1a2f.act");
-    EXPECT_EQ(on_disk_spelling("2B04.ACT"), "2B04.ACT");
+    station_listing listing = list_station();
+    EXPECT_EQ(companion_on_disk(listing, "1A2F", "ACT"), "1a2f.act");
+    EXPECT_EQ(companion_on_disk(listing, "2B04", "ACT"), std::nullopt);
+}
+
+// Hole lists whose bases differ only in letter case each keep to their own
+// companions; a lone hole list takes its companion in any case.
+TEST_F(station_files, case_twins_keep_to_their_own_companions) {
+    struct companion_case {
+        const char* base;
+        const char* extension;
+        std::optional<std::string> found;
+    };
+    write("AB.HOL", "x");
+    write("ab.hol", "x");
+    write("AB.ACT", "upper");
+    write("ab.act", "lower");
+    write("aB.DL", "neither twin's");
+    write("Ab.act", "neither twin's");
+    write("CD.HOL", "x");
+    write("cd.HOL", "x");
+    write("cd.Act", "lower base, mixed extension");
+    write("EF.HOL", "x");
+    write("ef.act", "the only one");
+    write("Ef.ACT", "another spelling");
+    write("EF.act", "exact base");
+    station_listing listing = list_station();
+    const companion_case cases[] = {
+        {"AB", "ACT", "AB.ACT"},  {"ab", "ACT", "ab.act"},     {"AB", "DL", std::nullopt},
+        {"ab", "DL", std::nullopt}, {"CD", "ACT", std::nullopt}, {"cd", "ACT", "cd.Act"},
+        {"EF", "ACT", "EF.act"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(companion_on_disk(listing, c.base, c.extension), c.found)
+            << c.base << "." << c.extension;
+    }
 }
 
 TEST_F(station_files, dummy_never_replaces_what_is_there) {
@@ -83,13 +120,16 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     write("target", "keep");
     ASSERT_EQ(symlink("target", "5E37.DL"), 0);
     ASSERT_EQ(symlink("nowhere", "6F48.DL"), 0);
-    list_station();
+    station_listing listing = list_station();
+    auto dummy_for = [&](const char* base) {
+        return companion_on_disk(listing, base, "DL").value_or(std::string(base) + ".DL");
+    };
 
-    EXPECT_EQ(make_dummy_file("1A2F.DL"), dummy_outcome::created);
+    EXPECT_EQ(make_dummy_file(dummy_for("1A2F")), dummy_outcome::created);
     EXPECT_EQ(read("1A2F.DL"), "");
-    EXPECT_EQ(make_dummy_file("2B04.DL"), dummy_outcome::kept);
+    EXPECT_EQ(make_dummy_file(dummy_for("2B04")), dummy_outcome::kept);
     EXPECT_EQ(read("2B04.DL"), "received data");
-    EXPECT_EQ(make_dummy_file("3C15.DL"), dummy_outcome::kept);
+    EXPECT_EQ(make_dummy_file(dummy_for("3C15")), dummy_outcome::kept);
     EXPECT_FALSE(exists("3C15.DL"));
     EXPECT_EQ(read("3c15.dl"), "lower case");
     EXPECT_EQ(make_dummy_file("4D26.DL"), dummy_outcome::failed);
@@ -103,12 +143,48 @@ TEST_F(station_files, open_regular_file_refuses_fifos_without_blocking) {
     write("PG.DIR", "x");
     ASSERT_EQ(mkfifo("FIFO.DIR", 0644), 0);
     ASSERT_EQ(mkdir("DIR.DIR", 0755), 0);
-    int descriptor = open_regular_file("PG.DIR");
+    ASSERT_EQ(symlink("PG.DIR", "LINK.DIR"), 0);
+    for (link_rule links : {link_rule::follow, link_rule::refuse}) {
+        int descriptor = open_regular_file("PG.DIR", links);
+        EXPECT_GE(descriptor, 0);
+        close(descriptor);
+        EXPECT_EQ(open_regular_file("FIFO.DIR", links), -1);
+        EXPECT_EQ(open_regular_file("DIR.DIR", links), -1);
+        EXPECT_EQ(open_regular_file("NONE.DIR", links), -1);
+    }
+    int descriptor = open_regular_file("LINK.DIR", link_rule::follow);
     EXPECT_GE(descriptor, 0);
     close(descriptor);
-    EXPECT_EQ(open_regular_file("FIFO.DIR"), -1);
-    EXPECT_EQ(open_regular_file("DIR.DIR"), -1);
-    EXPECT_EQ(open_regular_file("NONE.DIR"), -1);
+    EXPECT_EQ(open_regular_file("LINK.DIR", link_rule::refuse), -1);
+}
+
+// A stress run: another process keeps renaming a read-only file onto the
+// name being deleted. Whatever the timing, the file that is checked is the
+// one removed, so the read-only file is never lost.
+TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
+    constexpr int rounds = 3000;
+    int lost = 0;
+    for (int round = 0; round < rounds && lost == 0; ++round) {
+        write("1A2F.ACT", "writable");
+        write("LOCKED", "read-only");
+        make_read_only("LOCKED");
+        std::atomic<bool> go{false};
+        std::thread renamer([&] {
+            while (!go) {
+            }
+            for (int spin = round % 64; spin > 0; --spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+            rename("LOCKED", "1A2F.ACT");
+        });
+        go = true;
+        delete_outcome outcome = delete_file("1A2F.ACT");
+        renamer.join();
+        bool kept = false;
+        for (const std::string& name : names()) kept |= read(name) == "read-only";
+        if (!kept) ++lost;
+        EXPECT_NE(outcome, delete_outcome::set_aside) << "round " << round;
+        for (const std::string& name : names()) remove_tree(name);
+    }
+    EXPECT_EQ(lost, 0) << "the read-only file was deleted";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ ssize_t read_fully(void* buffer, std::size_t size, off_t offset) {
 }  // namespace
 
 void load_directory_index() {
-    directory_descriptor = open_regular_file("PG.DIR");
+    directory_descriptor = open_regular_file("PG.DIR", link_rule::follow);
     if (directory_descriptor < 0) {
         console_print("Can't open PG.DIR.\n");
         return;
@@ -56,6 +56,9 @@ std::int32_t show_directory_entry(std::uint32_t file_number) {
         return -1;
     }
     directory_record record = decode_directory_record({bytes, sizeof bytes});
+    // PG.DIR may have been rewritten since it was indexed: a record that
+    // now belongs to another file is no entry for this one.
+    if (record.file_number != file_number) return -1;
     console_print(format_directory_lines(record, console_charset()));
     return record.length;
 }

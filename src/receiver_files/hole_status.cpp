@@ -10,7 +10,7 @@
 #include "review/terminal.h"
 
 std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name) {
-    int descriptor = open_regular_file(file_name.c_str());
+    int descriptor = open_regular_file(file_name.c_str(), link_rule::refuse);
     if (descriptor < 0) return std::nullopt;
     char buffer[4096];
     bool failed = false;

@@ -25,6 +25,6 @@ void run_review() {
         end_program(1);
     }
     load_directory_index();
-    for (const std::string& name : hole_lists) review_hole_file(name);
+    for (const std::string& name : hole_lists) review_hole_file(name, listing);
     show_summary();
 }

@@ -27,20 +27,28 @@ void draw_menu() {
     print_at(19, 10, "C D F Q : ");
 }
 
-void fake_out(const std::string& file_name, const hole_file_names& names) {
-    if (make_dummy_file(names.dummy) == dummy_outcome::failed) {
+// A file swapped in while being deleted stays under another name: say where.
+void tell_if_set_aside(delete_outcome outcome, const std::string& name) {
+    if (outcome != delete_outcome::set_aside) return;
+    console_print("Kept as " + display_text(set_aside_name(name), console_charset()) +
+                  ": another file took its name.\n");
+}
+
+void fake_out(const std::string& file_name, const std::string& act_name,
+              const std::string& dummy_name) {
+    if (make_dummy_file(dummy_name) == dummy_outcome::failed) {
         console_print("\nCouldn't create fake .DL file!\n");
         wait_for_key();
         return;
     }
     // Counted once the dummy exists, whatever the deletion then does.
     ++tallies.faked_out;
-    delete_hole_and_act(file_name, names.act);
+    delete_hole_and_act(file_name, act_name);
 }
 
 }  // namespace
 
-void review_hole_file(const std::string& file_name) {
+void review_hole_file(const std::string& file_name, const station_listing& listing) {
     console_clear_window();
     console_goto(4, 1);
     hole_file_names names = derive_hole_file_names(file_name);
@@ -53,6 +61,7 @@ void review_hole_file(const std::string& file_name) {
     std::int32_t directory_length = show_directory_entry(*names.file_number);
     show_hole_status(file_name, directory_length);
     draw_menu();
+    std::string act_name = companion_on_disk(listing, names.base, "ACT").value_or(names.act);
     switch (choose_key("CDFQ")) {
         case 'Q':
             show_summary();
@@ -60,10 +69,11 @@ void review_hole_file(const std::string& file_name) {
             ++tallies.continued;
             break;
         case 'D':
-            if (delete_hole_and_act(file_name, names.act)) ++tallies.deleted;
+            if (delete_hole_and_act(file_name, act_name)) ++tallies.deleted;
             break;
         case 'F':
-            fake_out(file_name, names);
+            fake_out(file_name, act_name,
+                     companion_on_disk(listing, names.base, "DL").value_or(names.dummy));
             break;
     }
 }
@@ -94,13 +104,17 @@ void wait_for_key() {
 }
 
 bool delete_hole_and_act(const std::string& file_name, const std::string& act_name) {
-    if (delete_file(file_name) != delete_outcome::deleted) {
+    delete_outcome hole = delete_file(file_name);
+    if (hole != delete_outcome::deleted) {
         console_print("\nCouldn't delete hole file!\n");
+        tell_if_set_aside(hole, file_name);
         wait_for_key();
         return false;
     }
-    if (delete_file(on_disk_spelling(act_name)) == delete_outcome::failed) {
+    delete_outcome act = delete_file(act_name);
+    if (act != delete_outcome::deleted && act != delete_outcome::missing) {
         console_print("\nCouldn't delete .ACT file!\n");
+        tell_if_set_aside(act, act_name);
         wait_for_key();
         return false;
     }

@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "review/station_files.h"
+
 struct review_tallies {
     std::int32_t continued = 0;
     std::int32_t deleted = 0;
     std::int32_t faked_out = 0;
 };
 
-// Draws the page for `file_name` and carries out the operator's choice.
-// Returns after Continue, Delete or Fake out, and at once when the name
-// holds no file number; after Quit the summary ends the program.
-void review_hole_file(const std::string& file_name);
+// Draws the page for `file_name` and carries out the operator's choice on
+// it and on its act and dummy files as `listing` spells them. Returns after
+// Continue, Delete or Fake out, and at once when the name holds no file
+// number; after Quit the summary ends the program.
+void review_hole_file(const std::string& file_name, const station_listing& listing);
 
 // Draws the tallies and ends the program with status 0.
 [[noreturn]] void show_summary();

@@ -1,6 +1,7 @@
 // Terminal output and key input over termios and ECMA-48 sequences.
 #include "review/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -213,9 +214,21 @@ key take_key(const decoded_key& decoded) {
     return decoded.value;
 }
 
+// A descriptor 0, 1 or 2 that was closed when the program started would be
+// the next file opened: PG.DIR read as keys, or the screen written into a
+// dummy file. Each one closed is held by /dev/null instead.
+void hold_standard_descriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
+    }
+}
+
 }  // namespace
 
 void terminal_start() {
+    hold_standard_descriptors();
     console.charset = locale_charset();
     console.window_rows = terminal_last_row() - title_rows;
     int length = std::snprintf(window_sequence, sizeof window_sequence,

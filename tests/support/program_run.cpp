@@ -10,6 +10,11 @@
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys) {
+    return run_with_closed_descriptors(binary, dir, keys, {});
+}
+
+program_result run_with_closed_descriptors(const std::string& binary, const std::string& dir,
+                                           const std::string& keys, const std::vector<int>& closed) {
     int keys_pipe[2];
     int output_pipe[2];
     if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe");
@@ -20,6 +25,7 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, STDERR_FILENO);
         for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
+        for (int fd : closed) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
