@@ -174,6 +174,20 @@ TEST_P(record_time_in_zone, is_shown_in_utc_over_the_whole_range) {
     EXPECT_EQ(format_record_time(315532799), "12/31 23:59");  // just before 1980
 }
 
+// Against the C library's own calendar, a day at a time over the whole range
+// of the record's time field.
+TEST(civil_date_from_days, agrees_with_the_c_library) {
+    for (std::int64_t days = 0; days <= 4294967295ll / 86400; ++days) {
+        std::time_t time = static_cast<std::time_t>(days * 86400);
+        std::tm fields{};
+        gmtime_r(&time, &fields);
+        civil_date date = civil_date_from_days(days);
+        ASSERT_EQ(date.year, fields.tm_year + 1900) << "day " << days;
+        ASSERT_EQ(date.month, fields.tm_mon + 1) << "day " << days;
+        ASSERT_EQ(date.day, fields.tm_mday) << "day " << days;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(zones, record_time_in_zone,
                          ::testing::Values("UTC0", "KIT-14", "HST10", "Pacific/Kiritimati"));
 

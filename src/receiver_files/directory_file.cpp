@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <chrono>
 
 namespace {
 
@@ -91,13 +91,20 @@ const index_entry* find_index_entry(const std::vector<index_entry>& index,
     return found == index.end() ? nullptr : &*found;
 }
 
+civil_date civil_date_from_days(std::int64_t days) {
+    using namespace std::chrono;
+    year_month_day date{sys_days{std::chrono::days{days}}};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
 std::string format_record_time(std::uint32_t seconds) {
-    std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm fields{};
-    gmtime_r(&time, &fields);
+    constexpr std::uint32_t seconds_per_day = 86400;
+    civil_date date = civil_date_from_days(seconds / seconds_per_day);
+    std::uint32_t of_day = seconds % seconds_per_day;
     char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d", fields.tm_mon + 1, fields.tm_mday,
-                  fields.tm_hour, fields.tm_min);
+    std::snprintf(text, sizeof text, "%02d/%02d %02u:%02u", date.month, date.day, of_day / 3600,
+                  of_day / 60 % 60);
     return text;
 }
 

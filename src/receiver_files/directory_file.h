@@ -49,6 +49,16 @@ std::vector<index_entry> build_directory_index(std::string_view bytes);
 const index_entry* find_index_entry(const std::vector<index_entry>& index,
                                     std::uint32_t file_number);
 
+struct civil_date {
+    int year;
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+};
+
+// The calendar date `days` days after 1970-01-01 (before it when negative),
+// in the proleptic Gregorian calendar.
+civil_date civil_date_from_days(std::int64_t days);
+
 // "MM/DD hh:mm" in UTC, whatever the local time zone.
 std::string format_record_time(std::uint32_t seconds);
 
