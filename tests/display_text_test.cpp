@@ -1,7 +1,7 @@
 // Untrusted bytes become one printable column each.
 #include <gtest/gtest.h>
 
-#include "review/display_text.h"
+#include "receiver_files/display_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "receiver_files/hole_list.h"
-#include "receiver_files/hole_status.h"
+#include "review/hole_list_file.h"
 #include "support/temp_station.h"
 
 namespace {

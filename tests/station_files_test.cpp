@@ -139,23 +139,24 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     EXPECT_FALSE(exists("nowhere"));
 }
 
-TEST_F(station_files, open_regular_file_refuses_fifos_without_blocking) {
+TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
     write("PG.DIR", "x");
     ASSERT_EQ(mkfifo("FIFO.DIR", 0644), 0);
     ASSERT_EQ(mkdir("DIR.DIR", 0755), 0);
     ASSERT_EQ(symlink("PG.DIR", "LINK.DIR"), 0);
+    auto opens = [](const char* name, link_rule links) {
+        std::optional<station_file> file = open_for_reading(name, links);
+        if (file) close_file(*file);
+        return file.has_value();
+    };
     for (link_rule links : {link_rule::follow, link_rule::refuse}) {
-        int descriptor = open_regular_file("PG.DIR", links);
-        EXPECT_GE(descriptor, 0);
-        close(descriptor);
-        EXPECT_EQ(open_regular_file("FIFO.DIR", links), -1);
-        EXPECT_EQ(open_regular_file("DIR.DIR", links), -1);
-        EXPECT_EQ(open_regular_file("NONE.DIR", links), -1);
+        EXPECT_TRUE(opens("PG.DIR", links));
+        EXPECT_FALSE(opens("FIFO.DIR", links));
+        EXPECT_FALSE(opens("DIR.DIR", links));
+        EXPECT_FALSE(opens("NONE.DIR", links));
     }
-    int descriptor = open_regular_file("LINK.DIR", link_rule::follow);
-    EXPECT_GE(descriptor, 0);
-    close(descriptor);
-    EXPECT_EQ(open_regular_file("LINK.DIR", link_rule::refuse), -1);
+    EXPECT_TRUE(opens("LINK.DIR", link_rule::follow));
+    EXPECT_FALSE(opens("LINK.DIR", link_rule::refuse));
 }
 
 // A stress run: another process keeps renaming a read-only file onto the

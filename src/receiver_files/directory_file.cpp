@@ -72,6 +72,13 @@ directory_record decode_directory_record(std::string_view bytes) {
     };
 }
 
+std::optional<directory_record> decode_record_of(std::string_view bytes, std::uint32_t file_number) {
+    if (bytes.size() < directory_record_size) return std::nullopt;
+    directory_record record = decode_directory_record(bytes);
+    if (record.file_number != file_number) return std::nullopt;
+    return record;
+}
+
 std::vector<index_entry> build_directory_index(std::string_view bytes) {
     std::vector<index_entry> index;
     std::size_t records = std::min(bytes.size() / directory_record_size, directory_index_capacity);

@@ -5,13 +5,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "review/display_text.h"
+#include "receiver_files/display_text.h"
 
 constexpr std::size_t directory_record_size = 114;
+// Only the first 1000 records are ever indexed, as in the receiver's own
+// tools: a file recorded further on shows no directory lines.
 constexpr std::size_t directory_index_capacity = 1000;
 
 struct directory_record {
@@ -26,6 +29,11 @@ struct directory_record {
 
 // `bytes` holds at least directory_record_size bytes.
 directory_record decode_directory_record(std::string_view bytes);
+
+// The record of `file_number` in `bytes`, read where the index placed it;
+// none when fewer than directory_record_size bytes came or the record now
+// holds another file's number (PG.DIR was rewritten since it was indexed).
+std::optional<directory_record> decode_record_of(std::string_view bytes, std::uint32_t file_number);
 
 // The 114 bytes of `record` as PG.DIR stores them (the unused two bytes 0).
 std::string encode_directory_record(const directory_record& record);

@@ -161,6 +161,8 @@ std::string format_hole_status(const std::optional<hole_list_summary>& holes,
     }
     if (holes->header_received != 0) {
         std::string lines = "     Length: " + to_string(holes->length);
+        // A file that PG.DIR does not list differs too: the note then reads
+        // "(PG.DIR said -1)", as operators know it from the receiver.
         if (directory_length != holes->length) {
             lines += "  (PG.DIR said " + to_string(directory_length) + ")";
         }
@@ -172,6 +174,8 @@ std::string format_hole_status(const std::optional<hole_list_summary>& holes,
                to_string(holes->missing) + "+ bytes in " + to_string(holes->hole_count) +
                " holes.\n";
     }
+    // The rest of the file from the last hole on counts as missing. The two
+    // spaces before the count below are part of the line as operators see it.
     std::int32_t missing =
         wrapping_add(holes->missing, wrapping_sub(directory_length, holes->last_start));
     return "     Length: " + to_string(directory_length) + "\n     Status: " +

@@ -1,8 +1,7 @@
 // Start-up and the walk over the hole-list files.
 #include "review/file_walk.h"
 
-#include "receiver_files/directory_index.h"
-#include "review/review_page.h"
+#include "review/directory_index.h"
 #include "review/station_files.h"
 #include "review/terminal.h"
 
@@ -10,7 +9,19 @@ void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
     for (const std::string& name : stale_hole_lists) delete_file(name);
 }
 
-void run_review() {
+void count_outcome(review_tallies& tallies, page_outcome outcome) {
+    switch (outcome) {
+        case page_outcome::continued: ++tallies.continued; break;
+        case page_outcome::deleted: ++tallies.deleted; break;
+        case page_outcome::faked_out: ++tallies.faked_out; break;
+        case page_outcome::delete_failed:
+        case page_outcome::fake_out_failed:
+        case page_outcome::quit:
+        case page_outcome::skipped: break;
+    }
+}
+
+int run_review() {
     console_clear_screen();
     console_print("TOMRIX - Review of Partly Received PACSAT Files 1.0\n");
     console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
@@ -19,12 +30,20 @@ void run_review() {
     // exists now is reviewed once, whatever the pages delete or create.
     station_listing listing = list_station();
     purge_stale_hole_lists(listing.stale_hole_lists);
-    const std::vector<std::string>& hole_lists = listing.hole_lists;
-    if (hole_lists.empty()) {
+    if (listing.hole_lists.empty()) {
         console_print("No partially downloaded files exist.\n");
-        end_program(1);
+        return 1;
     }
-    load_directory_index();
-    for (const std::string& name : hole_lists) review_hole_file(name, listing);
-    show_summary();
+    directory_index index;
+    if (load_directory_index(index) == directory_load::read_error) return 1;
+    review_tallies tallies;
+    for (const std::string& name : listing.hole_lists) {
+        page_outcome outcome = review_hole_file(name, listing, index);
+        // Q shows the summary at once: the file on the page is not counted
+        // and the files after it are not reviewed.
+        if (outcome == page_outcome::quit) break;
+        count_outcome(tallies, outcome);
+    }
+    show_summary(tallies);
+    return 0;
 }

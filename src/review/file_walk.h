@@ -4,10 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "review/review_page.h"
+#include "review/summary.h"
+
 // Deletes the stale hole lists found (the normal *.OLH files); a file that
 // cannot be deleted stays, without a message.
 void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
 
-// The whole run; never returns. Ends with status 1 when there is no hole
-// list, otherwise through the summary with status 0.
-[[noreturn]] void run_review();
+// Counts one page's outcome in `tallies`: Continue always, Delete only when
+// it succeeded, Fake out as soon as the dummy existed.
+void count_outcome(review_tallies& tallies, page_outcome outcome);
+
+// The whole run, from the title to the summary. Returns the exit status: 1
+// when there is no hole list or PG.DIR cannot be read, otherwise 0 after
+// the summary.
+int run_review();

@@ -5,5 +5,5 @@
 
 int main() {
     terminal_start();
-    run_review();
+    end_program(run_review());
 }

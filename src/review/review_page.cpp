@@ -4,15 +4,11 @@
 
 #include <cstring>
 
-#include "receiver_files/directory_index.h"
-#include "receiver_files/hole_status.h"
-#include "review/hole_file_names.h"
+#include "review/page_facts.h"
 #include "review/station_files.h"
 #include "review/terminal.h"
 
 namespace {
-
-review_tallies tallies;
 
 void print_at(int window_row, int column, const std::string& text) {
     console_goto(window_row, column);
@@ -34,57 +30,42 @@ void tell_if_set_aside(delete_outcome outcome, const std::string& name) {
                   ": another file took its name.\n");
 }
 
-void fake_out(const std::string& file_name, const std::string& act_name,
-              const std::string& dummy_name) {
+page_outcome fake_out(const std::string& file_name, const std::string& act_name,
+                      const std::string& dummy_name) {
     if (make_dummy_file(dummy_name) == dummy_outcome::failed) {
         console_print("\nCouldn't create fake .DL file!\n");
         wait_for_key();
-        return;
+        return page_outcome::fake_out_failed;
     }
     // Counted once the dummy exists, whatever the deletion then does.
-    ++tallies.faked_out;
     delete_hole_and_act(file_name, act_name);
+    return page_outcome::faked_out;
 }
 
 }  // namespace
 
-void review_hole_file(const std::string& file_name, const station_listing& listing) {
+page_outcome review_hole_file(const std::string& file_name, const station_listing& listing,
+                              const directory_index& index) {
     console_clear_window();
     console_goto(4, 1);
-    hole_file_names names = derive_hole_file_names(file_name);
-    std::string shown_base = display_text(names.base, console_charset());
-    if (!names.file_number) {
-        console_print("What's this?  A non-numeric filename (" + shown_base + ")?  Ignored.\n");
-        return;
-    }
-    console_print("File Number: " + shown_base + "\n");
-    std::int32_t directory_length = show_directory_entry(*names.file_number);
-    show_hole_status(file_name, directory_length);
+    page_facts facts = fetch_page_facts(file_name, index);
+    console_print(format_page_lines(facts, console_charset()));
+    if (!facts.names.file_number) return page_outcome::skipped;
     draw_menu();
+    const hole_file_names& names = facts.names;
     std::string act_name = companion_on_disk(listing, names.base, "ACT").value_or(names.act);
     switch (choose_key("CDFQ")) {
-        case 'Q':
-            show_summary();
         case 'C':
-            ++tallies.continued;
-            break;
+            return page_outcome::continued;
         case 'D':
-            if (delete_hole_and_act(file_name, act_name)) ++tallies.deleted;
-            break;
+            return delete_hole_and_act(file_name, act_name) ? page_outcome::deleted
+                                                            : page_outcome::delete_failed;
         case 'F':
-            fake_out(file_name, act_name,
-                     companion_on_disk(listing, names.base, "DL").value_or(names.dummy));
-            break;
+            return fake_out(file_name, act_name,
+                            companion_on_disk(listing, names.base, "DL").value_or(names.dummy));
+        default:
+            return page_outcome::quit;
     }
-}
-
-void show_summary() {
-    console_clear_window();
-    print_at(14, 10, "<C>ontinued: " + std::to_string(tallies.continued));
-    print_at(15, 10, "<D>eleted:   " + std::to_string(tallies.deleted));
-    print_at(16, 10, "<F>aked out: " + std::to_string(tallies.faked_out));
-    console_goto(20, 10);
-    end_program(0);
 }
 
 char choose_key(const char* letters) {

@@ -1,26 +1,26 @@
-// The review page of one hole-list file, its four actions, the tallies and
-// the summary that ends the run.
+// The review page of one hole-list file and its four actions.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "review/station_files.h"
+#include "review/directory_index.h"
+#include "review/station_names.h"
 
-struct review_tallies {
-    std::int32_t continued = 0;
-    std::int32_t deleted = 0;
-    std::int32_t faked_out = 0;
+enum class page_outcome {
+    continued,
+    deleted,          // the hole list and its act file are gone
+    delete_failed,    // nothing counted; the page said why
+    faked_out,        // the dummy exists (whatever the deletion then did)
+    fake_out_failed,  // no dummy could be made; nothing deleted
+    quit,
+    skipped,          // the name holds no file number: no menu, no key
 };
 
 // Draws the page for `file_name` and carries out the operator's choice on
-// it and on its act and dummy files as `listing` spells them. Returns after
-// Continue, Delete or Fake out, and at once when the name holds no file
-// number; after Quit the summary ends the program.
-void review_hole_file(const std::string& file_name, const station_listing& listing);
-
-// Draws the tallies and ends the program with status 0.
-[[noreturn]] void show_summary();
+// it and on its act and dummy files as `listing` spells them; says what
+// became of it. Never ends the program.
+page_outcome review_hole_file(const std::string& file_name, const station_listing& listing,
+                              const directory_index& index);
 
 // Waits for a key whose upper-case form is in `letters` and returns that
 // letter. Other keys are ignored without a sound; when key input has ended

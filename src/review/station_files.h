@@ -1,46 +1,19 @@
-// The station directory as the review sees it: MS-DOS style searches for
-// normal files, deletion that honours read-only files, and exclusive
-// creation of dummy files. All names are relative to the current directory
-// and used exactly as spelled on disk.
+// The station directory's file system as the review sees it: one pass that
+// lists it, files opened for reading, deletion that honours read-only files,
+// and exclusive creation of dummy files. All names are relative to the
+// current directory and used exactly as spelled on disk. One implementation
+// per platform.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-// An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
-// extension of 1 to 3 characters; never a hidden name (leading period).
-bool is_short_name(std::string_view name);
+#include "review/station_names.h"
 
-// True when `name` is a short name whose extension equals `extension` in any
-// letter case.
-bool has_extension(std::string_view name, std::string_view extension);
-
-// The station's files in one pass over the current directory: the normal
-// files (regular files, not symbolic links, directories or devices, with a
-// short name) named *.OLH and *.HOL, each in the order the directory yields
-// them, and how every entry named *.ACT or *.DL is spelled. A snapshot:
-// later changes do not affect it.
-struct station_listing {
-    std::vector<std::string> stale_hole_lists;  // *.OLH
-    std::vector<std::string> hole_lists;        // *.HOL
-    // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
-    // form, then as spelled.
-    std::vector<std::string> companions;
-    // The base names of hole_lists, in the same order as companions.
-    std::vector<std::string> hole_list_bases;
-};
+// The station's files in one pass over the current directory.
 station_listing list_station();
-
-// How the companion of hole list `base` with `extension` (ACT or DL) is
-// spelled on disk, as `listing` saw it; none when there is no such entry.
-// The base matches in any letter case, unless another hole list's base
-// differs from `base` only in letter case: then only this exact base counts,
-// so that a page never touches a file that belongs to another page. The
-// extension matches in any case; the exact spelling is preferred.
-std::optional<std::string> companion_on_disk(const station_listing& listing,
-                                             std::string_view base, std::string_view extension);
 
 enum class delete_outcome {
     deleted,
@@ -70,9 +43,26 @@ enum class dummy_outcome { created, kept, failed };
 // created.
 dummy_outcome make_dummy_file(const std::string& name);
 
+// A file open for reading.
+struct station_file {
+    std::intptr_t handle;
+};
+
 enum class link_rule { follow, refuse };
 
 // Opens a regular file for reading without blocking on FIFOs or devices;
-// with link_rule::refuse never through a symbolic link. Returns the
-// descriptor, or -1 when there is none or it is not a regular file.
-int open_regular_file(const char* name, link_rule links);
+// with link_rule::refuse never through a symbolic link. None when there is
+// no such file or it is not a regular file.
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links);
+
+// Reads the next bytes into `buffer`: the count, 0 at the end of the file,
+// none on a read error.
+std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size);
+
+// Reads `size` bytes from `offset`: the count, short only at the end of the
+// file; none on a read error. Kept in a file of its own, so that tests can
+// link a version that fails.
+std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
+                                   std::size_t size);
+
+void close_file(station_file file);

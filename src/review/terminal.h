@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "review/display_text.h"
+#include "receiver_files/display_text.h"
 #include "review/key_decoder.h"
 
 // Saves the terminal's modes, turns off echo and line buffering, and installs

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "review/display_text.h"
+#include "receiver_files/display_text.h"
 #include "review/hole_file_names.h"
 #include "review/key_decoder.h"
-#include "review/station_files.h"
+#include "review/station_names.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Safe display of untrusted bytes, with code page 437 for the upper half.
-#include "review/display_text.h"
+#include "receiver_files/display_text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Directory search and file actions over POSIX calls.
+// The station's file system over POSIX calls.
 #include "review/station_files.h"
 
 #include <dirent.h>
@@ -11,47 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <utility>
 
 namespace {
-
-// Letter case as MS-DOS folds it: ASCII letters only.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
-}
-
-bool less_ignoring_case(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return upper(x) < upper(y); });
-}
-
-// By upper-case form, then by spelling, so that the order is total.
-bool listing_order(std::string_view a, std::string_view b) {
-    if (less_ignoring_case(a, b)) return true;
-    return !less_ignoring_case(b, a) && a < b;
-}
-
-std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
-
-// The entries of `sorted` (in listing_order) equal to `name` in any case.
-std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>
-spellings_of(const std::vector<std::string>& sorted, std::string_view name) {
-    auto first = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                  [](const std::string& a, std::string_view b) {
-                                      return less_ignoring_case(a, b);
-                                  });
-    auto last = first;
-    while (last != sorted.end() && equal_ignoring_case(*last, name)) ++last;
-    return {first, last};
-}
-
-bool has_case_twin(const station_listing& listing, std::string_view base) {
-    auto [first, last] = spellings_of(listing.hole_list_bases, base);
-    return std::any_of(first, last, [&](const std::string& other) { return other != base; });
-}
 
 bool is_regular_entry(const dirent& entry) {
     if (entry.d_type == DT_REG) return true;
@@ -130,46 +91,15 @@ delete_outcome delete_checked(const std::string& name) {
 
 }  // namespace
 
-bool is_short_name(std::string_view name) {
-    std::size_t period = name.find('.');
-    if (period == std::string_view::npos || period == 0 || period > 8) return false;
-    std::string_view extension = name.substr(period + 1);
-    return !extension.empty() && extension.size() <= 3 &&
-           extension.find('.') == std::string_view::npos;
-}
-
-bool has_extension(std::string_view name, std::string_view extension) {
-    return is_short_name(name) && equal_ignoring_case(name.substr(name.find('.') + 1), extension);
-}
-
 station_listing list_station() {
     station_listing listing;
     for_each_entry([&](const dirent& entry) {
         std::string_view name = entry.d_name;
-        if (has_extension(name, "HOL")) {
-            if (is_regular_entry(entry)) listing.hole_lists.emplace_back(name);
-        } else if (has_extension(name, "OLH")) {
-            if (is_regular_entry(entry)) listing.stale_hole_lists.emplace_back(name);
-        } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
-            listing.companions.emplace_back(name);
-        }
+        // Only names the listing keeps are looked at more closely.
+        if (is_short_name(name)) add_to_listing(listing, name, is_regular_entry(entry));
     });
-    for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
-    std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
-    std::sort(listing.hole_list_bases.begin(), listing.hole_list_bases.end(), listing_order);
+    finish_listing(listing);
     return listing;
-}
-
-std::optional<std::string> companion_on_disk(const station_listing& listing,
-                                             std::string_view base, std::string_view extension) {
-    std::string name = std::string(base) + "." + std::string(extension);
-    auto [first, last] = spellings_of(listing.companions, name);
-    if (std::find(first, last, name) != last) return name;
-    bool exact_base_only = has_case_twin(listing, base);
-    for (auto it = first; it != last; ++it) {
-        if (!exact_base_only || base_of(*it) == base) return *it;
-    }
-    return std::nullopt;
 }
 
 delete_outcome delete_file(const std::string& name) {
@@ -196,16 +126,26 @@ dummy_outcome make_dummy_file(const std::string& name) {
     return dummy_outcome::failed;
 }
 
-int open_regular_file(const char* name, link_rule links) {
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links) {
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
-    int descriptor = open(name, flags);
-    if (descriptor < 0) return -1;
+    int descriptor = open(name.c_str(), flags);
+    if (descriptor < 0) return std::nullopt;
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        return -1;
+        return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    return descriptor;
+    return station_file{descriptor};
 }
+
+std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t count = read(static_cast<int>(file.handle), buffer, size);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+void close_file(station_file file) { close(static_cast<int>(file.handle)); }

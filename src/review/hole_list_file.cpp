@@ -1,0 +1,21 @@
+// Reading a hole list file in pieces through the station's file system.
+#include "review/hole_list_file.h"
+
+#include "review/station_files.h"
+
+std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name) {
+    // A link swapped in after the listing counts as unreadable, as a
+    // vanished file does.
+    std::optional<station_file> file = open_for_reading(file_name, link_rule::refuse);
+    if (!file) return std::nullopt;
+    char buffer[4096];
+    bool failed = false;
+    std::optional<hole_list_summary> holes = read_hole_list([&]() -> std::string_view {
+        std::optional<std::size_t> count = read_next(*file, buffer, sizeof buffer);
+        failed |= !count;
+        return {buffer, count.value_or(0)};
+    });
+    close_file(*file);
+    if (failed) return std::nullopt;
+    return holes;
+}

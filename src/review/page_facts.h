@@ -1,0 +1,30 @@
+// What a review page knows about one hole list, fetched once, and the lines
+// it shows of it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "receiver_files/directory_file.h"
+#include "receiver_files/display_text.h"
+#include "receiver_files/hole_list.h"
+#include "review/directory_index.h"
+#include "review/hole_file_names.h"
+
+struct page_facts {
+    hole_file_names names;
+    std::optional<directory_record> record;   // none: PG.DIR has no entry
+    std::optional<hole_list_summary> holes;   // none: the hole list is unreadable
+};
+
+// Derives the names and, when the name holds a file number, fetches the
+// file's PG.DIR record and reads its hole list.
+page_facts fetch_page_facts(const std::string& file_name, const directory_index& index);
+
+// The directory length the status lines measure against: -1 when PG.DIR
+// has no entry, as the receiver's own tools show it.
+std::int32_t directory_length_of(const page_facts& facts);
+
+// The page's lines from the file number down to the status, each ending in
+// "\n"; for a name without a file number, the line saying it is ignored.
+std::string format_page_lines(const page_facts& facts, text_charset charset);

@@ -1,0 +1,90 @@
+// Station naming rules: 8.3 names, extensions in any case, companions.
+#include "review/station_names.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Letter case as MS-DOS folds it: ASCII letters only.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool less_ignoring_case(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return upper(x) < upper(y); });
+}
+
+// By upper-case form, then by spelling, so that the order is total.
+bool listing_order(std::string_view a, std::string_view b) {
+    if (less_ignoring_case(a, b)) return true;
+    return !less_ignoring_case(b, a) && a < b;
+}
+
+std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
+
+using name_range =
+    std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>;
+
+// The entries of `sorted` (in listing_order) equal to `name` in any case.
+name_range spellings_of(const std::vector<std::string>& sorted, std::string_view name) {
+    auto first = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                  [](const std::string& a, std::string_view b) {
+                                      return less_ignoring_case(a, b);
+                                  });
+    auto last = first;
+    while (last != sorted.end() && equal_ignoring_case(*last, name)) ++last;
+    return {first, last};
+}
+
+bool has_case_twin(const station_listing& listing, std::string_view base) {
+    auto [first, last] = spellings_of(listing.hole_list_bases, base);
+    return std::any_of(first, last, [&](const std::string& other) { return other != base; });
+}
+
+}  // namespace
+
+bool is_short_name(std::string_view name) {
+    std::size_t period = name.find('.');
+    if (period == std::string_view::npos || period == 0 || period > 8) return false;
+    std::string_view extension = name.substr(period + 1);
+    return !extension.empty() && extension.size() <= 3 &&
+           extension.find('.') == std::string_view::npos;
+}
+
+bool has_extension(std::string_view name, std::string_view extension) {
+    return is_short_name(name) && equal_ignoring_case(name.substr(name.find('.') + 1), extension);
+}
+
+void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file) {
+    if (has_extension(name, "HOL")) {
+        if (is_normal_file) listing.hole_lists.emplace_back(name);
+    } else if (has_extension(name, "OLH")) {
+        if (is_normal_file) listing.stale_hole_lists.emplace_back(name);
+    } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
+        listing.companions.emplace_back(name);
+    }
+}
+
+void finish_listing(station_listing& listing) {
+    listing.hole_list_bases.clear();
+    for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
+    std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
+    std::sort(listing.hole_list_bases.begin(), listing.hole_list_bases.end(), listing_order);
+}
+
+std::optional<std::string> companion_on_disk(const station_listing& listing,
+                                             std::string_view base, std::string_view extension) {
+    std::string name = std::string(base) + "." + std::string(extension);
+    auto [first, last] = spellings_of(listing.companions, name);
+    if (std::find(first, last, name) != last) return name;
+    bool exact_base_only = has_case_twin(listing, base);
+    for (auto it = first; it != last; ++it) {
+        if (!exact_base_only || base_of(*it) == base) return *it;
+    }
+    return std::nullopt;
+}
