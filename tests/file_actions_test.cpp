@@ -14,24 +14,6 @@ namespace {
 
 const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 
-std::string tally_text(int continued, int deleted, int faked_out) {
-    return "<C>ontinued: " + std::to_string(continued) + "|<D>eleted:   " + std::to_string(deleted) +
-           "|<F>aked out: " + std::to_string(faked_out);
-}
-
-// The three tally lines as they appear in the output, joined with '|'.
-std::string tallies_in(const std::string& output) {
-    std::string joined;
-    for (const char* label : {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "}) {
-        std::size_t at = output.rfind(label);
-        if (at == std::string::npos) return "no summary";
-        std::size_t end = output.find_first_not_of("0123456789", at + std::string(label).size());
-        if (!joined.empty()) joined += '|';
-        joined += output.substr(at, end - at);
-    }
-    return joined;
-}
-
 struct action_case {
     const char* name;
     std::function<void()> lay_out;
@@ -225,7 +207,7 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);
-        program_result result = run_with_closed_descriptors(TOMRIX_BINARY, dir, c.keys, c.closed);
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, c.keys, {.closed = c.closed});
         EXPECT_EQ(result.exit_status, 0);
         if (std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end()) {
             EXPECT_EQ(tallies_in(result.output),
@@ -261,16 +243,31 @@ TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
 
 namespace {
 
+// More pages than a 16-bit tally holds, and more than the descriptors the
+// program may have open: every hole list is closed after its page.
 TEST_F(file_actions, tallies_count_past_16_bits) {
     constexpr int files = 33000;
     for (int i = 0; i < files; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%X.HOL", 0x10000 + i);
-        write(name, "");
+        write(name, hole_text);
     }
-    program_result result = run_with_keys(TOMRIX_BINARY, dir, std::string(files, 'c'));
+    program_result result =
+        run_with_keys(TOMRIX_BINARY, dir, std::string(files, 'c'), {.open_file_limit = 256});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(tallies_in(result.output), tally_text(files, 0, 0));
+    EXPECT_EQ(result.output.find("Can't scan .HOL file!"), std::string::npos);
+}
+
+// Key input that can only fail (a directory) ends input: the summary, at
+// once, instead of a retry for ever.
+TEST_F(file_actions, key_read_error_ends_input) {
+    write("1A2F.HOL", hole_text);
+    ASSERT_EQ(mkdir("KEYS", 0755), 0);
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, "", {.keys_from = dir + "/KEYS"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(tallies_in(result.output), tally_text(0, 0, 0));
+    EXPECT_TRUE(exists("1A2F.HOL"));
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ TEST_F(hole_status, numbers_have_32_bit_meaning) {
          "     Length: 2000\n     Status: 100% complete, 1 holes\n"},
         {"4294967296 is unreadable", s + "1 holes\n100, 4294967296\n", 2000,
          "Can't scan .HOL file!\n     Length: 2000\n"},
+        {"-2147483648 is the lowest readable number", s + "1 holes\n-2147483648, -2147483648\n", 2000,
+         "     Length: 2000\n     Status: 99% complete, 1 holes\n"},
         {"-2147483649 is unreadable", s + "1 holes\n-2147483649, 5\n", -1,
          "Can't scan .HOL file!\n"},
         {"a huge count of digits is unreadable", s + "1 holes\n1" + std::string(400, '0') + ", 5\n",

@@ -254,18 +254,6 @@ std::vector<std::string> hole_lists_in_order(const std::string& dir, const stati
     return names;
 }
 
-std::optional<tallies> tallies_in(const std::string& output) {
-    tallies t;
-    int* fields[] = {&t.continued, &t.deleted, &t.faked_out};
-    const char* labels[] = {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "};
-    for (int i = 0; i < 3; ++i) {
-        std::size_t at = output.rfind(labels[i]);
-        if (at == std::string::npos) return std::nullopt;
-        *fields[i] = std::atoi(output.c_str() + at + std::string(labels[i]).size());
-    }
-    return t;
-}
-
 unsigned long environment_number(const char* name, unsigned long fallback) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::strtoul(value, nullptr, 10) : fallback;
@@ -302,13 +290,12 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
             ok &= result.exit_status == 1;
             EXPECT_EQ(result.exit_status, 1);
         } else {
-            std::optional<tallies> shown = tallies_in(result.output);
-            ok &= result.exit_status == 0 && shown && *shown == model.counted;
+            std::string shown = tallies_in(result.output);
+            std::string expected =
+                tally_text(model.counted.continued, model.counted.deleted, model.counted.faked_out);
+            ok &= result.exit_status == 0 && shown == expected;
             EXPECT_EQ(result.exit_status, 0);
-            ASSERT_TRUE(shown) << result.output;
-            EXPECT_EQ(shown->continued, model.counted.continued);
-            EXPECT_EQ(shown->deleted, model.counted.deleted);
-            EXPECT_EQ(shown->faked_out, model.counted.faked_out);
+            EXPECT_EQ(shown, expected) << result.output;
         }
         ok &= after == model.now;
         for (const auto& [name, e] : model.now) {

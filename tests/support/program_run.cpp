@@ -3,18 +3,31 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
-program_result run_with_keys(const std::string& binary, const std::string& dir,
-                             const std::string& keys) {
-    return run_with_closed_descriptors(binary, dir, keys, {});
+std::string tally_text(int continued, int deleted, int faked_out) {
+    return "<C>ontinued: " + std::to_string(continued) + "|<D>eleted:   " + std::to_string(deleted) +
+           "|<F>aked out: " + std::to_string(faked_out);
 }
 
-program_result run_with_closed_descriptors(const std::string& binary, const std::string& dir,
-                                           const std::string& keys, const std::vector<int>& closed) {
+std::string tallies_in(const std::string& output) {
+    std::string joined;
+    for (const char* label : {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "}) {
+        std::size_t at = output.rfind(label);
+        if (at == std::string::npos) return "no summary";
+        std::size_t end = output.find_first_not_of("0123456789", at + std::string(label).size());
+        if (!joined.empty()) joined += '|';
+        joined += output.substr(at, end - at);
+    }
+    return joined;
+}
+
+program_result run_with_keys(const std::string& binary, const std::string& dir,
+                             const std::string& keys, const run_options& options) {
     int keys_pipe[2];
     int output_pipe[2];
     if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe");
@@ -25,7 +38,17 @@ program_result run_with_closed_descriptors(const std::string& binary, const std:
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, STDERR_FILENO);
         for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
-        for (int fd : closed) close(fd);
+        if (!options.keys_from.empty()) {
+            int keys_file = open(options.keys_from.c_str(), O_RDONLY);
+            dup2(keys_file, STDIN_FILENO);
+            close(keys_file);
+        }
+        for (int fd : options.closed) close(fd);
+        if (options.open_file_limit > 0) {
+            rlimit limit{static_cast<rlim_t>(options.open_file_limit),
+                         static_cast<rlim_t>(options.open_file_limit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         if (chdir(dir.c_str()) != 0) _exit(126);
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -11,10 +11,20 @@ struct program_result {
     std::string output;
 };
 
-program_result run_with_keys(const std::string& binary, const std::string& dir,
-                             const std::string& keys);
+struct run_options {
+    // Descriptors among 0, 1 and 2 closed when the program starts: no keys
+    // are given when 0 is closed, no output is read when 1 is.
+    std::vector<int> closed{};
+    long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
+    std::string keys_from{};   // a path opened as standard input instead of the keys
+};
 
-// The same with some of descriptors 0, 1 and 2 closed when the program
-// starts: no keys are given when 0 is closed, no output is read when 1 is.
-program_result run_with_closed_descriptors(const std::string& binary, const std::string& dir,
-                                           const std::string& keys, const std::vector<int>& closed);
+program_result run_with_keys(const std::string& binary, const std::string& dir,
+                             const std::string& keys, const run_options& options = {});
+
+// The three tally lines of the last summary in `output`, joined with '|';
+// "no summary" when there is none.
+std::string tallies_in(const std::string& output);
+
+// The same as tallies_in shows them.
+std::string tally_text(int continued, int deleted, int faked_out);
