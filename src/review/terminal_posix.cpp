@@ -1,4 +1,4 @@
-// Terminal output and key input over termios and ECMA-48 sequences.
+// The console over termios and ECMA-48 control sequences.
 #include "review/terminal.h"
 
 #include <fcntl.h>
