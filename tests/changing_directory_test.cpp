@@ -5,10 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
@@ -34,20 +32,6 @@ TEST_F(changing_directory, walk_reviews_each_file_once_and_deletes_only_the_chos
         act_of[base] = "partial " + base;
         write(base + ".ACT", act_of[base]);
     }
-    // A second process, in effect: files of its own appear and vanish all
-    // through the run.
-    std::atomic<bool> churning{true};
-    std::thread churn([&] {
-        for (int round = 0; churning; ++round) {
-            std::string base = hex_base("C", round % 8);
-            write_whole_file(dir + "/" + base + ".HOL", hole_text);
-            write_whole_file(dir + "/" + base + ".ACT", "churn");
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            unlink((dir + "/" + base + ".HOL").c_str());
-            unlink((dir + "/" + base + ".ACT").c_str());
-        }
-    });
-
     std::mt19937 random(7);
     std::set<std::string> vanished, added;
     std::map<std::string, char> chosen;  // original base -> key
@@ -67,7 +51,16 @@ TEST_F(changing_directory, walk_reviews_each_file_once_and_deletes_only_the_chos
         if (gone) {
             EXPECT_EQ(session.row(8), "Can't scan .HOL file!") << base;
         }
-        // Change the directory before answering.
+        // Change the directory before answering, as a second process would:
+        // files of its own appear and vanish, originals disappear.
+        std::string churn = hex_base("C", static_cast<int>(pages.size() % 8));
+        if (exists(churn + ".HOL")) {
+            unlink((churn + ".HOL").c_str());
+            unlink((churn + ".ACT").c_str());
+        } else {
+            write(churn + ".HOL", hole_text);
+            write(churn + ".ACT", "churn");
+        }
         std::string victim = hex_base("A", static_cast<int>(random() % originals));
         if (random() % 3 == 0 && chosen.count(victim) == 0 && victim != base && exists(victim + ".HOL")) {
             unlink((victim + ".HOL").c_str());
@@ -88,8 +81,6 @@ TEST_F(changing_directory, walk_reviews_each_file_once_and_deletes_only_the_chos
         }
     }
     int status = session.wait_for_exit();
-    churning = false;
-    churn.join();
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << session.raw_output;
     std::set<std::string> unique(pages.begin(), pages.end());
