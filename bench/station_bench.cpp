@@ -1,5 +1,6 @@
 // Benchmark: TOMRIX on station directories of N hole lists, against a floor
 // loop that does only the unavoidable work on the same directory.
+// Then the time for key input inside one long unfinished sequence.
 // Usage: station_bench TOMRIX_BINARY [N ...]   (default 1000 10000 100000)
 #include <dirent.h>
 #include <fcntl.h>
@@ -255,6 +256,72 @@ std::string mixed_keys(int n) {
     return keys;
 }
 
+// Key input: the program on a one-page station, its keys from a pipe, one
+// unfinished CSI sequence of `megabytes` (parameter bytes) and then a key.
+// Its own CPU time (user and system), in seconds.
+double key_input_cpu_seconds(const std::string& binary, const std::string& dir, double megabytes) {
+    std::string keys;
+    if (megabytes > 0) {
+        auto parameter_bytes = static_cast<std::size_t>(megabytes * (1 << 20));
+        keys = "\x1b[";
+        while (keys.size() < parameter_bytes + 2) keys += "1;";
+        keys += 'D';
+    }
+    keys += 'c';
+    int key_pipe[2], out_pipe[2];
+    if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(key_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        for (int fd : {key_pipe[0], key_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(key_pipe[0]);
+    close(out_pipe[1]);
+    std::thread feeder([&] {
+        std::size_t done = 0;
+        while (done < keys.size()) {
+            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(key_pipe[1]);
+    });
+    char buffer[1 << 16];
+    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out_pipe[0]);
+    feeder.join();
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Time inside one unfinished sequence must grow linearly with its length.
+void print_key_input_figures(const std::string& binary) {
+    std::string station = make_station(1);
+    auto best = [&](double megabytes) {
+        double least = key_input_cpu_seconds(binary, station, megabytes);
+        for (int i = 1; i < 5; ++i) least = std::min(least, key_input_cpu_seconds(binary, station, megabytes));
+        return least;
+    };
+    double start_up = best(0);
+    double one = best(1) - start_up;
+    double four = best(4) - start_up;
+    remove_station(station);
+    std::printf("\n| key input | CPU time (less start-up, %.1f ms) | per MB |\n", start_up * 1e3);
+    std::printf("|---|---:|---:|\n");
+    std::printf("| 1 MB inside one unfinished ESC [ | %.1f ms | %.1f ms |\n", one * 1e3, one * 1e3);
+    std::printf("| 4 MB inside one unfinished ESC [ | %.1f ms | %.1f ms |\n", four * 1e3, four * 1e3 / 4);
+    std::printf("4 MB / 1 MB: %.2f (linear time: near 4)\n", one > 0 ? four / one : 0.0);
+    std::fflush(stdout);
+}
+
 template <typename F>
 auto best_of(int runs, F measure) {
     auto best = measure();
@@ -314,5 +381,6 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    print_key_input_figures(argv[1]);
     return 0;
 }

@@ -24,8 +24,12 @@ for hole in "$station"/*.HOL; do
 done
 cp "$station/PG.DIR" "$corpus/fuzz_directory/demo"
 i=0
+# Keys whole and split: as key bytes, and read as pieces with pauses (a
+# header byte: length in the low five bits, pause in the high three).
 for seed in 1A2F.HOL 12G4.hol '0x1F.HOL' 'XYZ.HOL' 'c' 'D' '\x1b[D' '\x1bOF' '\x1b[1;5C' \
-            '\x1b[[D' '\x1bd' '\x1b[15~' '\xc3\xa4q' '\x1b\x1b[A'; do
+            '\x1b[[D' '\x1bd' '\x1b[15~' '\xc3\xa4q' '\x1b\x1b[A' '\x9bD' '\x9b1;5D' \
+            '\xc2\x9bD' '\x8fF' '\xc2\x8fQ' '\x1b\x9bD' '\xe2\x94c' \
+            '\x01\x1b\x42[D' '\x02\x1b[\xc2D' '\x01\x1b\xa1[D' '\x01\x9b\xe1D' '\x03\x1b[1\x3f;5D'; do
   printf "$seed" >"$corpus/fuzz_keys_and_names/seed$((i++))"
 done
 

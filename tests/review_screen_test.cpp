@@ -80,8 +80,10 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
                              "\x1b[3~", "\x1bOQ", "\x1b[21~", "\xc3\x84"}) {
         session.send(keys);
     }
-    session.send("\x1b");  // a lone ESC, told apart by the pause after it
-    session.wait_until([] { return false; }, 400);
+    // A lone ESC, told apart by the pause after it: past the second the
+    // program waits (sooner, the letter after it would be Alt and a letter).
+    session.send("\x1b");
+    session.wait_until([] { return false; }, 1500);
     for (int r = 1; r <= GetParam(); ++r) EXPECT_EQ(session.row(r), before[r - 1]) << "row " << r;
     EXPECT_EQ(session.cursor_row(), 22);
     EXPECT_EQ(session.cursor_column(), 20);

@@ -1,15 +1,20 @@
 // Turns the bytes a terminal sends into key presses. A cursor or function key
 // arrives as an escape sequence; it is taken whole as one non-character key,
 // so that none of its bytes can ever be read as a letter (a stray 'D' from
-// a left-arrow would delete a file).
+// a left-arrow would delete a file), however slowly its bytes arrive.
+//
+// The decoder takes one byte at a time and keeps only a few bytes of state,
+// never the bytes themselves: time is linear in the input and memory fixed,
+// whatever the input.
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <cstdint>
+#include <optional>
 
 enum class key_kind {
     character,     // a plain byte; `code` holds it
-    other,         // a cursor, function or Alt key, a lone ESC, or a NUL
+    other,         // a cursor, function or Alt key, a lone ESC, a UTF-8 character, a NUL
     end_of_input,  // the keyboard is gone: end of file, hang-up, read error
 };
 
@@ -18,13 +23,76 @@ struct key {
     unsigned char code;
 };
 
-struct decoded_key {
-    bool complete;       // false: the bytes may be the start of a longer key
-    std::size_t length;  // bytes taken by the key when complete
-    key value;
+// Where the decoder is inside a key.
+enum class key_phase : std::uint8_t {
+    ground,            // between keys
+    after_lone_escape, // between keys, just after a lone ESC taken when its wait ran out
+    escape,            // ESC came: a sequence, an Alt key or a lone ESC
+    sequence_start,    // CSI came (ESC [, 0x9B or U+009B); the Linux console's ESC [ [ may follow
+    sequence,          // inside CSI: parameter and intermediate bytes up to the final byte
+    single_shift,      // SS3 came (ESC O, 0x8F or U+008F): one more byte names the key
+    utf8,              // inside a multi-byte UTF-8 character
 };
 
-// Decodes the first key at the front of `bytes` (not empty). When
-// `more_may_follow` is false (no further byte came in time, or input
-// ended) an unfinished sequence is taken as it stands, as one other key.
-decoded_key decode_key(std::string_view bytes, bool more_may_follow);
+struct key_decoder_state {
+    key_phase phase = key_phase::ground;
+    std::uint8_t utf8_left = 0;   // continuation bytes still to come
+    bool utf8_c2_lead = false;    // the lead was 0xC2: U+009B and U+008F are introducers
+};
+
+struct key_step {
+    // False: the byte could not continue the key begun before it; that key
+    // is `value`, and the byte must be fed again (it begins the next key).
+    bool byte_used;
+    std::optional<key> value;  // the key this byte completed, if any
+};
+
+// Feeds the next byte of input.
+key_step feed_key_byte(key_decoder_state& state, unsigned char byte);
+
+// How long the key reader may wait for the next byte before key_pause.
+enum class key_wait {
+    for_next_key,      // no key begun: for as long as it takes
+    short_while,       // a lone ESC or part of a UTF-8 character: about a second
+    for_rest_of_key,   // inside CSI or SS3: for as long as it takes
+};
+key_wait key_wait_for(const key_decoder_state& state);
+
+// No byte came within the short while: a lone ESC, or a cut UTF-8
+// character, is one other key. Yields nothing in any other phase.
+std::optional<key> key_pause(key_decoder_state& state);
+
+// Input has ended: an unfinished key is one other key.
+std::optional<key> key_input_end(key_decoder_state& state);
+
+// Where the key reader gets its bytes: the terminal, or a test's script.
+class key_source {
+public:
+    // Waits up to `timeout_ms` (-1: for ever) for something to read; false
+    // when the time ran out. True also when input has ended or failed.
+    virtual bool wait(int timeout_ms) = 0;
+    // Reads up to `size` bytes into `buffer`: their count; 0 when input has
+    // ended (end of file, hang-up, error); -1 when nothing was there after all.
+    virtual long read(char* buffer, std::size_t size) = 0;
+
+protected:
+    ~key_source() = default;
+};
+
+// Bytes read but not decoded yet, and the decoder. Fixed in size.
+struct key_reader {
+    static constexpr std::size_t buffer_size = 4096;
+    static constexpr int short_wait_ms = 1000;  // as ncurses waits after ESC by default
+    key_decoder_state decoder;
+    char buffer[buffer_size];
+    std::size_t next = 0;  // bytes buffer[next, end) are still to be fed
+    std::size_t end = 0;
+    bool ended = false;
+
+    std::size_t pending() const { return end - next; }
+};
+
+// The next key from `source`. Each byte is fed once (once more when it ends
+// the key before it); reads are made only when no byte is pending. After
+// end of input every call yields end_of_input at once.
+key read_key(key_reader& reader, key_source& source);

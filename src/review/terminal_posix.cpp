@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +23,6 @@ namespace {
 constexpr int title_rows = 3;
 constexpr int window_columns = 80;
 constexpr int standard_last_row = 25;
-// How long to wait for the rest of an escape sequence: a lone ESC waits the
-// shorter time, a sequence already begun the longer.
-constexpr int lone_escape_wait_ms = 100;
-constexpr int sequence_wait_ms = 500;
 
 struct console_state {
     int window_rows = standard_last_row - title_rows;
@@ -37,8 +34,7 @@ struct console_state {
     // (title and window) and then what the window shows since it was cleared.
     std::string replay;
     std::size_t frame_end = 0;
-    std::string pending_input;
-    bool input_ended = false;
+    key_reader keys;  // key bytes read and not yet decoded
 };
 console_state console;
 
@@ -180,11 +176,20 @@ void redraw_if_resumed() {
     write_all(console.replay.data(), console.replay.size());
 }
 
-// Waits up to `timeout_ms` (-1: for ever) for input. False on timeout.
+long long monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits up to `timeout_ms` (-1: for ever) for input. False on timeout. A
+// signal does not make the wait longer.
 bool wait_for_input(int timeout_ms) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
+    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
     for (;;) {
-        int ready = ::poll(&input, 1, timeout_ms);
+        int left = timeout_ms < 0 ? -1 : static_cast<int>(std::max(deadline - monotonic_ms(), 0LL));
+        int ready = ::poll(&input, 1, left);
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the read report it
@@ -192,27 +197,23 @@ bool wait_for_input(int timeout_ms) {
     }
 }
 
-// Appends what can be read now; on end of file, hang-up or error marks the
-// input as ended.
-void read_more_input() {
-    char bytes[256];
+// Reads what can be read now: the count; 0 on end of file, hang-up or
+// error; -1 when nothing was there after all.
+long read_more_input(char* buffer, std::size_t size) {
     for (;;) {
-        ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count > 0) {
-            console.pending_input.append(bytes, static_cast<std::size_t>(count));
-            return;
-        }
+        ssize_t count = ::read(STDIN_FILENO, buffer, size);
+        if (count > 0) return static_cast<long>(count);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        console.input_ended = true;
-        return;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+        return 0;
     }
 }
 
-key take_key(const decoded_key& decoded) {
-    console.pending_input.erase(0, decoded.length);
-    return decoded.value;
-}
+class console_key_source final : public key_source {
+public:
+    bool wait(int timeout_ms) override { return wait_for_input(timeout_ms); }
+    long read(char* buffer, std::size_t size) override { return read_more_input(buffer, size); }
+};
 
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen written into a
@@ -312,22 +313,8 @@ key console_read_key() {
     if (resumed) console.output.clear();  // the redraw holds it
     redraw_if_resumed();
     flush_output();
-    for (;;) {
-        if (!console.pending_input.empty()) {
-            decoded_key decoded = decode_key(console.pending_input, !console.input_ended);
-            if (decoded.complete) return take_key(decoded);
-        } else if (console.input_ended) {
-            return {key_kind::end_of_input, 0};
-        }
-        int wait_ms = console.pending_input.empty()       ? -1
-                      : console.pending_input.size() == 1 ? lone_escape_wait_ms
-                                                          : sequence_wait_ms;
-        if (wait_for_input(wait_ms)) {
-            read_more_input();
-        } else {
-            return take_key(decode_key(console.pending_input, false));
-        }
-    }
+    console_key_source source;
+    return read_key(console.keys, source);
 }
 
 void end_program(int status) {

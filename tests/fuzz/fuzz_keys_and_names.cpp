@@ -1,9 +1,15 @@
-// Key bytes of any kind through the decoder; names of any kind through the
-// name parser and the display routine.
+// Key bytes of any kind through the decoder and the key-reading loop, in
+// pieces with pauses between them; keys made from the fuzzer's bytes, split
+// anywhere, come out whole; names of any kind through the name parser and
+// the display routine.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "../support/key_script.h"
 #include "fuzz_check.h"
 #include "receiver_files/display_text.h"
 #include "review/hole_file_names.h"
@@ -12,23 +18,260 @@
 
 namespace {
 
+char shown(const key& k) { return k.kind == key_kind::character ? static_cast<char>(k.code) : '#'; }
+
+bool between_keys(const key_decoder_state& state) {
+    return state.phase == key_phase::ground || state.phase == key_phase::after_lone_escape;
+}
+
+// Bytes of any kind through the decoder, a byte at a time: a letter comes
+// only from a byte that begins a key, never from inside a sequence.
 void check_keys(std::string_view bytes) {
-    while (!bytes.empty()) {
-        decoded_key waiting = decode_key(bytes, true);
-        decoded_key decoded = decode_key(bytes, false);
-        FUZZ_CHECK(decoded.complete && decoded.length >= 1 && decoded.length <= bytes.size());
-        if (waiting.complete) {
-            FUZZ_CHECK(waiting.length == decoded.length && waiting.value.kind == decoded.value.kind);
+    key_decoder_state state;
+    std::size_t keys = 0;
+    bool refeed = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        key_decoder_state before = state;
+        key_step step = feed_key_byte(state, byte);
+        if (!step.byte_used) {
+            FUZZ_CHECK(step.value && step.value->kind == key_kind::other);
+            FUZZ_CHECK(!refeed && between_keys(state));  // fed again at most once
         }
-        // A key that starts with ESC or a byte above 0x7F is never a letter.
-        if (static_cast<unsigned char>(bytes[0]) == 0x1B || static_cast<unsigned char>(bytes[0]) >= 0x80) {
-            FUZZ_CHECK(decoded.value.kind == key_kind::other);
+        refeed = !step.byte_used;
+        if (step.byte_used) ++i;
+        if (!step.value) continue;
+        ++keys;
+        FUZZ_CHECK(step.value->kind != key_kind::end_of_input);
+        if (step.value->kind == key_kind::character) {
+            FUZZ_CHECK(step.byte_used && step.value->code == byte && byte != 0 && byte < 0x80 && byte != 0x1B);
+            FUZZ_CHECK(between_keys(before));
+            if (before.phase == key_phase::after_lone_escape) FUZZ_CHECK(byte != '[' && byte != 'O');
+            FUZZ_CHECK(between_keys(state));
         }
-        if (decoded.value.kind == key_kind::character) {
-            FUZZ_CHECK(decoded.length == 1 && decoded.value.code == static_cast<unsigned char>(bytes[0]));
-        }
-        bytes.remove_prefix(decoded.length);
     }
+    std::optional<key> last = key_input_end(state);
+    if (last) FUZZ_CHECK(last->kind == key_kind::other);
+    FUZZ_CHECK(key_wait_for(state) == key_wait::for_next_key);
+    FUZZ_CHECK(keys + (last ? 1 : 0) <= bytes.size());
+}
+
+// Reads the fuzzer's bytes one at a time; zeros once they run out.
+struct byte_taker {
+    std::string_view data;
+    std::size_t at = 0;
+    bool more() const { return at < data.size(); }
+    unsigned char take() { return at < data.size() ? static_cast<unsigned char>(data[at++]) : 0; }
+};
+
+const long long gaps_ms[] = {0, 1, 150, 600, 999, 1000, 1500, 3600000};
+
+// The key reader, the whole loop, over the fuzzer's bytes cut into pieces
+// with pauses between them: each piece is a header (its length, the pause
+// before it) and its bytes. Against a plain model of the loop: feed every
+// byte, and after a pause of a second or more in a lone ESC or a cut UTF-8
+// character, the pause.
+void check_reader(std::string_view data) {
+    byte_taker in{data};
+    std::vector<key_piece> script;
+    while (in.more()) {
+        unsigned char header = in.take();
+        std::size_t length = header & 0x1F;
+        if (length == 0x1F) length = 5000;  // past the reader's buffer
+        key_piece piece{gaps_ms[header >> 5], {}};
+        for (std::size_t i = 0; i < length && in.more(); ++i) piece.bytes += static_cast<char>(in.take());
+        if (length == 5000) piece.bytes.resize(5000, piece.bytes.empty() ? ';' : piece.bytes.back());
+        script.push_back(piece);
+    }
+
+    key_decoder_state state;
+    std::string expected;
+    std::size_t total = 0;
+    auto pause = [&](long long gap) {
+        if (gap >= key_reader::short_wait_ms && key_wait_for(state) == key_wait::short_while) {
+            std::optional<key> paused = key_pause(state);
+            FUZZ_CHECK(paused && paused->kind == key_kind::other);
+            expected += shown(*paused);
+        }
+    };
+    long long gap = 0;  // pieces without bytes only lengthen the pause
+    for (const key_piece& piece : script) {
+        gap += piece.gap_ms;
+        if (piece.bytes.empty()) continue;
+        pause(gap);
+        gap = 0;
+        total += piece.bytes.size();
+        for (std::size_t i = 0; i < piece.bytes.size();) {
+            key_step step = feed_key_byte(state, static_cast<unsigned char>(piece.bytes[i]));
+            if (step.byte_used) ++i;
+            if (step.value) expected += shown(*step.value);
+        }
+    }
+    pause(gap);
+    if (std::optional<key> last = key_input_end(state)) expected += shown(*last);
+
+    scripted_key_source source(script);
+    key_reader reader;
+    source.on_read = [&] { FUZZ_CHECK(reader.pending() == 0); };
+    std::string keys;
+    for (;;) {
+        key k = read_key(reader, source);
+        FUZZ_CHECK(reader.pending() <= key_reader::buffer_size);
+        if (k.kind == key_kind::end_of_input) break;
+        keys += shown(k);
+        FUZZ_CHECK(keys.size() <= total + 1);
+    }
+    FUZZ_CHECK(keys == expected);
+    FUZZ_CHECK(source.all_read());
+    // No spinning: a wait and a read per piece and per buffer of bytes, and
+    // a wait per pause.
+    long bound = 2 * static_cast<long>(script.size() + total / key_reader::buffer_size + keys.size()) + 4;
+    FUZZ_CHECK(source.waits + source.reads <= bound);
+    long reads = source.reads;
+    for (int i = 0; i < 3; ++i) FUZZ_CHECK(read_key(reader, source).kind == key_kind::end_of_input);
+    FUZZ_CHECK(source.reads == reads);
+}
+
+// The property: keys made from the fuzzer's bytes (letters, CSI and SS3
+// sequences in their 7-bit, 8-bit and UTF-8 forms, Alt keys, lone ESCs,
+// UTF-8 characters whole and cut, NULs, stray bytes), sent in pieces with
+// any pauses a slow link may put between them, come out as exactly those
+// keys: no byte of a sequence is ever a letter, however slowly it comes.
+// Only a lone ESC and a cut character are told apart by a pause (a second).
+void check_split_keys(std::string_view data) {
+    byte_taker in{data};
+    std::vector<key_piece> script;
+    std::string expected;
+    long long gap = 0;       // the pause before the next byte
+    bool needs_pause = false;  // the last key is a lone ESC or a cut character
+    bool after_lone_escape = false;
+    auto send = [&](unsigned char byte) {
+        if (script.empty() || gap > 0) script.push_back({gap, {}});
+        script.back().bytes += static_cast<char>(byte);
+        gap = 0;
+    };
+    auto any_gap = [&] { return gaps_ms[in.take() % std::size(gaps_ms)]; };
+    auto short_gap = [&] { return std::min<long long>(any_gap(), key_reader::short_wait_ms - 1); };
+    auto continuation = [&] { return static_cast<unsigned char>(0x80 | (in.take() & 0x3F)); };
+    while (in.more()) {
+        gap = any_gap();
+        if (needs_pause) gap = std::max<long long>(gap, key_reader::short_wait_ms);
+        bool lone_escape_before = after_lone_escape;
+        needs_pause = after_lone_escape = false;
+        unsigned char kind = in.take() % 9;
+        unsigned char form = in.take() % 3;
+        switch (kind) {
+            case 0: {  // a letter or other plain byte
+                auto byte = static_cast<unsigned char>(1 + in.take() % 0x7F);
+                if (byte == 0x1B) byte = 'D';
+                if (lone_escape_before && (byte == '[' || byte == 'O')) byte = 'Q';
+                send(byte);
+                expected += static_cast<char>(byte);
+                break;
+            }
+            case 1: {  // CSI parameters intermediates final
+                if (form == 0) {
+                    send(0x1B);
+                    gap = short_gap();
+                    send('[');
+                } else if (form == 1) {
+                    send(0x9B);
+                } else {
+                    send(0xC2);
+                    gap = short_gap();
+                    send(0x9B);
+                }
+                bool linux_console = in.take() % 4 == 0;
+                if (linux_console) {
+                    gap = any_gap();
+                    send('[');
+                }
+                std::size_t count = in.take() % 16;
+                if (in.take() % 8 == 0) count *= 700;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (i % 512 == 0) gap = any_gap();
+                    send(static_cast<unsigned char>(0x20 + in.take() % 0x20));
+                }
+                auto final_byte = static_cast<unsigned char>(0x40 + in.take() % 0x3F);
+                if (!linux_console && count == 0 && final_byte == '[') final_byte = 'D';
+                gap = any_gap();
+                send(final_byte);
+                expected += '#';
+                break;
+            }
+            case 2: {  // SS3 and the byte that names the key
+                if (form == 0) {
+                    send(0x1B);
+                    gap = short_gap();
+                    send('O');
+                } else if (form == 1) {
+                    send(0x8F);
+                } else {
+                    send(0xC2);
+                    gap = short_gap();
+                    send(0x8F);
+                }
+                unsigned char byte = in.take();
+                if (byte == 0x1B || byte == 0x9B || byte == 0x8F) byte = 'Q';
+                gap = any_gap();
+                send(byte);
+                expected += '#';
+                break;
+            }
+            case 3: {  // Alt and a key
+                auto byte = static_cast<unsigned char>(in.take() % 0x80);
+                if (byte == 0x1B || byte == '[' || byte == 'O') byte = 'd';
+                send(0x1B);
+                gap = short_gap();
+                send(byte);
+                expected += '#';
+                break;
+            }
+            case 4:  // a lone ESC: a second passes before anything more
+                send(0x1B);
+                expected += '#';
+                needs_pause = after_lone_escape = true;
+                break;
+            case 5: {  // a whole UTF-8 character of two to four bytes
+                std::size_t length = 2 + form;
+                unsigned char lead = length == 2 ? 0xC3 + in.take() % 0x1D
+                                   : length == 3 ? 0xE0 + in.take() % 0x10
+                                                 : 0xF0 + in.take() % 0x05;
+                send(lead);
+                for (std::size_t i = 1; i < length; ++i) {
+                    gap = short_gap();
+                    send(continuation());
+                }
+                expected += '#';
+                break;
+            }
+            case 6: {  // a character cut short: a second passes, or a new key begins
+                unsigned char lead = form == 0 ? 0xC2 : form == 1 ? 0xE0 + in.take() % 0x10 : 0xF0 + in.take() % 0x05;
+                send(lead);
+                std::size_t sent = form == 0 ? 0 : in.take() % (form + 1);
+                for (std::size_t i = 0; i < sent; ++i) {
+                    gap = short_gap();
+                    send(continuation());
+                }
+                expected += '#';
+                needs_pause = true;
+                break;
+            }
+            case 7:  // NUL
+                send(0x00);
+                expected += '#';
+                break;
+            case 8: {  // a byte that is no key of its own making: stray, or never in UTF-8
+                unsigned char byte = form == 0 ? continuation() : form == 1 ? 0xC0 + in.take() % 2 : 0xF5 + in.take() % 0x0B;
+                if (byte == 0x9B || byte == 0x8F) byte = 0x80;
+                send(byte);
+                expected += '#';
+                break;
+            }
+        }
+    }
+    if (in.at % 2 == 1) script.push_back({any_gap(), {}});  // a pause before the end, sometimes
+    FUZZ_CHECK(read_all_keys(script) == expected);
 }
 
 // The name parser against the C library's own "%lx", where both are defined.
@@ -63,6 +306,8 @@ void check_name(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     check_keys(bytes);
+    check_reader(bytes);
+    check_split_keys(bytes);
     check_name(bytes);
     return 0;
 }
