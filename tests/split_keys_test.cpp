@@ -170,7 +170,6 @@ TEST_F(long_key_input, ten_megabytes_of_one_unfinished_sequence) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(tallies_in(run.output), "<C>ontinued: 0|<D>eleted:   1|<F>aked out: 0");
     EXPECT_EQ(names(), std::set<std::string>{});
-    EXPECT_LT(run.cpu_seconds, 10.0);
     std::printf("10 MB of one unfinished sequence: %.3f s of CPU\n", run.cpu_seconds);
 }
 

@@ -143,7 +143,7 @@ std::optional<key> key_input_end(key_decoder_state& state) {
     return std::nullopt;
 }
 
-key read_key(key_reader& reader, key_source& source) {
+key read_key(key_reader& reader, const key_source& source) {
     for (;;) {
         while (reader.next < reader.end) {
             auto byte = static_cast<unsigned char>(reader.buffer[reader.next]);

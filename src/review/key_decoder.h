@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 enum class key_kind {
@@ -66,17 +67,13 @@ std::optional<key> key_pause(key_decoder_state& state);
 std::optional<key> key_input_end(key_decoder_state& state);
 
 // Where the key reader gets its bytes: the terminal, or a test's script.
-class key_source {
-public:
+struct key_source {
     // Waits up to `timeout_ms` (-1: for ever) for something to read; false
     // when the time ran out. True also when input has ended or failed.
-    virtual bool wait(int timeout_ms) = 0;
+    std::function<bool(int timeout_ms)> wait;
     // Reads up to `size` bytes into `buffer`: their count; 0 when input has
     // ended (end of file, hang-up, error); -1 when nothing was there after all.
-    virtual long read(char* buffer, std::size_t size) = 0;
-
-protected:
-    ~key_source() = default;
+    std::function<long(char* buffer, std::size_t size)> read;
 };
 
 // Bytes read but not decoded yet, and the decoder. Fixed in size.
@@ -95,4 +92,4 @@ struct key_reader {
 // The next key from `source`. Each byte is fed once (once more when it ends
 // the key before it); reads are made only when no byte is pending. After
 // end of input every call yields end_of_input at once.
-key read_key(key_reader& reader, key_source& source);
+key read_key(key_reader& reader, const key_source& source);

@@ -209,11 +209,7 @@ long read_more_input(char* buffer, std::size_t size) {
     }
 }
 
-class console_key_source final : public key_source {
-public:
-    bool wait(int timeout_ms) override { return wait_for_input(timeout_ms); }
-    long read(char* buffer, std::size_t size) override { return read_more_input(buffer, size); }
-};
+const key_source console_keys{wait_for_input, read_more_input};
 
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen written into a
@@ -313,8 +309,7 @@ key console_read_key() {
     if (resumed) console.output.clear();  // the redraw holds it
     redraw_if_resumed();
     flush_output();
-    console_key_source source;
-    return read_key(console.keys, source);
+    return read_key(console.keys, console_keys);
 }
 
 void end_program(int status) {

@@ -16,8 +16,7 @@ struct key_piece {
     std::string bytes;
 };
 
-class scripted_key_source final : public key_source {
-public:
+struct scripted_key_source {
     // A last piece without bytes is the pause before the input ends.
     explicit scripted_key_source(const std::vector<key_piece>& script) {
         long long gap = 0;
@@ -31,7 +30,13 @@ public:
         gap_left = pieces.empty() ? end_gap_ms : pieces[0].gap_ms;
     }
 
-    bool wait(int timeout_ms) override {
+    // The script as the key reader's source; the script must outlive it.
+    operator key_source() {
+        return {[this](int timeout_ms) { return wait(timeout_ms); },
+                [this](char* buffer, std::size_t size) { return read(buffer, size); }};
+    }
+
+    bool wait(int timeout_ms) {
         ++waits;
         if (timeout_ms >= 0 && gap_left >= timeout_ms) {
             gap_left -= timeout_ms;
@@ -43,7 +48,7 @@ public:
         return true;
     }
 
-    long read(char* buffer, std::size_t size) override {
+    long read(char* buffer, std::size_t size) {
         ++reads;
         if (on_read) on_read();
         now_ms += gap_left;  // a read without a wait waits all the same
@@ -68,7 +73,6 @@ public:
     long reads = 0;
     std::function<void()> on_read;  // called before each read
 
-private:
     std::vector<key_piece> pieces;
     long long end_gap_ms = 0;
     std::size_t piece = 0;
