@@ -10,7 +10,7 @@ jobs=$(nproc)
 run_suite() {  # build directory, then CMake options
   local build="$root/build/$1"
   shift
-  cmake -S "$root" -B "$build" "$@" >/dev/null
+  cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON "$@" >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
   (cd "$build" && ctest --output-on-failure -j "$jobs")
 }
