@@ -34,6 +34,12 @@ station="$scratch/station"
 output=$(cd "$station" && printf 'q' | "$root/usr/bin/tomrix")
 grep -q '<C>ontinued: 0' <<<"$output" || { echo "installed tomrix showed no summary" >&2; exit 1; }
 
+# One version everywhere: the installed page's title line and the program's.
+page_version=$(sed -n '1s/^\.TH TOMRIX 1 [^ ]* "TOMRIX \([^"]*\)".*/\1/p' "$root/usr/share/man/man1/tomrix.1")
+title_version=$(grep -o 'PACSAT Files [^[:space:]]*' <<<"$output" | cut -d' ' -f3)
+[ -n "$page_version" ] && [ "$page_version" = "$title_version" ] ||
+  { echo "version: manual page '$page_version', title line '$title_version'" >&2; exit 1; }
+
 "${dpkg_in_root[@]}" -r tomrix >/dev/null
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)
 [ -z "$left" ] || { echo "left after removal: $left" >&2; exit 1; }
