@@ -19,7 +19,7 @@ if(NOT VTERM_FOUND)
 endif()
 
 # Programs the tests run, each with its Debian package.
-foreach(program_and_package IN ITEMS groff:groff-base)
+foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlibdeps:dpkg-dev man:man-db)
   string(REPLACE ":" ";" program_and_package ${program_and_package})
   list(GET program_and_package 0 program)
   list(GET program_and_package 1 package)
