@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/demo"
 
 cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 
 station=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-demo.XXXXXX")
 "$build/make_demo_station" "$station"

@@ -11,7 +11,7 @@ seconds=${FUZZ_SECONDS:-60}
 
 build="$root/build/fuzz"
 CXX=clang++ cmake -S "$root/tests/fuzz" -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 
 corpus="$build/corpus"
 station=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-seeds.XXXXXX")

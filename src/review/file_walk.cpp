@@ -23,7 +23,7 @@ void count_outcome(review_tallies& tallies, page_outcome outcome) {
 
 int run_review() {
     console_clear_screen();
-    console_print("TOMRIX - Review of Partly Received PACSAT Files 1.0\n");
+    console_print("TOMRIX - Review of Partly Received PACSAT Files " TOMRIX_VERSION "\n");
     console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
     console_define_window();
     // One look at the directory serves both searches. Every hole list that
