@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/demo"
 
-cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=OFF -DTOMRIX_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 
 station=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-demo.XXXXXX")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "receiver_files/directory_file.h"
+#include "station_writer.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
 
@@ -54,18 +55,21 @@ std::string svg_of(const terminal_session& session) {
     return svg + "</g>\n</svg>\n";
 }
 
-void lay_out_station(const std::string& dir) {
-    write_whole_file(dir + "/PG.DIR",
-                     encode_directory_record(make_directory_record(
-                         0x1A2F, 5120, "Keplerian elements for this week", "G4ABC", "ALL",
-                         "KEPS AMSAT", 1795000000)) +
-                         encode_directory_record(make_directory_record(
-                             0x2B04, 20000, "Station log", "VK2XYZ", "W1AW", "", 1795100000)));
-    write_whole_file(dir + "/1A2F.HOL",
-                     "1 pfh header received\n5120 pfh file length\n1 holes\n1024, 2047\n");
-    write_whole_file(dir + "/1A2F.ACT", std::string(4096, 'a'));
-    write_whole_file(dir + "/2B04.HOL", "0 pfh header received\n0 pfh file length\n1 holes\n0, 99\n");
-    write_whole_file(dir + "/3C15.HOL", "1 pfh header received\n900 pfh file length\n0 holes\n");
+bool lay_out_station(const std::string& dir) {
+    std::string pg_dir =
+        encode_directory_record(make_directory_record(0x1A2F, 5120,
+                                                      "Keplerian elements for this week", "G4ABC",
+                                                      "ALL", "KEPS AMSAT", 1795000000)) +
+        encode_directory_record(
+            make_directory_record(0x2B04, 20000, "Station log", "VK2XYZ", "W1AW", "", 1795100000));
+    return write_station(
+        dir, {
+                 {"PG.DIR", pg_dir},
+                 {"1A2F.HOL", "1 pfh header received\n5120 pfh file length\n1 holes\n1024, 2047\n"},
+                 {"1A2F.ACT", std::string(4096, 'a')},
+                 {"2B04.HOL", "0 pfh header received\n0 pfh file length\n1 holes\n0, 99\n"},
+                 {"3C15.HOL", "1 pfh header received\n900 pfh file length\n0 holes\n"},
+             });
 }
 
 bool write_text(const std::string& path, const std::string& text) {
@@ -82,7 +86,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = make_temp_dir();
-    lay_out_station(dir);
+    if (!lay_out_station(dir)) {
+        std::fprintf(stderr, "screen_picture: cannot write the station\n");
+        return 1;
+    }
     std::string page_svg;
     {
         terminal_session session(argv[1], dir, rows, columns);

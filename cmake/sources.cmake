@@ -1,0 +1,31 @@
+# The source lists, kept once for the program, the tests and the fuzz targets.
+# Paths are relative to the project's root; include this with
+# tomrix_root set to it.
+
+# Pure code: formats of the receiver's files, no I/O.
+set(tomrix_receiver_files_sources
+  ${tomrix_root}/src/receiver_files/display_text.cpp
+  ${tomrix_root}/src/receiver_files/directory_file.cpp
+  ${tomrix_root}/src/receiver_files/hole_list.cpp
+)
+
+# The program without its entry and its platform.
+set(tomrix_review_sources
+  ${tomrix_root}/src/review/key_decoder.cpp
+  ${tomrix_root}/src/review/station_names.cpp
+  ${tomrix_root}/src/review/hole_file_names.cpp
+  ${tomrix_root}/src/review/directory_index.cpp
+  ${tomrix_root}/src/review/hole_list_file.cpp
+  ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/review_page.cpp
+  ${tomrix_root}/src/review/summary.cpp
+  ${tomrix_root}/src/review/file_walk.cpp
+)
+
+# The console and the station's file system on this platform; the read at
+# an offset is apart, so that tests can link one that fails.
+set(tomrix_platform_sources
+  ${tomrix_root}/src/review/terminal_posix.cpp
+  ${tomrix_root}/src/review/station_files_posix.cpp
+)
+set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_posix.cpp)
