@@ -1,5 +1,6 @@
 // Every way out gives the terminal back and touches no file: signals at
-// either prompt, a closed terminal, a typed Ctrl-C.
+// either prompt and while output is stopped, a closed terminal, a typed
+// Ctrl-C.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         for (bool at_key_prompt : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal_number)) +
                          (at_key_prompt ? " at the key prompt" : " at the menu prompt"));
@@ -69,6 +70,65 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
             EXPECT_EQ(read("1A2F.ACT"), "partial");
         }
     }
+}
+
+// Ctrl-S holds every write to the terminal. The program has read the C and
+// is drawing the next page (or about to) when the signal comes.
+void stop_output_after_c(terminal_session& session) {
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.current_modes().c_iflag & IXON);
+    session.send("\x13");  // Ctrl-S
+    session.send("c");
+    ASSERT_TRUE(session.wait_for_keys_read());
+}
+
+TEST_F(terminal_signals, signal_while_output_is_stopped_ends_at_once_with_the_modes_back) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        terminal_session session(TOMRIX_BINARY, dir);
+        ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
+        kill(session.pid, signal_number);
+        int status = session.wait_for_exit(2000);
+        EXPECT_NE(status, -1) << "still running two seconds after the signal";
+        if (status == -1) continue;
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// An operator whose terminal seems hung after a signal presses Ctrl-C.
+TEST_F(terminal_signals, ctrl_c_after_a_signal_while_output_is_stopped_leaves_the_modes_back) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
+    kill(session.pid, SIGTERM);
+    int status = session.wait_for_exit(300);
+    if (status == -1) {
+        session.send("\x03");
+        status = session.wait_for_exit(2000);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT) << WTERMSIG(status);
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_EQ(names(), before);
+}
+
+// A normal end waits for Ctrl-Q to show the summary, but the keyboard is
+// the shell's again meanwhile.
+TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    session.send("\x13");
+    session.send("q");
+    ASSERT_TRUE(session.wait_until(
+        [&] { return same_modes(session.current_modes(), session.modes_before); }, 2000));
+    EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
+    session.send("\x11");  // Ctrl-Q
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_terminal_given_back(session);
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
@@ -143,3 +203,4 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
 }
 
 }  // namespace
+

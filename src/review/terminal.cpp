@@ -45,10 +45,17 @@ console_state console;
 termios saved_modes;
 termios raw_modes;
 volatile sig_atomic_t modes_saved = 0;
-volatile sig_atomic_t restored = 0;
+// Set while the terminal has the program's modes, or its scroll region.
+volatile sig_atomic_t modes_held = 0;
+volatile sig_atomic_t region_held = 0;
 volatile sig_atomic_t resumed = 0;
 char window_sequence[32];
 std::size_t window_sequence_length = 0;
+
+// The signals whose handlers touch the terminal. While one of those
+// handlers runs the others wait, so that none finds the terminal half given
+// back or half taken.
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH};
 
 // Keeps the cursor where it is while the scroll region goes back to the
 // whole screen (setting a region homes the cursor).
@@ -94,39 +101,83 @@ void emit_cursor_position(int screen_row, int column) {
     emit(sequence);
 }
 
-// Async-signal-safe: used by the signal handlers as well as at exit.
-void restore_terminal() {
-    if (restored) return;
-    restored = 1;
-    write_all(reset_region_sequence, sizeof reset_region_sequence - 1);
-    if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+// Only there to cut short a write that the terminal has stopped taking.
+void on_alarm(int) {}
+
+// Async-signal-safe, and never held for long by a terminal stopped with
+// Ctrl-S: writes only while poll says the terminal takes more, and a timer
+// ends a write that it stops taking halfway. Never O_NONBLOCK: the shell
+// shares the open file.
+void write_if_ready(const char* bytes, std::size_t length) {
+    alarm(1);
+    while (length > 0) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, 0) <= 0 || (output.revents & POLLOUT) == 0) break;
+        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        if (written <= 0) break;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    alarm(0);
+}
+
+void give_modes_back() {
+    if (!modes_held) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    modes_held = 0;
+}
+
+// Async-signal-safe: used by the signal handlers as well as at exit. The
+// modes first, as they matter most.
+void give_terminal_back() {
+    give_modes_back();
+    if (!region_held) return;
+    region_held = 0;
+    write_if_ready(reset_region_sequence, sizeof reset_region_sequence - 1);
+}
+
+void take_modes() {
+    if (!modes_saved) return;
+    modes_held = 1;  // first: a signal in between still gives them back
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
 }
 
 void take_terminal_again() {
-    restored = 0;
-    if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    take_modes();
     write_all(window_sequence, window_sequence_length);
+    region_held = 1;
+}
+
+void install_handler(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int other : handled_signals) sigaddset(&action.sa_mask, other);
+    sigaction(signal_number, &action, nullptr);
+}
+
+void unblock_signal(int signal_number) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void on_fatal_signal(int signal_number) {
-    restore_terminal();
+    give_terminal_back();
     ::signal(signal_number, SIG_DFL);
+    unblock_signal(signal_number);
     ::raise(signal_number);
 }
 
 void on_suspend(int) {
     int saved_errno = errno;
-    restore_terminal();
+    give_terminal_back();
     ::signal(SIGTSTP, SIG_DFL);
-    sigset_t suspend_set;
-    sigemptyset(&suspend_set);
-    sigaddset(&suspend_set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspend_set, nullptr);
+    unblock_signal(SIGTSTP);
     ::raise(SIGTSTP);
     // Resumed.
-    struct sigaction action {};
-    action.sa_handler = on_suspend;
-    sigaction(SIGTSTP, &action, nullptr);
+    install_handler(SIGTSTP, on_suspend);
     take_terminal_again();
     resumed = 1;
     errno = saved_errno;
@@ -134,13 +185,6 @@ void on_suspend(int) {
 
 // A resize only has to interrupt a key read, which then simply goes on.
 void on_resize(int) {}
-
-void install_handler(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
 
 int terminal_last_row() {
     winsize size{};
@@ -163,7 +207,7 @@ void save_and_set_modes() {
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
     modes_saved = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    take_modes();
 }
 
 void new_line() {
@@ -234,7 +278,8 @@ void terminal_start() {
     }
     install_handler(SIGTSTP, on_suspend);
     install_handler(SIGWINCH, on_resize);
-    std::atexit(restore_terminal);
+    install_handler(SIGALRM, on_alarm);
+    std::atexit(give_terminal_back);
 }
 
 text_charset console_charset() { return console.charset; }
@@ -249,6 +294,7 @@ void console_define_window() {
     int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
                                title_rows + console.window_rows);
     emit({sequence, static_cast<std::size_t>(length)});
+    region_held = 1;
     console_goto(1, 1);
     console.frame_end = console.replay.size();
 }
@@ -318,7 +364,13 @@ key console_read_key() {
 }
 
 void end_program(int status) {
+    // The modes first: with output stopped (Ctrl-S) the last write waits for
+    // Ctrl-Q, and meanwhile the keyboard is the shell's again.
+    give_modes_back();
+    if (region_held) {
+        region_held = 0;
+        console.output += reset_region_sequence;
+    }
     flush_output();
-    restore_terminal();
     std::exit(status);
 }

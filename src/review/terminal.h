@@ -33,6 +33,7 @@ void console_print(std::string_view text);
 // yields end_of_input at once.
 key console_read_key();
 
-// Shows all output, gives the terminal's modes back, resets the scroll
-// region with the screen and cursor left as they are, and exits.
+// Gives the terminal's modes back, shows all output, resets the scroll
+// region with the screen and cursor left as they are, and exits. The modes
+// come first: with output stopped (Ctrl-S) the last write waits for Ctrl-Q.
 [[noreturn]] void end_program(int status);
