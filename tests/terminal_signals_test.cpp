@@ -1,6 +1,6 @@
 // Every way out gives the terminal back and touches no file: signals at
 // either prompt and while output is stopped, a closed terminal, a typed
-// Ctrl-C.
+// Ctrl-C. Stopping and resuming as a shell's job takes the terminal again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -204,3 +204,96 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
+    std::vector<std::string> text;
+    for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
+    return text;
+}
+
+// What a shell prints over the screen while its job is stopped.
+void shell_writes_over_the_screen(terminal_session& session) {
+    session.feed_emulator("\x1b[H\x1b[2J[1]+  Stopped  tomrix\r\n$ fg\r\n");
+}
+
+// After `fg` the page is back, the modes are the program's again, and a key
+// acts without Enter.
+void expect_page_taken_back(terminal_session& session, const std::vector<std::string>& page) {
+    ASSERT_TRUE(session.wait_until([&] { return screen_rows(session, 25) == page; }))
+        << "the page was not drawn again";
+    EXPECT_EQ(session.cursor_row(), 22);
+    EXPECT_EQ(session.cursor_column(), 20);
+    EXPECT_TRUE(raw_modes(session.current_modes()));
+    session.send("q");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+}
+
+TEST_F(terminal_signals, stopped_in_the_foreground_then_fg_takes_the_terminal_again) {
+    struct stop_case {
+        const char* name;
+        bool typed;  // Ctrl-Z, or SIGSTOP, which the program never sees
+    };
+    for (const stop_case& stop : {stop_case{"Ctrl-Z", true}, stop_case{"SIGSTOP", false}}) {
+        SCOPED_TRACE(stop.name);
+        session_options options;
+        options.under_shell = true;
+        terminal_session session(TOMRIX_BINARY, dir, options);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        std::vector<std::string> page = screen_rows(session, 25);
+        if (stop.typed) {
+            session.send("\x1a");
+        } else {
+            kill(session.pid, SIGSTOP);
+        }
+        ASSERT_TRUE(session.wait_for_stop());
+        if (stop.typed) expect_terminal_given_back(session);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        shell_writes_over_the_screen(session);
+        session.resume_in_foreground();
+        expect_page_taken_back(session, page);
+        EXPECT_EQ(session.stops, 1);
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// Started without a job-control shell (as its own session's leader) the
+// program cannot be stopped: Ctrl-Z gives the terminal back, the stop is
+// dropped, and the program must take the terminal again and go on.
+TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    std::vector<std::string> page = screen_rows(session, 25);
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_keys_read());
+    shell_writes_over_the_screen(session);
+    expect_page_taken_back(session, page);
+}
+
+// After `bg` the terminal is the shell's: the program leaves its modes and
+// its screen alone, and is not stopped again for touching them.
+TEST_F(terminal_signals, bg_leaves_the_terminal_to_the_shell_until_fg) {
+    session_options options;
+    options.under_shell = true;
+    terminal_session session(TOMRIX_BINARY, dir, options);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    std::vector<std::string> page = screen_rows(session, 25);
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    shell_writes_over_the_screen(session);
+    std::size_t output_before = session.raw_output.size();
+    session.resume_in_background();
+    // Nothing is to happen; give it the time to do something wrong.
+    EXPECT_FALSE(session.wait_until([&] { return session.stops > 1; }, 300))
+        << "stopped again in the background";
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_EQ(session.raw_output.size(), output_before);
+    EXPECT_EQ(session.wait_for_exit(0), -1);
+    session.resume_in_foreground();
+    expect_page_taken_back(session, page);
+    EXPECT_EQ(names(), before);
+}
+
+}  // namespace

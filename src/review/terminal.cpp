@@ -49,13 +49,12 @@ volatile sig_atomic_t modes_saved = 0;
 volatile sig_atomic_t modes_held = 0;
 volatile sig_atomic_t region_held = 0;
 volatile sig_atomic_t resumed = 0;
-char window_sequence[32];
-std::size_t window_sequence_length = 0;
 
 // The signals whose handlers touch the terminal. While one of those
 // handlers runs the others wait, so that none finds the terminal half given
 // back or half taken.
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGWINCH};
+constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 // Keeps the cursor where it is while the scroll region goes back to the
 // whole screen (setting a region homes the cursor).
@@ -142,11 +141,8 @@ void take_modes() {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
 }
 
-void take_terminal_again() {
-    take_modes();
-    write_all(window_sequence, window_sequence_length);
-    region_held = 1;
-}
+// Async-signal-safe. False for a file that is not a terminal.
+bool in_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 void install_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
@@ -170,16 +166,30 @@ void on_fatal_signal(int signal_number) {
     ::raise(signal_number);
 }
 
+// After Ctrl-Z or SIGSTOP and then `fg` the shell has put its own modes back
+// and written over the screen. After `bg` the terminal is the shell's: its
+// modes are left alone (and setting them would stop the program again).
+void take_terminal_if_foreground() {
+    if (in_foreground(STDIN_FILENO)) take_modes();
+    resumed = 1;
+}
+
 void on_suspend(int) {
     int saved_errno = errno;
     give_terminal_back();
     ::signal(SIGTSTP, SIG_DFL);
     unblock_signal(SIGTSTP);
     ::raise(SIGTSTP);
-    // Resumed.
+    // Continued, or never stopped: a process group that no shell controls
+    // is not stopped by SIGTSTP.
     install_handler(SIGTSTP, on_suspend);
-    take_terminal_again();
-    resumed = 1;
+    take_terminal_if_foreground();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    int saved_errno = errno;
+    take_terminal_if_foreground();
     errno = saved_errno;
 }
 
@@ -216,18 +226,40 @@ void new_line() {
     if (console.row < console.window_rows) ++console.row;
 }
 
-// After a suspension the shell has written over the screen.
+// After `fg` the shell has written over the screen. Nothing is drawn from
+// the background, or into a pipe.
 void redraw_if_resumed() {
     if (!resumed) return;
     resumed = 0;
+    if (!in_foreground(STDOUT_FILENO)) return;
+    console.output.clear();  // the replay holds it
     write_all(console.replay.data(), console.replay.size());
+    region_held = 1;
+}
+
+// SIGCONT is held except while waiting for a key, so that one that comes
+// just before the wait still ends it: the screen is drawn again at once,
+// not after the next key.
+sigset_t mask_while_waiting;
+
+void hold_redraw_signals() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
+    sigdelset(&mask_while_waiting, SIGCONT);
+}
+
+int poll_taking_redraw_signals(pollfd& input, int timeout_ms) {
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ::ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &mask_while_waiting);
 }
 
 // Waits up to `timeout_ms` (-1: for ever) for input. False on timeout.
 bool wait_for_input(int timeout_ms) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     for (;;) {
-        int ready = ::poll(&input, 1, timeout_ms);
+        int ready = poll_taking_redraw_signals(input, timeout_ms);
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the read report it
@@ -262,10 +294,6 @@ key take_key(const decoded_key& decoded) {
 void terminal_start() {
     console.charset = locale_charset();
     console.window_rows = terminal_last_row() - title_rows;
-    int length = std::snprintf(window_sequence, sizeof window_sequence,
-                               "\x1b" "7" "\x1b[%d;%dr" "\x1b" "8", title_rows + 1,
-                               title_rows + console.window_rows);
-    window_sequence_length = static_cast<std::size_t>(length);
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.
@@ -277,8 +305,10 @@ void terminal_start() {
         if (current.sa_handler != SIG_IGN) install_handler(signal_number, on_fatal_signal);
     }
     install_handler(SIGTSTP, on_suspend);
+    install_handler(SIGCONT, on_continue);
     install_handler(SIGWINCH, on_resize);
     install_handler(SIGALRM, on_alarm);
+    hold_redraw_signals();
     std::atexit(give_terminal_back);
 }
 
@@ -342,7 +372,6 @@ void console_print(std::string_view text) {
 }
 
 key console_read_key() {
-    if (resumed) console.output.clear();  // the redraw holds it
     redraw_if_resumed();
     flush_output();
     for (;;) {
