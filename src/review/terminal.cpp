@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,10 +33,16 @@ struct console_state {
     int column = 1;
     text_charset charset = text_charset::ascii;
     std::string output;
-    // What it takes to draw the screen again after a suspension: the frame
-    // (title and window) and then what the window shows since it was cleared.
+    // What it takes to draw the screen again after a suspension or a resize:
+    // the title, then from `frame_end` what the window shows since it was
+    // cleared. The scroll region is left out; a redraw sets it for the size
+    // of the moment.
     std::string replay;
     std::size_t frame_end = 0;
+    bool window_defined = false;
+    // Smaller than the page: the terminal shows only a line that asks for a
+    // larger one, output goes only into the replay, and only Q is taken.
+    bool too_small = false;
     std::string pending_input;
     bool input_ended = false;
 };
@@ -49,6 +56,7 @@ volatile sig_atomic_t modes_saved = 0;
 volatile sig_atomic_t modes_held = 0;
 volatile sig_atomic_t region_held = 0;
 volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t resized = 0;
 
 // The signals whose handlers touch the terminal. While one of those
 // handlers runs the others wait, so that none finds the terminal half given
@@ -70,8 +78,9 @@ void write_all(const char* bytes, std::size_t length) {
     }
 }
 
+// While the terminal is too small the output is kept only in the replay.
 void flush_output() {
-    write_all(console.output.data(), console.output.size());
+    if (!console.too_small) write_all(console.output.data(), console.output.size());
     console.output.clear();
 }
 
@@ -193,15 +202,28 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
-// A resize only has to interrupt a key read, which then simply goes on.
-void on_resize(int) {}
+void on_resize(int) { resized = 1; }
 
-int terminal_last_row() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= title_rows) {
-        return standard_last_row;
-    }
-    return std::min<int>(size.ws_row, standard_last_row);
+// A terminal too small for the page keeps the standard window, so that what
+// is drawn meanwhile fits again once it is larger.
+int window_rows_for(std::optional<console_size> size) {
+    if (!size || !page_fits(*size)) return standard_last_row - title_rows;
+    return std::min(size->rows, standard_last_row) - title_rows;
+}
+
+std::string region_sequence() {
+    char sequence[24];
+    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
+                               title_rows + console.window_rows);
+    return {sequence, static_cast<std::size_t>(length)};
+}
+
+// The whole screen as it stands, for the size of the moment.
+std::string screen_now() {
+    std::string screen = console.replay.substr(0, console.frame_end);
+    if (console.window_defined) screen += region_sequence();
+    screen.append(console.replay, console.frame_end);
+    return screen;
 }
 
 text_charset locale_charset() {
@@ -226,27 +248,42 @@ void new_line() {
     if (console.row < console.window_rows) ++console.row;
 }
 
-// After `fg` the shell has written over the screen. Nothing is drawn from
-// the background, or into a pipe.
-void redraw_if_resumed() {
-    if (!resumed) return;
+// The whole screen while the terminal is too small: one line, no region.
+std::string size_line_screen() {
+    return "\x1b[r\x1b[H\x1b[2JPlease make the terminal at least " + std::to_string(least_columns) +
+           "x" + std::to_string(least_rows) + " (Q quits).";
+}
+
+// After `fg` the shell has written over the screen; after a resize the
+// window has a new size, or the terminal is too small for the page and shows
+// only the line that asks for a larger one. Nothing is drawn from the
+// background, or into a pipe.
+void redraw_if_needed() {
+    if (!resumed && !resized) return;
     resumed = 0;
+    resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;
-    console.output.clear();  // the replay holds it
-    write_all(console.replay.data(), console.replay.size());
+    std::optional<console_size> size = output_terminal_size();
+    console.too_small = size && !page_fits(*size);
+    if (!console.too_small) console.window_rows = window_rows_for(size);
+    std::string screen = console.too_small ? size_line_screen() : screen_now();
+    console.output.clear();  // the screen holds it
+    write_all(screen.data(), screen.size());
     region_held = 1;
 }
 
-// SIGCONT is held except while waiting for a key, so that one that comes
-// just before the wait still ends it: the screen is drawn again at once,
-// not after the next key.
+// SIGWINCH and SIGCONT are held except while waiting for a key, so that one
+// that comes just before the wait still ends it: the screen is drawn again
+// at once, not after the next key.
 sigset_t mask_while_waiting;
 
 void hold_redraw_signals() {
     sigset_t held;
     sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
     sigaddset(&held, SIGCONT);
     sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
+    sigdelset(&mask_while_waiting, SIGWINCH);
     sigdelset(&mask_while_waiting, SIGCONT);
 }
 
@@ -263,7 +300,7 @@ bool wait_for_input(int timeout_ms) {
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the read report it
-        redraw_if_resumed();
+        redraw_if_needed();
     }
 }
 
@@ -289,11 +326,29 @@ key take_key(const decoded_key& decoded) {
     return decoded.value;
 }
 
+// While the terminal is too small the operator cannot see the page that a
+// key would act on: only Q, and the end of input, go through.
+bool acts_while_too_small(key pressed) {
+    if (pressed.kind == key_kind::end_of_input) return true;
+    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
+}
+
 }  // namespace
+
+std::optional<console_size> output_terminal_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return std::nullopt;
+    }
+    return console_size{size.ws_row, size.ws_col};
+}
+
+bool page_fits(console_size size) {
+    return size.rows >= least_rows && size.columns >= least_columns;
+}
 
 void terminal_start() {
     console.charset = locale_charset();
-    console.window_rows = terminal_last_row() - title_rows;
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.
@@ -310,6 +365,12 @@ void terminal_start() {
     install_handler(SIGALRM, on_alarm);
     hold_redraw_signals();
     std::atexit(give_terminal_back);
+    // Read once the resize handler is in place, so that no change is missed.
+    // Smaller since the program started: the first wait for a key shows the
+    // line that asks for a larger terminal.
+    std::optional<console_size> size = output_terminal_size();
+    console.window_rows = window_rows_for(size);
+    if (size && !page_fits(*size)) resized = 1;
 }
 
 text_charset console_charset() { return console.charset; }
@@ -320,13 +381,11 @@ void console_clear_screen() {
 }
 
 void console_define_window() {
-    char sequence[24];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
-                               title_rows + console.window_rows);
-    emit({sequence, static_cast<std::size_t>(length)});
+    console.output += region_sequence();
     region_held = 1;
-    console_goto(1, 1);
     console.frame_end = console.replay.size();
+    console.window_defined = true;
+    console_goto(1, 1);
 }
 
 void console_clear_window() {
@@ -371,8 +430,9 @@ void console_print(std::string_view text) {
     }
 }
 
-key console_read_key() {
-    redraw_if_resumed();
+// Shows all output, then waits for one key.
+static key read_key() {
+    redraw_if_needed();
     flush_output();
     for (;;) {
         if (!console.pending_input.empty()) {
@@ -392,10 +452,23 @@ key console_read_key() {
     }
 }
 
+key console_read_key() {
+    for (;;) {
+        key pressed = read_key();
+        redraw_if_needed();  // a resize that came with the key
+        if (!console.too_small || acts_while_too_small(pressed)) return pressed;
+    }
+}
+
 void end_program(int status) {
     // The modes first: with output stopped (Ctrl-S) the last write waits for
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();
+    redraw_if_needed();
+    // On a terminal too small for the page the tally is still drawn, as far
+    // as the terminal holds it.
+    if (console.too_small) console.output = console.replay;
+    console.too_small = false;
     if (region_held) {
         region_held = 0;
         console.output += reset_region_sequence;
