@@ -272,28 +272,31 @@ TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) 
     expect_page_taken_back(session, page);
 }
 
-// After `bg` the terminal is the shell's: the program leaves its modes and
-// its screen alone, and is not stopped again for touching them.
+// After `bg` the terminal is the shell's: the program neither sets its
+// modes nor draws, but stops as a read from the background would, so that
+// `fg` (which continues only a stopped job) gives it the terminal again.
+// With SIGTTOU ignored the kernel would let it set the modes.
 TEST_F(terminal_signals, bg_leaves_the_terminal_to_the_shell_until_fg) {
-    session_options options;
-    options.under_shell = true;
-    terminal_session session(TOMRIX_BINARY, dir, options);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
-    std::vector<std::string> page = screen_rows(session, 25);
-    session.send("\x1a");
-    ASSERT_TRUE(session.wait_for_stop());
-    shell_writes_over_the_screen(session);
-    std::size_t output_before = session.raw_output.size();
-    session.resume_in_background();
-    // Nothing is to happen; give it the time to do something wrong.
-    EXPECT_FALSE(session.wait_until([&] { return session.stops > 1; }, 300))
-        << "stopped again in the background";
-    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
-    EXPECT_EQ(session.raw_output.size(), output_before);
-    EXPECT_EQ(session.wait_for_exit(0), -1);
-    session.resume_in_foreground();
-    expect_page_taken_back(session, page);
-    EXPECT_EQ(names(), before);
+    for (bool tty_output_stop_ignored : {false, true}) {
+        SCOPED_TRACE(tty_output_stop_ignored ? "SIGTTOU ignored" : "SIGTTOU default");
+        session_options options;
+        options.under_shell = true;
+        options.ignore_tty_output_stop = tty_output_stop_ignored;
+        terminal_session session(TOMRIX_BINARY, dir, options);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        std::vector<std::string> page = screen_rows(session, 25);
+        session.send("\x1a");
+        ASSERT_TRUE(session.wait_for_stop());
+        shell_writes_over_the_screen(session);
+        std::size_t output_before = session.raw_output.size();
+        session.resume_in_background();
+        ASSERT_TRUE(session.wait_for_stop()) << "went on in the background";
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        EXPECT_EQ(session.raw_output.size(), output_before) << "drew from the background";
+        session.resume_in_foreground();
+        expect_page_taken_back(session, page);
+        EXPECT_EQ(names(), before);
+    }
 }
 
 }  // namespace

@@ -254,12 +254,21 @@ std::string size_line_screen() {
            "x" + std::to_string(least_rows) + " (Q quits).";
 }
 
+// Continued in the background (`bg`): the review cannot go on without the
+// keyboard, so the program stops as a read from the background would stop
+// it. Then `fg`, which continues only a stopped job, sends the SIGCONT that
+// takes the terminal again.
+void stop_if_in_background() {
+    if (modes_saved && !in_foreground(STDIN_FILENO)) ::raise(SIGTTIN);
+}
+
 // After `fg` the shell has written over the screen; after a resize the
 // window has a new size, or the terminal is too small for the page and shows
 // only the line that asks for a larger one. Nothing is drawn from the
 // background, or into a pipe.
 void redraw_if_needed() {
     if (!resumed && !resized) return;
+    if (resumed) stop_if_in_background();
     resumed = 0;
     resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;

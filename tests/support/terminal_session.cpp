@@ -87,6 +87,7 @@ struct launch {
     const std::string& dir;
     std::vector<std::string> env;
     bool ignore_hangup;
+    bool ignore_tty_output_stop;
     int error_fd;  // -1: the terminal
 };
 
@@ -103,7 +104,8 @@ struct launch {
     setrlimit(RLIMIT_CORE, &no_core);
     signal(SIGHUP, how.ignore_hangup ? SIG_IGN : SIG_DFL);
     // As a shell starts a command, whatever this test process ignores.
-    for (int signal_number : {SIGPIPE, SIGTTOU}) signal(signal_number, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGTTOU, how.ignore_tty_output_stop ? SIG_IGN : SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -116,7 +118,8 @@ struct launch {
 }
 
 // The shell obeys one-letter commands: 'f' (fg) and 'b' (bg); when its job
-// stops it takes the terminal and its line modes back. It ends after the job.
+// stops in the foreground it takes the terminal and its line modes back. It
+// ends after the job.
 [[noreturn]] void run_job_shell(int slave, launch& how, int commands, int reports) {
     signal(SIGTTOU, SIG_IGN);  // it moves the terminal between process groups
     termios line_modes{};
@@ -133,19 +136,31 @@ struct launch {
     setpgid(job, job);
     tcsetpgrp(slave, job);
     send_report(reports, {shell_report::started, job, 0, {}});
+    bool in_foreground = true;
+    bool stopped = false;
     for (;;) {
         pollfd command{commands, POLLIN, 0};
         if (poll(&command, 1, 5) > 0) {
             char letter = 0;
             if (read(commands, &letter, 1) != 1) kill(job, SIGKILL);
-            if (letter == 'f') tcsetpgrp(slave, job);
-            if (letter == 'f' || letter == 'b') kill(-job, SIGCONT);
+            if (letter == 'f') {
+                tcsetpgrp(slave, job);
+                in_foreground = true;
+            }
+            if (letter == 'b' || (letter == 'f' && stopped)) {
+                stopped = false;
+                kill(-job, SIGCONT);
+            }
         }
         shell_report report{shell_report::ended, job, 0, {}};
         if (wait4(job, &report.status, WNOHANG | WUNTRACED, &report.usage) != job) continue;
         if (WIFSTOPPED(report.status)) {
-            tcsetpgrp(slave, getpgrp());
-            tcsetattr(slave, TCSANOW, &line_modes);
+            if (in_foreground) {
+                tcsetpgrp(slave, getpgrp());
+                tcsetattr(slave, TCSANOW, &line_modes);
+            }
+            in_foreground = false;
+            stopped = true;
             report.kind = shell_report::stopped;
             send_report(reports, report);
             continue;
@@ -178,7 +193,7 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     events.mode_changes = 0;  // the reset reports the starting values
 
     launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-               options.ignore_hangup, -1};
+               options.ignore_hangup, options.ignore_tty_output_stop, -1};
     for (const std::string& entry : options.environment) {
         std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(how.env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });

@@ -24,10 +24,14 @@ struct session_options {
     int columns = 80;
     std::vector<std::string> environment;  // each entry replaces one of the same name
     bool ignore_hangup = false;
+    // Started with SIGTTOU ignored: then the kernel no longer stops a
+    // background job that sets the terminal's modes, and lets it set them.
+    bool ignore_tty_output_stop = false;
     // Runs the program as a job of a small job-control shell: in a process
     // group of its own, in the terminal's foreground, so that Ctrl-Z stops
-    // it. When it stops, the shell takes the terminal back and puts its line
-    // modes back, as an interactive shell does.
+    // it. As an interactive shell (bash) does, the shell takes the terminal
+    // back with its line modes when the job stops in the foreground, and
+    // sends SIGCONT on fg only to a stopped job.
     bool under_shell = false;
     // Standard error into `error_output` instead of onto the terminal.
     bool error_to_pipe = false;
@@ -64,7 +68,7 @@ struct terminal_session {
     // Under the shell only. True once the program has stopped and the shell
     // has the terminal back.
     bool wait_for_stop(int timeout_ms = 5000);
-    void resume_in_foreground();  // fg: the terminal to the program, then SIGCONT
+    void resume_in_foreground();  // fg: the terminal to the program, then SIGCONT if stopped
     void resume_in_background();  // bg: SIGCONT only
     int stops = 0;                // how many times the program has stopped
 
