@@ -1,5 +1,6 @@
 // Every way out gives the terminal back and touches no file: signals at
-// either prompt, a closed terminal, a typed Ctrl-C.
+// either prompt and while output is stopped, a closed terminal, a typed
+// Ctrl-C. Stopping and resuming as a shell's job takes the terminal again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         for (bool at_key_prompt : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal_number)) +
                          (at_key_prompt ? " at the key prompt" : " at the menu prompt"));
@@ -69,6 +70,65 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
             EXPECT_EQ(read("1A2F.ACT"), "partial");
         }
     }
+}
+
+// Ctrl-S holds every write to the terminal. The program has read the C and
+// is drawing the next page (or about to) when the signal comes.
+void stop_output_after_c(terminal_session& session) {
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.current_modes().c_iflag & IXON);
+    session.send("\x13");  // Ctrl-S
+    session.send("c");
+    ASSERT_TRUE(session.wait_for_keys_read());
+}
+
+TEST_F(terminal_signals, signal_while_output_is_stopped_ends_at_once_with_the_modes_back) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        terminal_session session(TOMRIX_BINARY, dir);
+        ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
+        kill(session.pid, signal_number);
+        int status = session.wait_for_exit(2000);
+        EXPECT_NE(status, -1) << "still running two seconds after the signal";
+        if (status == -1) continue;
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// An operator whose terminal seems hung after a signal presses Ctrl-C.
+TEST_F(terminal_signals, ctrl_c_after_a_signal_while_output_is_stopped_leaves_the_modes_back) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
+    kill(session.pid, SIGTERM);
+    int status = session.wait_for_exit(300);
+    if (status == -1) {
+        session.send("\x03");
+        status = session.wait_for_exit(2000);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT) << WTERMSIG(status);
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    EXPECT_EQ(names(), before);
+}
+
+// A normal end waits for Ctrl-Q to show the summary, but the keyboard is
+// the shell's again meanwhile.
+TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    session.send("\x13");
+    session.send("q");
+    ASSERT_TRUE(session.wait_until(
+        [&] { return same_modes(session.current_modes(), session.modes_before); }, 2000));
+    EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
+    session.send("\x11");  // Ctrl-Q
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_terminal_given_back(session);
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
@@ -140,6 +200,103 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
     EXPECT_EQ(names(), this->before);
     close(master);
     close(slave);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
+    std::vector<std::string> text;
+    for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
+    return text;
+}
+
+// What a shell prints over the screen while its job is stopped.
+void shell_writes_over_the_screen(terminal_session& session) {
+    session.feed_emulator("\x1b[H\x1b[2J[1]+  Stopped  tomrix\r\n$ fg\r\n");
+}
+
+// After `fg` the page is back, the modes are the program's again, and a key
+// acts without Enter.
+void expect_page_taken_back(terminal_session& session, const std::vector<std::string>& page) {
+    ASSERT_TRUE(session.wait_until([&] { return screen_rows(session, 25) == page; }))
+        << "the page was not drawn again";
+    EXPECT_EQ(session.cursor_row(), 22);
+    EXPECT_EQ(session.cursor_column(), 20);
+    EXPECT_TRUE(raw_modes(session.current_modes()));
+    session.send("q");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+}
+
+TEST_F(terminal_signals, stopped_in_the_foreground_then_fg_takes_the_terminal_again) {
+    struct stop_case {
+        const char* name;
+        bool typed;  // Ctrl-Z, or SIGSTOP, which the program never sees
+    };
+    for (const stop_case& stop : {stop_case{"Ctrl-Z", true}, stop_case{"SIGSTOP", false}}) {
+        SCOPED_TRACE(stop.name);
+        session_options options;
+        options.under_shell = true;
+        terminal_session session(TOMRIX_BINARY, dir, options);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        std::vector<std::string> page = screen_rows(session, 25);
+        if (stop.typed) {
+            session.send("\x1a");
+        } else {
+            kill(session.pid, SIGSTOP);
+        }
+        ASSERT_TRUE(session.wait_for_stop());
+        if (stop.typed) expect_terminal_given_back(session);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        shell_writes_over_the_screen(session);
+        session.resume_in_foreground();
+        expect_page_taken_back(session, page);
+        EXPECT_EQ(session.stops, 1);
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// Started without a job-control shell (as its own session's leader) the
+// program cannot be stopped: Ctrl-Z gives the terminal back, the stop is
+// dropped, and the program must take the terminal again and go on.
+TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) {
+    terminal_session session(TOMRIX_BINARY, dir);
+    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    std::vector<std::string> page = screen_rows(session, 25);
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_for_keys_read());
+    shell_writes_over_the_screen(session);
+    expect_page_taken_back(session, page);
+}
+
+// After `bg` the terminal is the shell's: the program neither sets its
+// modes nor draws, but stops as a read from the background would, so that
+// `fg` (which continues only a stopped job) gives it the terminal again.
+// With SIGTTOU ignored the kernel would let it set the modes.
+TEST_F(terminal_signals, bg_leaves_the_terminal_to_the_shell_until_fg) {
+    for (bool tty_output_stop_ignored : {false, true}) {
+        SCOPED_TRACE(tty_output_stop_ignored ? "SIGTTOU ignored" : "SIGTTOU default");
+        session_options options;
+        options.under_shell = true;
+        options.ignore_tty_output_stop = tty_output_stop_ignored;
+        terminal_session session(TOMRIX_BINARY, dir, options);
+        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        std::vector<std::string> page = screen_rows(session, 25);
+        session.send("\x1a");
+        ASSERT_TRUE(session.wait_for_stop());
+        shell_writes_over_the_screen(session);
+        std::size_t output_before = session.raw_output.size();
+        session.resume_in_background();
+        ASSERT_TRUE(session.wait_for_stop()) << "went on in the background";
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        EXPECT_EQ(session.raw_output.size(), output_before) << "drew from the background";
+        session.resume_in_foreground();
+        expect_page_taken_back(session, page);
+        EXPECT_EQ(names(), before);
+    }
 }
 
 }  // namespace

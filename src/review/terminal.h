@@ -5,15 +5,39 @@
 // Positions are those of the text window: window row r is screen row r + 3,
 // columns 1 to 80. The window runs from screen row 4 to row 25, or to the
 // terminal's last row when it has fewer.
+//
+// The window follows the terminal's size: after a resize, and after the
+// program is resumed in the foreground, the screen is drawn again. While the
+// terminal is smaller than the page it shows only a line that asks for a
+// larger one, and console_read_key yields no key but Q.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "receiver_files/display_text.h"
 #include "review/key_decoder.h"
 
+// The smallest terminal that holds the page: at 22 rows the menu and the
+// prompt just fit.
+constexpr int least_columns = 80;
+constexpr int least_rows = 22;
+
+struct console_size {
+    int rows;
+    int columns;
+};
+
+// The size of the terminal on standard output; nothing when standard output
+// is not a terminal or the terminal reports no size.
+std::optional<console_size> output_terminal_size();
+
+// True when the page fits on a terminal of this size.
+bool page_fits(console_size size);
+
 // Saves the terminal's modes, turns off echo and line buffering, and installs
-// the handlers that give the modes back on every way out. Call once, first.
+// the handlers that give the modes back on every way out. Call once, before
+// anything is drawn.
 void terminal_start();
 
 // The charset that untrusted text is shown in on this terminal.
@@ -30,9 +54,11 @@ void console_goto(int window_row, int column);  // clamped into the window
 void console_print(std::string_view text);
 
 // Shows all output, then waits for one key. After end of input every call
-// yields end_of_input at once.
+// yields end_of_input at once. While the terminal is too small for the page
+// every key but Q is dropped.
 key console_read_key();
 
-// Shows all output, gives the terminal's modes back, resets the scroll
-// region with the screen and cursor left as they are, and exits.
+// Gives the terminal's modes back, shows all output, resets the scroll
+// region with the screen and cursor left as they are, and exits. The modes
+// come first: with output stopped (Ctrl-S) the last write waits for Ctrl-Q.
 [[noreturn]] void end_program(int status);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,10 +31,16 @@ struct console_state {
     int column = 1;
     text_charset charset = text_charset::ascii;
     std::string output;
-    // What it takes to draw the screen again after a suspension: the frame
-    // (title and window) and then what the window shows since it was cleared.
+    // What it takes to draw the screen again after a suspension or a resize:
+    // the title, then from `frame_end` what the window shows since it was
+    // cleared. The scroll region is left out; a redraw sets it for the size
+    // of the moment.
     std::string replay;
     std::size_t frame_end = 0;
+    bool window_defined = false;
+    // Smaller than the page: the terminal shows only a line that asks for a
+    // larger one, output goes only into the replay, and only Q is taken.
+    bool too_small = false;
     key_reader keys;  // key bytes read and not yet decoded
 };
 console_state console;
@@ -42,10 +49,17 @@ console_state console;
 termios saved_modes;
 termios raw_modes;
 volatile sig_atomic_t modes_saved = 0;
-volatile sig_atomic_t restored = 0;
+// Set while the terminal has the program's modes, or its scroll region.
+volatile sig_atomic_t modes_held = 0;
+volatile sig_atomic_t region_held = 0;
 volatile sig_atomic_t resumed = 0;
-char window_sequence[32];
-std::size_t window_sequence_length = 0;
+volatile sig_atomic_t resized = 0;
+
+// The signals whose handlers touch the terminal. While one of those
+// handlers runs the others wait, so that none finds the terminal half given
+// back or half taken.
+constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 // Keeps the cursor where it is while the scroll region goes back to the
 // whole screen (setting a region homes the cursor).
@@ -61,8 +75,9 @@ void write_all(const char* bytes, std::size_t length) {
     }
 }
 
+// While the terminal is too small the output is kept only in the replay.
 void flush_output() {
-    write_all(console.output.data(), console.output.size());
+    if (!console.too_small) write_all(console.output.data(), console.output.size());
     console.output.clear();
 }
 
@@ -91,60 +106,121 @@ void emit_cursor_position(int screen_row, int column) {
     emit(sequence);
 }
 
-// Async-signal-safe: used by the signal handlers as well as at exit.
-void restore_terminal() {
-    if (restored) return;
-    restored = 1;
-    write_all(reset_region_sequence, sizeof reset_region_sequence - 1);
-    if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+// Only there to cut short a write that the terminal has stopped taking.
+void on_alarm(int) {}
+
+// Async-signal-safe, and never held for long by a terminal stopped with
+// Ctrl-S: writes only while poll says the terminal takes more, and a timer
+// ends a write that it stops taking halfway. Never O_NONBLOCK: the shell
+// shares the open file.
+void write_if_ready(const char* bytes, std::size_t length) {
+    alarm(1);
+    while (length > 0) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, 0) <= 0 || (output.revents & POLLOUT) == 0) break;
+        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        if (written <= 0) break;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    alarm(0);
 }
 
-void take_terminal_again() {
-    restored = 0;
-    if (modes_saved) tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
-    write_all(window_sequence, window_sequence_length);
+void give_modes_back() {
+    if (!modes_held) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    modes_held = 0;
 }
 
-void on_fatal_signal(int signal_number) {
-    restore_terminal();
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
+// Async-signal-safe: used by the signal handlers as well as at exit. The
+// modes first, as they matter most.
+void give_terminal_back() {
+    give_modes_back();
+    if (!region_held) return;
+    region_held = 0;
+    write_if_ready(reset_region_sequence, sizeof reset_region_sequence - 1);
 }
 
-void on_suspend(int) {
-    int saved_errno = errno;
-    restore_terminal();
-    ::signal(SIGTSTP, SIG_DFL);
-    sigset_t suspend_set;
-    sigemptyset(&suspend_set);
-    sigaddset(&suspend_set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspend_set, nullptr);
-    ::raise(SIGTSTP);
-    // Resumed.
-    struct sigaction action {};
-    action.sa_handler = on_suspend;
-    sigaction(SIGTSTP, &action, nullptr);
-    take_terminal_again();
-    resumed = 1;
-    errno = saved_errno;
+void take_modes() {
+    if (!modes_saved) return;
+    modes_held = 1;  // first: a signal in between still gives them back
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
 }
 
-// A resize only has to interrupt a key read, which then simply goes on.
-void on_resize(int) {}
+// Async-signal-safe. False for a file that is not a terminal.
+bool in_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 void install_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    for (int other : handled_signals) sigaddset(&action.sa_mask, other);
     sigaction(signal_number, &action, nullptr);
 }
 
-int terminal_last_row() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= title_rows) {
-        return standard_last_row;
-    }
-    return std::min<int>(size.ws_row, standard_last_row);
+void unblock_signal(int signal_number) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void on_fatal_signal(int signal_number) {
+    give_terminal_back();
+    ::signal(signal_number, SIG_DFL);
+    unblock_signal(signal_number);
+    ::raise(signal_number);
+}
+
+// After Ctrl-Z or SIGSTOP and then `fg` the shell has put its own modes back
+// and written over the screen. After `bg` the terminal is the shell's: its
+// modes are left alone (and setting them would stop the program again).
+void take_terminal_if_foreground() {
+    if (in_foreground(STDIN_FILENO)) take_modes();
+    resumed = 1;
+}
+
+void on_suspend(int) {
+    int saved_errno = errno;
+    give_terminal_back();
+    ::signal(SIGTSTP, SIG_DFL);
+    unblock_signal(SIGTSTP);
+    ::raise(SIGTSTP);
+    // Continued, or never stopped: a process group that no shell controls
+    // is not stopped by SIGTSTP.
+    install_handler(SIGTSTP, on_suspend);
+    take_terminal_if_foreground();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    int saved_errno = errno;
+    take_terminal_if_foreground();
+    errno = saved_errno;
+}
+
+void on_resize(int) { resized = 1; }
+
+// A terminal too small for the page keeps the standard window, so that what
+// is drawn meanwhile fits again once it is larger.
+int window_rows_for(std::optional<console_size> size) {
+    if (!size || !page_fits(*size)) return standard_last_row - title_rows;
+    return std::min(size->rows, standard_last_row) - title_rows;
+}
+
+std::string region_sequence() {
+    char sequence[24];
+    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
+                               title_rows + console.window_rows);
+    return {sequence, static_cast<std::size_t>(length)};
+}
+
+// The whole screen as it stands, for the size of the moment.
+std::string screen_now() {
+    std::string screen = console.replay.substr(0, console.frame_end);
+    if (console.window_defined) screen += region_sequence();
+    screen.append(console.replay, console.frame_end);
+    return screen;
 }
 
 text_charset locale_charset() {
@@ -160,7 +236,7 @@ void save_and_set_modes() {
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
     modes_saved = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+    take_modes();
 }
 
 void new_line() {
@@ -169,11 +245,62 @@ void new_line() {
     if (console.row < console.window_rows) ++console.row;
 }
 
-// After a suspension the shell has written over the screen.
-void redraw_if_resumed() {
-    if (!resumed) return;
+// The whole screen while the terminal is too small: one line, no region.
+std::string size_line_screen() {
+    return "\x1b[r\x1b[H\x1b[2JPlease make the terminal at least " + std::to_string(least_columns) +
+           "x" + std::to_string(least_rows) + " (Q quits).";
+}
+
+// Continued in the background (`bg`): the review cannot go on without the
+// keyboard, so the program stops as a read from the background would stop
+// it. Then `fg`, which continues only a stopped job, sends the SIGCONT that
+// takes the terminal again.
+void stop_if_in_background() {
+    if (modes_saved && !in_foreground(STDIN_FILENO)) ::raise(SIGTTIN);
+}
+
+// After `fg` the shell has written over the screen; after a resize the
+// window has a new size, or the terminal is too small for the page and shows
+// only the line that asks for a larger one. Nothing is drawn from the
+// background, or into a pipe.
+void redraw_if_needed() {
+    if (!resumed && !resized) return;
+    if (resumed) {
+        stop_if_in_background();
+        // Continued by `fg` from that stop: SIGCONT is held outside the key
+        // wait, so its handler runs only later; the modes must not wait.
+        if (in_foreground(STDIN_FILENO)) take_modes();
+    }
     resumed = 0;
-    write_all(console.replay.data(), console.replay.size());
+    resized = 0;
+    if (!in_foreground(STDOUT_FILENO)) return;
+    std::optional<console_size> size = output_terminal_size();
+    console.too_small = size && !page_fits(*size);
+    if (!console.too_small) console.window_rows = window_rows_for(size);
+    std::string screen = console.too_small ? size_line_screen() : screen_now();
+    console.output.clear();  // the screen holds it
+    write_all(screen.data(), screen.size());
+    region_held = 1;
+}
+
+// SIGWINCH and SIGCONT are held except while waiting for a key, so that one
+// that comes just before the wait still ends it: the screen is drawn again
+// at once, not after the next key.
+sigset_t mask_while_waiting;
+
+void hold_redraw_signals() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
+    sigdelset(&mask_while_waiting, SIGWINCH);
+    sigdelset(&mask_while_waiting, SIGCONT);
+}
+
+int poll_taking_redraw_signals(pollfd& input, int timeout_ms) {
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ::ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &mask_while_waiting);
 }
 
 long long monotonic_ms() {
@@ -189,11 +316,11 @@ bool wait_for_input(int timeout_ms) {
     long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
     for (;;) {
         int left = timeout_ms < 0 ? -1 : static_cast<int>(std::max(deadline - monotonic_ms(), 0LL));
-        int ready = ::poll(&input, 1, left);
+        int ready = poll_taking_redraw_signals(input, left);
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the read report it
-        redraw_if_resumed();
+        redraw_if_needed();
     }
 }
 
@@ -222,16 +349,30 @@ void hold_standard_descriptors() {
     }
 }
 
+// While the terminal is too small the operator cannot see the page that a
+// key would act on: only Q, and the end of input, go through.
+bool acts_while_too_small(key pressed) {
+    if (pressed.kind == key_kind::end_of_input) return true;
+    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
+}
+
 }  // namespace
+
+std::optional<console_size> output_terminal_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return std::nullopt;
+    }
+    return console_size{size.ws_row, size.ws_col};
+}
+
+bool page_fits(console_size size) {
+    return size.rows >= least_rows && size.columns >= least_columns;
+}
 
 void terminal_start() {
     hold_standard_descriptors();
     console.charset = locale_charset();
-    console.window_rows = terminal_last_row() - title_rows;
-    int length = std::snprintf(window_sequence, sizeof window_sequence,
-                               "\x1b" "7" "\x1b[%d;%dr" "\x1b" "8", title_rows + 1,
-                               title_rows + console.window_rows);
-    window_sequence_length = static_cast<std::size_t>(length);
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.
@@ -243,8 +384,17 @@ void terminal_start() {
         if (current.sa_handler != SIG_IGN) install_handler(signal_number, on_fatal_signal);
     }
     install_handler(SIGTSTP, on_suspend);
+    install_handler(SIGCONT, on_continue);
     install_handler(SIGWINCH, on_resize);
-    std::atexit(restore_terminal);
+    install_handler(SIGALRM, on_alarm);
+    hold_redraw_signals();
+    std::atexit(give_terminal_back);
+    // Read once the resize handler is in place, so that no change is missed.
+    // Smaller since the program started: the first wait for a key shows the
+    // line that asks for a larger terminal.
+    std::optional<console_size> size = output_terminal_size();
+    console.window_rows = window_rows_for(size);
+    if (size && !page_fits(*size)) resized = 1;
 }
 
 text_charset console_charset() { return console.charset; }
@@ -255,12 +405,11 @@ void console_clear_screen() {
 }
 
 void console_define_window() {
-    char sequence[24];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
-                               title_rows + console.window_rows);
-    emit({sequence, static_cast<std::size_t>(length)});
-    console_goto(1, 1);
+    console.output += region_sequence();
+    region_held = 1;
     console.frame_end = console.replay.size();
+    console.window_defined = true;
+    console_goto(1, 1);
 }
 
 void console_clear_window() {
@@ -305,15 +454,34 @@ void console_print(std::string_view text) {
     }
 }
 
-key console_read_key() {
-    if (resumed) console.output.clear();  // the redraw holds it
-    redraw_if_resumed();
+// Shows all output, then waits for one key.
+static key flush_and_read_key() {
+    redraw_if_needed();
     flush_output();
     return read_key(console.keys, console_keys);
 }
 
+key console_read_key() {
+    for (;;) {
+        key pressed = flush_and_read_key();
+        redraw_if_needed();  // a resize that came with the key
+        if (!console.too_small || acts_while_too_small(pressed)) return pressed;
+    }
+}
+
 void end_program(int status) {
+    // The modes first: with output stopped (Ctrl-S) the last write waits for
+    // Ctrl-Q, and meanwhile the keyboard is the shell's again.
+    give_modes_back();
+    redraw_if_needed();
+    // On a terminal too small for the page the tally is still drawn, as far
+    // as the terminal holds it.
+    if (console.too_small) console.output = console.replay;
+    console.too_small = false;
+    if (region_held) {
+        region_held = 0;
+        console.output += reset_region_sequence;
+    }
     flush_output();
-    restore_terminal();
     std::exit(status);
 }

@@ -69,12 +69,117 @@ long long now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// What the job-control shell tells the test about its one job.
+struct shell_report {
+    enum kind_type { started, stopped, ended } kind;
+    pid_t pid;
+    int status;
+    rusage usage;
+};
+
+void send_report(int fd, const shell_report& report) {
+    ssize_t written = write(fd, &report, sizeof report);  // below PIPE_BUF: whole or not at all
+    (void)written;
+}
+
+struct launch {
+    const std::string& binary;
+    const std::string& dir;
+    std::vector<std::string> env;
+    bool ignore_hangup;
+    bool ignore_tty_output_stop;
+    int error_fd;  // -1: the terminal
+};
+
+// In the child: the terminal as standard input, output and error, then the
+// program. No core file lands in the station directory on SIGQUIT.
+[[noreturn]] void exec_program(int slave, launch& how) {
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(how.error_fd >= 0 ? how.error_fd : slave, STDERR_FILENO);
+    close(slave);
+    if (how.error_fd >= 0) close(how.error_fd);
+    if (chdir(how.dir.c_str()) != 0) _exit(126);
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(SIGHUP, how.ignore_hangup ? SIG_IGN : SIG_DFL);
+    // As a shell starts a command, whatever this test process ignores.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGTTOU, how.ignore_tty_output_stop ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : how.env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(how.binary.c_str()), nullptr};
+    execve(how.binary.c_str(), argv, envp.data());
+    _exit(127);
+}
+
+// The shell obeys one-letter commands: 'f' (fg) and 'b' (bg); when its job
+// stops in the foreground it takes the terminal and its line modes back. It
+// ends after the job.
+[[noreturn]] void run_job_shell(int slave, launch& how, int commands, int reports) {
+    signal(SIGTTOU, SIG_IGN);  // it moves the terminal between process groups
+    termios line_modes{};
+    tcgetattr(slave, &line_modes);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(slave, getpid());
+        close(commands);
+        close(reports);
+        exec_program(slave, how);
+    }
+    signal(SIGHUP, SIG_IGN);
+    setpgid(job, job);
+    tcsetpgrp(slave, job);
+    send_report(reports, {shell_report::started, job, 0, {}});
+    bool in_foreground = true;
+    bool stopped = false;
+    for (;;) {
+        pollfd command{commands, POLLIN, 0};
+        if (poll(&command, 1, 5) > 0) {
+            char letter = 0;
+            if (read(commands, &letter, 1) != 1) kill(job, SIGKILL);
+            if (letter == 'f') {
+                tcsetpgrp(slave, job);
+                in_foreground = true;
+            }
+            if (letter == 'b' || (letter == 'f' && stopped)) {
+                stopped = false;
+                kill(-job, SIGCONT);
+            }
+        }
+        shell_report report{shell_report::ended, job, 0, {}};
+        if (wait4(job, &report.status, WNOHANG | WUNTRACED, &report.usage) != job) continue;
+        if (WIFSTOPPED(report.status)) {
+            if (in_foreground) {
+                tcsetpgrp(slave, getpgrp());
+                tcsetattr(slave, TCSANOW, &line_modes);
+            }
+            in_foreground = false;
+            stopped = true;
+            report.kind = shell_report::stopped;
+            send_report(reports, report);
+            continue;
+        }
+        send_report(reports, report);
+        _exit(0);
+    }
+}
+
 }  // namespace
 
 terminal_session::terminal_session(const std::string& binary, const std::string& dir, int rows,
                                    int columns, const std::vector<std::string>& environment,
                                    bool ignore_hangup)
-    : rows(rows), columns(columns) {
+    : terminal_session(binary, dir, session_options{rows, columns, environment, ignore_hangup}) {}
+
+terminal_session::terminal_session(const std::string& binary, const std::string& dir,
+                                   const session_options& options)
+    : rows(options.rows), columns(options.columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -87,38 +192,64 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     vterm_screen_reset(screen, 1);
     events.mode_changes = 0;  // the reset reports the starting values
 
-    std::vector<std::string> env = {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-    for (const std::string& entry : environment) {  // each replaces one of the same name
+    launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
+               options.ignore_hangup, options.ignore_tty_output_stop, -1};
+    for (const std::string& entry : options.environment) {
         std::string name = entry.substr(0, entry.find('=') + 1);
-        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        env.push_back(entry);
+        std::erase_if(how.env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        how.env.push_back(entry);
     }
-    pid = fork();
-    if (pid == 0) {
+    int error[2] = {-1, -1};
+    if (options.error_to_pipe && pipe(error) != 0) throw std::runtime_error("pipe");
+    how.error_fd = error[1];
+    int commands[2] = {-1, -1};
+    int reports[2] = {-1, -1};
+    if (options.under_shell && (pipe(commands) != 0 || pipe(reports) != 0)) {
+        throw std::runtime_error("pipe");
+    }
+    pid_t child = fork();
+    if (child == 0) {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
         close(master);
-        close(slave);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        if (ignore_hangup) signal(SIGHUP, SIG_IGN);
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-        execve(binary.c_str(), argv, envp.data());
-        _exit(127);
+        if (error[0] >= 0) close(error[0]);
+        if (!options.under_shell) exec_program(slave, how);
+        close(commands[1]);
+        close(reports[0]);
+        run_job_shell(slave, how, commands[0], reports[1]);
     }
+    if (error[1] >= 0) close(error[1]);
+    error_pipe = error[0];
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (error_pipe >= 0) fcntl(error_pipe, F_SETFL, fcntl(error_pipe, F_GETFL) | O_NONBLOCK);
+    if (!options.under_shell) {
+        pid = child;
+        return;
+    }
+    shell = child;
+    close(commands[0]);
+    close(reports[1]);
+    shell_commands = commands[1];
+    shell_reports = reports[0];
+    shell_report report{};
+    if (read(shell_reports, &report, sizeof report) != sizeof report) {
+        throw std::runtime_error("job shell");
+    }
+    pid = report.pid;
+    fcntl(shell_reports, F_SETFL, fcntl(shell_reports, F_GETFL) | O_NONBLOCK);
 }
 
 terminal_session::~terminal_session() {
     if (pid > 0 && !exited) {
         kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        if (shell < 0) waitpid(pid, nullptr, 0);
     }
+    if (shell > 0) {
+        close(shell_commands);
+        waitpid(shell, nullptr, 0);
+        close(shell_reports);
+    }
+    if (error_pipe >= 0) close(error_pipe);
     if (master >= 0) close(master);
     if (slave >= 0) close(slave);
     vterm_free(vt);
@@ -134,6 +265,8 @@ void terminal_session::feed_emulator(const std::string& bytes) {
 }
 
 void terminal_session::pump(int timeout_ms) {
+    read_reports();
+    read_error_output();
     if (master < 0) return;
     pollfd input{master, POLLIN, 0};
     if (poll(&input, 1, timeout_ms) <= 0) return;
@@ -142,6 +275,28 @@ void terminal_session::pump(int timeout_ms) {
     while ((count = read(master, buffer, sizeof buffer)) > 0) {
         raw_output.append(buffer, static_cast<std::size_t>(count));
         vterm_input_write(vt, buffer, static_cast<std::size_t>(count));
+    }
+}
+
+void terminal_session::read_reports() {
+    if (shell_reports < 0) return;
+    shell_report report{};
+    while (read(shell_reports, &report, sizeof report) == sizeof report) {
+        if (report.kind == shell_report::stopped) ++stops;
+        if (report.kind == shell_report::ended) {
+            exited = true;
+            status = report.status;
+            usage = report.usage;
+        }
+    }
+}
+
+void terminal_session::read_error_output() {
+    if (error_pipe < 0) return;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(error_pipe, buffer, sizeof buffer)) > 0) {
+        error_output.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
@@ -159,13 +314,22 @@ bool terminal_session::wait_for_text(int screen_row, const std::string& text, in
     return wait_until([&] { return row(screen_row).find(text) != std::string::npos; }, timeout_ms);
 }
 
+bool terminal_session::wait_for_keys_read(int timeout_ms) {
+    return wait_until(
+        [&] {
+            int unread = 0;
+            return ioctl(slave, FIONREAD, &unread) == 0 && unread == 0;
+        },
+        timeout_ms);
+}
+
 int terminal_session::wait_for_exit(int timeout_ms) {
     long long deadline = now_ms() + timeout_ms;
     while (!exited) {
         pump(10);
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+        if (shell < 0 && wait4(pid, &status, WNOHANG, &usage) == pid) {
             exited = true;
-        } else if (now_ms() >= deadline) {
+        } else if (!exited && now_ms() >= deadline) {
             return -1;
         }
     }
@@ -173,11 +337,35 @@ int terminal_session::wait_for_exit(int timeout_ms) {
     return status;
 }
 
+bool terminal_session::wait_for_stop(int timeout_ms) {
+    int stops_before = stops;
+    return wait_until([&] { return stops > stops_before; }, timeout_ms);
+}
+
+void terminal_session::tell_shell(char command) {
+    if (write(shell_commands, &command, 1) != 1) throw std::runtime_error("job shell");
+}
+
+void terminal_session::resume_in_foreground() { tell_shell('f'); }
+
+void terminal_session::resume_in_background() { tell_shell('b'); }
+
 void terminal_session::hang_up() {
     close(master);
     master = -1;
     close(slave);
     slave = -1;
+}
+
+void terminal_session::resize(int new_rows, int new_columns) {
+    pump(0);  // what was written at the old size
+    rows = new_rows;
+    columns = new_columns;
+    vterm_set_size(vt, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master, TIOCSWINSZ, &size);
 }
 
 std::string terminal_session::row(int screen_row) const {
@@ -218,6 +406,10 @@ termios terminal_session::current_modes() const {
 bool same_modes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool raw_modes(const termios& modes) {
+    return (modes.c_lflag & (ICANON | ECHO)) == 0;
 }
 
 int exit_status(int wait_status) {
