@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -65,8 +66,7 @@ timed_run run_with_timed_keys(const std::string& dir, const std::vector<key_piec
         dup2(null_fd, STDERR_FILENO);
         for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(TOMRIX_BINARY, TOMRIX_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        exec_program_under_test(TOMRIX_BINARY);
     }
     close(keys_pipe[0]);
     close(output_pipe[1]);

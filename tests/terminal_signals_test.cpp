@@ -12,6 +12,7 @@
 
 #include <chrono>
 
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
 
@@ -186,8 +187,7 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
-        execl(TOMRIX_BINARY, TOMRIX_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        exec_program_under_test(TOMRIX_BINARY);
     }
     close(output[1]);
     int status = 0;

@@ -1,6 +1,8 @@
 // Pipe-driven runs of the program.
 #include "support/program_run.h"
 
+#include "support/program_under_test.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -50,8 +52,7 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        exec_program_under_test(binary);
     }
     close(keys_pipe[0]);
     close(output_pipe[1]);

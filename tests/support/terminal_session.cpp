@@ -1,6 +1,8 @@
 // Pseudo-terminal sessions under libvterm.
 #include "support/terminal_session.h"
 
+#include "support/program_under_test.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -109,12 +111,7 @@ struct launch {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : how.env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(how.binary.c_str()), nullptr};
-    execve(how.binary.c_str(), argv, envp.data());
-    _exit(127);
+    exec_program_under_test(how.binary, {}, &how.env);
 }
 
 // The shell obeys one-letter commands: 'f' (fg) and 'b' (bg); when its job

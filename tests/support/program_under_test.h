@@ -1,0 +1,25 @@
+// Starts the program that a pipe or screen test drives. By default that is
+// the binary the test names; a run for another platform names its own build
+// in TOMRIX_TEST_PROGRAM and what starts it in TOMRIX_TEST_LAUNCHER (an
+// emulator such as "qemu-aarch64 -L /usr/aarch64-linux-gnu", or "wine"),
+// and that program then stands in for the tomrix binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Which platform's program the tests drive: TOMRIX_TEST_PLATFORM, "linux"
+// when unset. Rows where the platforms honestly differ ask this.
+std::string platform_under_test();
+
+// The command line that starts `binary` (and `arguments`), with the
+// substitution above.
+std::vector<std::string> program_command(const std::string& binary,
+                                         const std::vector<std::string>& arguments = {});
+
+// In a child process: replaces it with program_command(binary, arguments),
+// with `environment` as its environment (this process's own when null).
+// Exits with status 127 when that fails.
+[[noreturn]] void exec_program_under_test(const std::string& binary,
+                                          const std::vector<std::string>& arguments = {},
+                                          const std::vector<std::string>* environment = nullptr);
