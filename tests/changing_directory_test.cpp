@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 std::string hex_base(const char* prefix, int i) {
     char text[16];
     std::snprintf(text, sizeof text, "%s%02X", prefix, i);

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n5000 pfh file length\n1 holes\n100, 199\n";
+// Shorter than PG.DIR says (5120), so the Length line has its note.
+const char* const hole_text_5000 = "1 pfh header received\n5000 pfh file length\n1 holes\n100, 199\n";
 
 std::string pg_dir_with(std::uint32_t number, std::string_view title, std::string_view keywords) {
     return encode_directory_record(
@@ -23,10 +24,10 @@ std::string pg_dir_with(std::uint32_t number, std::string_view title, std::strin
 using directory_screen = temp_station;
 
 TEST_F(directory_screen, lines_under_the_file_number) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     write("PG.DIR", pg_dir_with(0x0001, "Other", "") + pg_dir_with(0x1A2F, "Keplerian elements", "KEPS"));
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     EXPECT_EQ(session.row(7), "File Number: 1A2F");
     EXPECT_EQ(session.row(8), "         To:      ALL");
     EXPECT_EQ(session.row(9), "       From:    G4ABC");
@@ -42,11 +43,11 @@ TEST_F(directory_screen, lines_under_the_file_number) {
 }
 
 TEST_F(directory_screen, unlisted_file_and_unreadable_hole_list) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     write("2B04.HOL", "garbled");
     write("PG.DIR", pg_dir_with(0x2B04, "Bulletin", ""));
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     for (int page = 0; page < 2; ++page) {
         if (session.row(7) == "File Number: 1A2F") {
             EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
@@ -68,7 +69,7 @@ TEST_F(directory_screen, unlisted_file_and_unreadable_hole_list) {
 }
 
 TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     for (const char* kind : {"missing", "a FIFO", "a directory"}) {
         SCOPED_TRACE(kind);
         remove_tree("PG.DIR");
@@ -78,7 +79,7 @@ TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
             ASSERT_EQ(mkdir("PG.DIR", 0755), 0);
         }
         terminal_session session(TOMRIX_BINARY, dir);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));  // a FIFO must not block
+        ASSERT_TRUE(session.wait_for_menu());  // a FIFO must not block
         EXPECT_NE(session.raw_output.find("Can't open PG.DIR."), std::string::npos);
         EXPECT_EQ(session.row(7), "File Number: 1A2F");
         EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");
@@ -88,7 +89,7 @@ TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
 }
 
 TEST_F(directory_screen, read_error_ends_the_run_with_the_terminal_restored) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     write("PG.DIR", pg_dir_with(0x1A2F, "Keplerian elements", ""));
     terminal_session session(TOMRIX_FAILING_READ_BINARY, dir);
     EXPECT_EQ(exit_status(session.wait_for_exit()), 1);
@@ -99,7 +100,7 @@ TEST_F(directory_screen, read_error_ends_the_run_with_the_terminal_restored) {
 }
 
 TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     // Clear screen, cursor home, a window title, a clipboard write, BEL,
     // backspace, carriage return and the 8-bit CSI.
     std::string title = "\x1b[2J\x1b[H\x1b]0;owned\x07\x9b" "5A\b\r!";
@@ -107,7 +108,7 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
     write("PG.DIR", encode_directory_record(make_directory_record(
                         0x1A2F, 5120, title, "\x1b[1;1H", "\a\a\a", keywords, 0)));
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
     EXPECT_EQ(session.row(8), "         To:      ???");
     EXPECT_EQ(session.row(9), "       From:   ?[1;1H");
@@ -126,13 +127,13 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
 namespace {
 
 TEST_F(directory_screen, upper_half_bytes_only_in_utf8_locales) {
-    write("1A2F.HOL", hole_text);
+    write("1A2F.HOL", hole_text_5000);
     write("PG.DIR", pg_dir_with(0x1A2F, "\x9b\xb3\xe0 caf\x82", ""));
     for (const char* locale : {"LANG=C.UTF-8", "LANG=C"}) {
         SCOPED_TRACE(locale);
         bool utf8 = std::string(locale) == "LANG=C.UTF-8";
         terminal_session session(TOMRIX_BINARY, dir, 25, 80, {locale});
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         EXPECT_EQ(session.row(11), utf8 ? "      Title: \u00a2\u2502\u03b1 caf\u00e9"
                                         : "      Title: ??? caf?");
         EXPECT_EQ(std::any_of(session.raw_output.begin(), session.raw_output.end(),
@@ -155,11 +156,11 @@ TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
         {"3\x9b" "5A\b", "3\u00a2" "5A?"},
         {"4\a\r\x7f", "4???"},
     };
-    for (const auto& [base, shown] : names) write(base + ".HOL", hole_text);
+    for (const auto& [base, shown] : names) write(base + ".HOL", hole_text_5000);
     terminal_session session(TOMRIX_BINARY, dir);
     std::set<std::string> pages;
     for (std::size_t page = 0; page < std::size(names); ++page) {
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         ASSERT_TRUE(session.wait_until([&] { return pages.count(session.row(7)) == 0; }));
         pages.insert(session.row(7));
         EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
@@ -212,17 +213,17 @@ TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : names()) remove_tree(name);
-        write("1A2F.HOL", hole_text);
-        write("2B04.HOL", hole_text);
+        write("1A2F.HOL", hole_text_5000);
+        write("2B04.HOL", hole_text_5000);
         write("PG.DIR", record(0x1A2F, 1000, "First") + record(0x2B04, 2000, "Second"));
         terminal_session session(TOMRIX_BINARY, dir);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         std::string first = session.row(7).substr(13);
         std::string second = first == "1A2F" ? "2B04" : "1A2F";
         c.change(second);
         session.send("c");
         ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         if (std::string(c.name).rfind("PG.DIR", 0) == 0) {
             EXPECT_FALSE(session.screen_contains("Title:")) << "the other file's entry is shown";
         }

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 struct action_case {
     const char* name;
     std::function<void()> lay_out;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 // After the program: a shell printing at the bottom line scrolls the whole
 // screen only when the scroll region was reset.
 void expect_scroll_region_reset(terminal_session& session, int rows) {
@@ -37,7 +35,7 @@ TEST_P(review_screen, page_actions_and_summary) {
     write("2B04.HOL", hole_text);
     write("9C15.OLH", "stale");
     terminal_session session(TOMRIX_BINARY, dir, rows);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :")) << session.raw_output;
+    ASSERT_TRUE(session.wait_for_menu()) << session.raw_output;
 
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
     EXPECT_EQ(session.row(1).substr(session.row(1).size() - 4), " 1.0");
@@ -72,7 +70,7 @@ TEST_P(review_screen, page_actions_and_summary) {
 TEST_P(review_screen, rejected_keys_change_nothing) {
     write("1A2F.HOL", hole_text);
     terminal_session session(TOMRIX_BINARY, dir, GetParam());
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::vector<std::string> before;
     for (int r = 1; r <= GetParam(); ++r) before.push_back(session.row(r));
     // Each of these ends in, or holds, one of the letters C, D, F, Q.
@@ -111,7 +109,7 @@ TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {
     write("1A2F.HOL", hole_text);
     make_read_only("1A2F.HOL");
     terminal_session session(TOMRIX_BINARY, dir, GetParam());
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     session.send("d");
     ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
     EXPECT_EQ(session.row(23), "Couldn't delete hole file!");
@@ -130,7 +128,7 @@ TEST(review_screen_wide, nothing_drawn_past_column_80) {
     write_whole_file(dir + "/1A2F.HOL", hole_text);
     {
         terminal_session session(TOMRIX_BINARY, dir, 43, 132);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         expect_menu_at(session);
         session.send("q");
         EXPECT_EQ(exit_status(session.wait_for_exit()), 0);

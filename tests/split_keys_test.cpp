@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 const std::string prompt = "C D F Q : ";
 
 struct key_piece {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 void expect_terminal_given_back(terminal_session& session) {
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     std::string top = session.row(1);
@@ -51,7 +49,7 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
             SCOPED_TRACE(std::string(strsignal(signal_number)) +
                          (at_key_prompt ? " at the key prompt" : " at the menu prompt"));
             terminal_session session(TOMRIX_BINARY, dir);
-            ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+            ASSERT_TRUE(session.wait_for_menu());
             if (at_key_prompt) {
                 // Whichever page comes first, D on it is refused or works;
                 // the read-only one leaves the key prompt.
@@ -76,7 +74,7 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
 // Ctrl-S holds every write to the terminal. The program has read the C and
 // is drawing the next page (or about to) when the signal comes.
 void stop_output_after_c(terminal_session& session) {
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     ASSERT_TRUE(session.current_modes().c_iflag & IXON);
     session.send("\x13");  // Ctrl-S
     session.send("c");
@@ -119,7 +117,7 @@ TEST_F(terminal_signals, ctrl_c_after_a_signal_while_output_is_stopped_leaves_th
 // the shell's again meanwhile.
 TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     session.send("\x13");
     session.send("q");
     ASSERT_TRUE(session.wait_until(
@@ -134,7 +132,7 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
 
 TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     session.send("\x03");
     int status = session.wait_for_exit();
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -147,7 +145,7 @@ TEST_F(terminal_signals, closed_terminal_ends_the_run_quickly_without_spinning) 
     for (bool hangup_ignored : {false, true}) {
         SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
         terminal_session session(TOMRIX_BINARY, dir, 25, 80, {}, hangup_ignored);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         auto start = std::chrono::steady_clock::now();
         session.hang_up();
         int status = session.wait_for_exit(1000);
@@ -241,7 +239,7 @@ TEST_F(terminal_signals, stopped_in_the_foreground_then_fg_takes_the_terminal_ag
         session_options options;
         options.under_shell = true;
         terminal_session session(TOMRIX_BINARY, dir, options);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         std::vector<std::string> page = screen_rows(session, 25);
         if (stop.typed) {
             session.send("\x1a");
@@ -264,7 +262,7 @@ TEST_F(terminal_signals, stopped_in_the_foreground_then_fg_takes_the_terminal_ag
 // dropped, and the program must take the terminal again and go on.
 TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::vector<std::string> page = screen_rows(session, 25);
     session.send("\x1a");
     ASSERT_TRUE(session.wait_for_keys_read());
@@ -283,7 +281,7 @@ TEST_F(terminal_signals, bg_leaves_the_terminal_to_the_shell_until_fg) {
         options.under_shell = true;
         options.ignore_tty_output_stop = tty_output_stop_ignored;
         terminal_session session(TOMRIX_BINARY, dir, options);
-        ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+        ASSERT_TRUE(session.wait_for_menu());
         std::vector<std::string> page = screen_rows(session, 25);
         session.send("\x1a");
         ASSERT_TRUE(session.wait_for_stop());

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
     std::vector<std::string> text;
     for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
@@ -70,7 +68,7 @@ TEST_F(terminal_size, too_small_at_start_says_so_and_touches_nothing) {
 // summary's cursor row is moved up to the window's last row.
 TEST_F(terminal_size, smallest_terminal_holds_the_page) {
     terminal_session session(TOMRIX_BINARY, dir, 22, 80);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
     EXPECT_EQ(session.row(17), "         <C>ontinue to receive this file (TOMRIX does nothing)");
     EXPECT_EQ(session.row(20), "         <Q>uit TOMRIX");
@@ -89,7 +87,7 @@ TEST_F(terminal_size, smallest_terminal_holds_the_page) {
 // brings the page back.
 TEST_F(terminal_size, resize_draws_the_page_again_and_keys_still_act) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::vector<std::string> page = screen_rows(session, 25);
     for (size_case size : {size_case{30, 100}, size_case{22, 80}, size_case{25, 80}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
@@ -115,7 +113,7 @@ TEST_F(terminal_size, resize_draws_the_page_again_and_keys_still_act) {
 // back at a good size the page is there again and its keys act.
 TEST_F(terminal_size, too_small_while_running_shows_one_line_and_only_q_acts) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::vector<std::string> page = screen_rows(session, 25);
     const std::set<std::string> files = names();
     for (size_case size : {size_case{25, 60}, size_case{20, 80}}) {
@@ -152,7 +150,7 @@ TEST_F(terminal_size, too_small_at_the_key_prompt_draws_nothing_until_larger) {
     make_read_only("1A2F.HOL");
     make_read_only("2B04.HOL");
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::string first = session.row(7);
     session.send("d");
     ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
@@ -162,7 +160,7 @@ TEST_F(terminal_size, too_small_at_the_key_prompt_draws_nothing_until_larger) {
     ASSERT_TRUE(session.wait_for_keys_read());
     EXPECT_FALSE(session.wait_until([&] { return !shows_only_the_size_line(session, 20); }, 300));
     session.resize(25, 80);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     EXPECT_NE(session.row(7), first);
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
     EXPECT_EQ(session.row(24), "");
@@ -176,7 +174,7 @@ TEST_F(terminal_size, too_small_at_the_key_prompt_draws_nothing_until_larger) {
 // byte is no D.
 TEST_F(terminal_size, resize_in_the_middle_of_a_key_keeps_the_key_whole) {
     terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_text(22, "C D F Q :"));
+    ASSERT_TRUE(session.wait_for_menu());
     std::vector<std::string> page = screen_rows(session, 25);
     session.send("\x1b[1;5");
     ASSERT_TRUE(session.wait_for_keys_read());

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         // The pages come in directory order; each gets the next of C, D, F,
         // so that the summary is the same whatever the order.
         for (char choice : std::string("cdf")) {
-            if (!session.wait_for_text(22, "C D F Q :")) break;
+            if (!session.wait_for_menu()) break;
             if (session.row(7) == "File Number: 1A2F") page_svg = svg_of(session);
             std::string page = session.row(7);
             session.send(std::string(1, choice));

@@ -7,6 +7,10 @@
 #include <set>
 #include <string>
 
+// A hole list of 2000 bytes with one hole of 100: 95% complete.
+inline constexpr const char* hole_text =
+    "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
+
 std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
 bool path_exists(const std::string& path);  // without following a link

@@ -320,6 +320,10 @@ bool terminal_session::wait_for_keys_read(int timeout_ms) {
         timeout_ms);
 }
 
+bool terminal_session::wait_for_menu(int timeout_ms) {
+    return wait_for_text(22, "C D F Q :", timeout_ms);
+}
+
 int terminal_session::wait_for_exit(int timeout_ms) {
     long long deadline = now_ms() + timeout_ms;
     while (!exited) {

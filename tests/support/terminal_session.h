@@ -52,6 +52,8 @@ struct terminal_session {
     // `timeout_ms` passes. True when it held.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
     bool wait_for_text(int screen_row, const std::string& text, int timeout_ms = 5000);
+    // Waits for a page's prompt "C D F Q : " on its row.
+    bool wait_for_menu(int timeout_ms = 5000);
     // Waits until the program has read every byte sent to it.
     bool wait_for_keys_read(int timeout_ms = 5000);
     // Waits for the program to end; returns its wait status, -1 on timeout.
