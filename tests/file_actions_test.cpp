@@ -25,8 +25,7 @@ void plain(const std::string& name, const std::string& content = hole_text) {
     write_whole_file(name, content);
 }
 void read_only(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-    chmod(name.c_str(), 0444);
+    write_read_only_file(name, content);
 }
 
 using file_actions = temp_station;
@@ -113,13 +112,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
         for (const std::string& message : c.messages) {
             EXPECT_NE(result.output.find(message), std::string::npos) << message;
         }
-        std::map<std::string, std::string> after;
-        for (const std::string& name : names()) {
-            struct stat status {};
-            stat(name.c_str(), &status);
-            after[name] = S_ISDIR(status.st_mode) ? "<dir>" : read(name);
-        }
-        EXPECT_EQ(after, c.files_after);
+        EXPECT_EQ(directory_contents("."), c.files_after);
     }
 }
 
@@ -175,9 +168,7 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
         std::string first = result.output.substr(page + 13, 2);
         std::string second = first == "AB" ? "ab" : "AB";
         EXPECT_EQ(tallies_in(result.output), c.tallies);
-        std::map<std::string, std::string> after;
-        for (const std::string& name : names()) after[name] = read(name);
-        EXPECT_EQ(after, c.files_after(first, second)) << "first page " << first;
+        EXPECT_EQ(directory_contents("."), c.files_after(first, second)) << "first page " << first;
     }
 }
 
@@ -211,9 +202,7 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
             EXPECT_EQ(tallies_in(result.output),
                       tally_text(0, c.keys == std::string("d"), c.keys == std::string("f")));
         }
-        std::map<std::string, std::string> after;
-        for (const std::string& name : names()) after[name] = read(name);
-        EXPECT_EQ(after, c.files_after);
+        EXPECT_EQ(directory_contents("."), c.files_after);
     }
 }
 

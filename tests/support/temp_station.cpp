@@ -24,6 +24,21 @@ void write_whole_file(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void write_read_only_file(const std::string& path, const std::string& bytes) {
+    write_whole_file(path, bytes);
+    if (chmod(path.c_str(), 0444) != 0) throw std::runtime_error("cannot make " + path + " read-only");
+}
+
+std::map<std::string, std::string> directory_contents(const std::string& dir) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : directory_names(dir)) {
+        struct stat status {};
+        stat((dir + "/" + name).c_str(), &status);
+        contents[name] = S_ISDIR(status.st_mode) ? "<dir>" : read_whole_file(dir + "/" + name);
+    }
+    return contents;
+}
+
 bool path_exists(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;

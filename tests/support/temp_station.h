@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,7 +14,10 @@ inline constexpr const char* hole_text =
 
 std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
+void write_read_only_file(const std::string& path, const std::string& bytes);
 bool path_exists(const std::string& path);  // without following a link
+// Every entry of `dir` with its bytes; "<dir>" for a directory.
+std::map<std::string, std::string> directory_contents(const std::string& dir);
 std::set<std::string> directory_names(const std::string& dir);  // without . and ..
 
 // Creates a fresh directory and makes it the current directory; removes it

@@ -1,0 +1,128 @@
+// One page and the whole walk, run inside the test process on a console held
+// in memory: what each choice returns, touches and shows, and how the walk
+// counts the outcomes and ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
+#include "review/file_walk.h"
+#include "review/review_page.h"
+#include "review/station_files.h"
+#include "support/memory_console.h"
+#include "support/temp_station.h"
+
+namespace {
+
+struct page_case {
+    const char* name;
+    std::function<void()> lay_out;
+    std::string keys;
+    page_outcome outcome;
+    int keys_read;
+    std::map<std::string, std::string> files_after;
+    std::map<int, std::string> rows;  // screen row -> text
+};
+
+const std::map<int, std::string> menu_rows = {
+    {17, "         <C>ontinue to receive this file (TOMRIX does nothing)"},
+    {18, "         <D>elete this partially received file"},
+    {19, "         <F>ake out NEXIL with a dummy .DL file"},
+    {20, "         <Q>uit TOMRIX"},
+    {22, "         C D F Q :"},
+};
+
+using review_in_process = temp_station;
+
+TEST_F(review_in_process, each_choice_returns_its_outcome) {
+    const std::string h = hole_text;
+    const page_case cases[] = {
+        {"C", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "c",
+         page_outcome::continued, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
+        {"other keys, then D", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1a2f.act", "a"); },
+         "x\x80" "d", page_outcome::deleted, 3, {}, menu_rows},
+        {"D refused", [] { write_read_only_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
+         {{23, "Couldn't delete hole file!"}, {24, "Hit any key to continue ..."}}},
+        {"F", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "f",
+         page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
+        {"F whose deletion is refused still counts",
+         [] { write_read_only_file("1A2F.HOL", hole_text); }, "fz", page_outcome::faked_out, 2,
+         {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file!"}}},
+        {"F refused", [] { write_whole_file("1A2F.HOL", hole_text); mkdir("1A2F.DL", 0755); }, "fz",
+         page_outcome::fake_out_failed, 2, {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}},
+         {{23, "Couldn't create fake .DL file!"}}},
+        {"Q", [] { write_whole_file("1A2F.HOL", hole_text); }, "q", page_outcome::quit, 1,
+         {{"1A2F.HOL", h}}, menu_rows},
+        {"end of key input", [] { write_whole_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
+         {{"1A2F.HOL", h}}, menu_rows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : names()) remove_tree(name);
+        c.lay_out();
+        station_listing listing = list_station();
+        directory_index index;
+        memory_console_reset(c.keys);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index), c.outcome);
+        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
+        EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
+        EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
+        for (const auto& [row, text] : c.rows) EXPECT_EQ(memory_console_row(row), text) << "row " << row;
+        EXPECT_EQ(directory_contents("."), c.files_after);
+    }
+}
+
+TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
+    write("XYZ.HOL", hole_text);
+    station_listing listing = list_station();
+    directory_index index;
+    memory_console_reset("d");
+    EXPECT_EQ(review_hole_file("XYZ.HOL", listing, index), page_outcome::skipped);
+    EXPECT_EQ(memory_console_keys_read(), 0);
+    EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
+    EXPECT_TRUE(exists("XYZ.HOL"));
+}
+
+// The walk counts what each page returns and stops at Q: the page that was
+// quit, and the ones after it, are not counted.
+TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
+    struct walk_case {
+        std::string keys;
+        const char* continued;
+        const char* deleted;
+        const char* faked_out;
+        int keys_read;
+    };
+    const walk_case cases[] = {
+        {"cdf", "1", "1", "1", 3},
+        {"cq", "1", "0", "0", 2},
+        {"q", "0", "0", "0", 1},
+        {"d", "0", "1", "0", 1},  // then key input ends: as Q
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const std::string& name : names()) remove_tree(name);
+        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+        write("XYZ.HOL", hole_text);  // skipped, counted nowhere
+        memory_console_reset(c.keys);
+        EXPECT_EQ(run_review(), 0);
+        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
+        EXPECT_EQ(memory_console_row(17), std::string("         <C>ontinued: ") + c.continued);
+        EXPECT_EQ(memory_console_row(18), std::string("         <D>eleted:   ") + c.deleted);
+        EXPECT_EQ(memory_console_row(19), std::string("         <F>aked out: ") + c.faked_out);
+        EXPECT_EQ(memory_console_cursor_row(), 23);
+        EXPECT_EQ(memory_console_cursor_column(), 10);
+    }
+}
+
+TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
+    write("1A2F.OLH", "stale");
+    memory_console_reset("");
+    EXPECT_EQ(run_review(), 1);
+    EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+    EXPECT_FALSE(exists("1A2F.OLH"));
+}
+
+}  // namespace

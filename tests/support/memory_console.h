@@ -1,0 +1,20 @@
+// A console held in memory, linked in place of the terminal by the tests
+// that run a page or the whole walk inside the test process: an 80x25 grid
+// with the text window's rules, and keys from a script.
+#pragma once
+
+#include <string>
+
+// Starts a fresh screen, all blank, and the keys to be read, one byte each;
+// after them key input has ended.
+void memory_console_reset(const std::string& keys);
+
+// A screen row, 1 to 25, without trailing spaces.
+std::string memory_console_row(int screen_row);
+
+// Where the cursor stands, on the screen (1-based).
+int memory_console_cursor_row();
+int memory_console_cursor_column();
+
+// How many keys have been read.
+int memory_console_keys_read();
