@@ -227,7 +227,7 @@ double run_floor(const std::string& dir) {
         close(fd);
         std::string page = "File Number: " + name.substr(0, name.find('.')) + "\n";
         page.append(text, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
-        auto found = index.find(std::strtoul(name.c_str(), nullptr, 16));
+        auto found = index.find(static_cast<std::uint32_t>(std::strtoul(name.c_str(), nullptr, 16)));
         if (found != index.end()) {
             char record[directory_record_size];
             if (pread(pg_dir, record, sizeof record, found->second) == sizeof record) {
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
             }
             std::printf("| %d | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n,
                         keys, figures.seconds / n * 1e6, figures.startup_seconds * 1e3, per_page_bytes,
-                        per_page_chars, per_page_bytes / per_page_chars, figures.peak_kib / 1024.0,
+                        per_page_chars, per_page_bytes / per_page_chars, static_cast<double>(figures.peak_kib) / 1024.0,
                         floor_text, ratio_text);
             if (figures.pages != n) std::printf("(only %d pages of %d were shown)\n", figures.pages, n);
         }

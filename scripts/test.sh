@@ -19,7 +19,8 @@ jobs=${JOBS:-$(nproc)}
 run_suite() {  # build directory, then CMake options
   local build="$root/build/$1"
   shift
-  cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON "$@" >/dev/null
+  cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON -DTOMRIX_BUILD_BENCHMARK=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
   (cd "$build" && ctest --output-on-failure -j "$jobs")
 }

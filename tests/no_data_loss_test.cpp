@@ -183,7 +183,7 @@ generated_station generate(std::mt19937& random) {
         if (random() % 20 == 0) name = "." + name;
         std::string ext = upper(name.substr(name.rfind('.') + 1));
         if (g.entries.count(name) != 0) continue;
-        unsigned roll = random() % 20;
+        auto roll = random() % 20;
         entry e{entry_kind::file, ext == "HOL" ? pick(hole_texts) : "data " + std::to_string(random())};
         if (roll < 3) e.kind = entry_kind::read_only_file;
         else if (roll < 5) e = {entry_kind::directory, ""};

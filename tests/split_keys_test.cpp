@@ -154,7 +154,7 @@ TEST_P(split_keys_through_a_pipe, are_one_ignored_key) {
 }
 
 INSTANTIATE_TEST_SUITE_P(rows, split_keys_through_a_pipe, ::testing::ValuesIn(split_keys),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 using long_key_input = temp_station;
 

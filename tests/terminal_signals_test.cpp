@@ -26,8 +26,8 @@ void expect_terminal_given_back(terminal_session& session) {
 }
 
 double cpu_seconds(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 class terminal_signals : public temp_station {
@@ -174,8 +174,8 @@ namespace {
 TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before{};
-    tcgetattr(slave, &before);
+    termios modes_before{};
+    tcgetattr(slave, &modes_before);
     int output[2];
     ASSERT_EQ(pipe(output), 0);
     close(output[0]);
@@ -194,8 +194,8 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
     EXPECT_EQ(WTERMSIG(status), SIGPIPE);
     termios after{};
     tcgetattr(slave, &after);
-    EXPECT_TRUE(same_modes(after, before));
-    EXPECT_EQ(names(), this->before);
+    EXPECT_TRUE(same_modes(after, modes_before));
+    EXPECT_EQ(names(), before);
     close(master);
     close(slave);
 }

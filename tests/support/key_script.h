@@ -20,10 +20,10 @@ struct scripted_key_source {
     // A last piece without bytes is the pause before the input ends.
     explicit scripted_key_source(const std::vector<key_piece>& script) {
         long long gap = 0;
-        for (const key_piece& piece : script) {
-            gap += piece.gap_ms;
-            if (piece.bytes.empty()) continue;
-            pieces.push_back({gap, piece.bytes});
+        for (const key_piece& given : script) {
+            gap += given.gap_ms;
+            if (given.bytes.empty()) continue;
+            pieces.push_back({gap, given.bytes});
             gap = 0;
         }
         end_gap_ms = gap;

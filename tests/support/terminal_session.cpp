@@ -169,10 +169,11 @@ struct launch {
 
 }  // namespace
 
-terminal_session::terminal_session(const std::string& binary, const std::string& dir, int rows,
-                                   int columns, const std::vector<std::string>& environment,
-                                   bool ignore_hangup)
-    : terminal_session(binary, dir, session_options{rows, columns, environment, ignore_hangup}) {}
+terminal_session::terminal_session(const std::string& binary, const std::string& dir,
+                                   int screen_rows, int screen_columns,
+                                   const std::vector<std::string>& environment, bool ignore_hangup)
+    : terminal_session(binary, dir,
+                       session_options{screen_rows, screen_columns, environment, ignore_hangup}) {}
 
 terminal_session::terminal_session(const std::string& binary, const std::string& dir,
                                    const session_options& options)
