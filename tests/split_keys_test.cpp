@@ -2,112 +2,23 @@
 // pauses between them, through a pipe: none of their bytes is a letter. On
 // the first version of TOMRIX each of these deleted, faked out or quit.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/program_under_test.h"
+#include "support/program_run.h"
 #include "support/temp_station.h"
 
 namespace {
 
-const std::string prompt = "C D F Q : ";
-
-struct key_piece {
-    int gap_ms;  // the pause before the piece
-    std::string bytes;
-};
-
-struct timed_run {
-    int exit_status = -1;
-    std::string output;
-    double cpu_seconds = 0;  // the program's, user and system
-};
-
-bool wait_for_output(int fd, std::string& output, const std::string& text, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (output.find(text) == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[4096];
-        ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count <= 0) return false;
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    return true;
-}
+using key_piece = timed_keys;
 
 // Runs the program in `dir`; once its first page is shown, sends each piece
 // of keys after its pause, then ends the key input.
-timed_run run_with_timed_keys(const std::string& dir, const std::vector<key_piece>& pieces) {
-    int keys_pipe[2];
-    int output_pipe[2];
-    if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe");
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(keys_pipe[0], STDIN_FILENO);
-        dup2(output_pipe[1], STDOUT_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDERR_FILENO);
-        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        exec_program_under_test(TOMRIX_BINARY);
-    }
-    close(keys_pipe[0]);
-    close(output_pipe[1]);
-    signal(SIGPIPE, SIG_IGN);
-    timed_run run;
-    if (wait_for_output(output_pipe[0], run.output, prompt, 20000)) {
-        for (const key_piece& piece : pieces) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(piece.gap_ms));
-            std::size_t done = 0;
-            while (done < piece.bytes.size()) {
-                ssize_t written = write(keys_pipe[1], piece.bytes.data() + done, piece.bytes.size() - done);
-                if (written <= 0) break;
-                done += static_cast<std::size_t>(written);
-            }
-        }
-    }
-    close(keys_pipe[1]);
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(output_pipe[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(output_pipe[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return run;
-}
-
-std::string tallies_in(const std::string& output) {
-    std::string joined;
-    for (const char* label : {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "}) {
-        std::size_t at = output.rfind(label);
-        if (at == std::string::npos) return "no summary";
-        std::size_t end = output.find_first_not_of("0123456789", at + std::string(label).size());
-        if (!joined.empty()) joined += '|';
-        joined += output.substr(at, end - at);
-    }
-    return joined;
+program_result run_with_timed_keys(const std::string& dir, const std::vector<key_piece>& pieces) {
+    return run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = pieces});
 }
 
 const std::string continued_once = "<C>ontinued: 1|<D>eleted:   0|<F>aked out: 0";
@@ -147,7 +58,7 @@ TEST_P(split_keys_through_a_pipe, are_one_ignored_key) {
     write("1A2F.ACT", "partial");
     std::vector<key_piece> pieces = GetParam().pieces;
     pieces.push_back({100, "c"});  // then a real key
-    timed_run run = run_with_timed_keys(dir, pieces);
+    program_result run = run_with_timed_keys(dir, pieces);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(tallies_in(run.output), continued_once);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "1A2F.ACT"}));
@@ -165,7 +76,7 @@ TEST_F(long_key_input, ten_megabytes_of_one_unfinished_sequence) {
     write("1A2F.ACT", "partial");
     std::string parameters;
     while (parameters.size() < (10u << 20)) parameters += "1;";
-    timed_run run = run_with_timed_keys(dir, {{0, "\x1b["}, {0, parameters}, {0, "D"}, {0, "d"}});
+    program_result run = run_with_timed_keys(dir, {{0, "\x1b["}, {0, parameters}, {0, "D"}, {0, "d"}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(tallies_in(run.output), "<C>ontinued: 0|<D>eleted:   1|<F>aked out: 0");
     EXPECT_EQ(names(), std::set<std::string>{});

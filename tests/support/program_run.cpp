@@ -4,12 +4,46 @@
 #include "support/program_under_test.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+
+namespace {
+
+void write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+// Reads into `output` until it holds `text`; false when the output ends or
+// the time runs out first.
+bool read_until(int fd, std::string& output, const std::string& text, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (output.find(text) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0) return false;
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string tally_text(int continued, int deleted, int faked_out) {
     return "<C>ontinued: " + std::to_string(continued) + "|<D>eleted:   " + std::to_string(deleted) +
@@ -57,11 +91,16 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
     close(keys_pipe[0]);
     close(output_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
-    // The keys are few; the pipe holds them all before the program reads.
-    ssize_t written = write(keys_pipe[1], keys.data(), keys.size());
-    (void)written;
+    program_result result;
+    write_all(keys_pipe[1], keys);
+    if (!options.keys_after_prompt.empty() &&
+        read_until(output_pipe[0], result.output, "C D F Q : ", 20000)) {
+        for (const timed_keys& piece : options.keys_after_prompt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(piece.gap_ms));
+            write_all(keys_pipe[1], piece.bytes);
+        }
+    }
     close(keys_pipe[1]);
-    program_result result{-1, 0, {}};
     char buffer[4096];
     ssize_t count;
     while ((count = read(output_pipe[0], buffer, sizeof buffer)) > 0) {
@@ -69,8 +108,12 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
     }
     close(output_pipe[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.cpu_seconds =
+        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }

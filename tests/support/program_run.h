@@ -6,9 +6,16 @@
 #include <vector>
 
 struct program_result {
-    int exit_status;  // -1 when it did not exit normally
-    int signal;       // the signal that ended it, 0 when none
+    int exit_status = -1;  // -1 when it did not exit normally
+    int signal = 0;        // the signal that ended it, 0 when none
     std::string output;
+    double cpu_seconds = 0;  // the program's, user and system
+};
+
+// Keys that arrive apart: each piece after its pause.
+struct timed_keys {
+    int gap_ms;
+    std::string bytes;
 };
 
 struct run_options {
@@ -17,6 +24,8 @@ struct run_options {
     std::vector<int> closed{};
     long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
     std::string keys_from{};   // a path opened as standard input instead of the keys
+    // Sent after the keys, once the first page's prompt has been shown.
+    std::vector<timed_keys> keys_after_prompt{};
 };
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
