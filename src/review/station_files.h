@@ -12,8 +12,21 @@
 
 #include "review/station_names.h"
 
+// Holds each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no station file opened later can take the keyboard's
+// or the screen's place. Call first, in every mode. Ends the program (status
+// 126) when that cannot be done.
+void hold_standard_descriptors();
+
+// Makes `path` the current directory. False when it cannot be entered.
+bool enter_directory(const std::string& path);
+
 // The station's files in one pass over the current directory.
 station_listing list_station();
+
+// When file `name` was last modified, in seconds since 1970-01-01 UTC,
+// without following a symbolic link; none when there is no such entry.
+std::optional<std::int64_t> modification_time(const std::string& name);
 
 enum class delete_outcome {
     deleted,

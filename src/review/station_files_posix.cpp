@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -91,6 +92,19 @@ delete_outcome delete_checked(const std::string& name) {
 
 }  // namespace
 
+// A descriptor 0, 1 or 2 that was closed when the program started would be
+// the next file opened: PG.DIR read as keys, or the screen or a report
+// written into a dummy file.
+void hold_standard_descriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
+    }
+}
+
+bool enter_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
 station_listing list_station() {
     station_listing listing;
     for_each_entry([&](const dirent& entry) {
@@ -108,6 +122,12 @@ delete_outcome delete_file(const std::string& name) {
     if (!is_deletable(status)) return delete_outcome::failed;
     if (std::optional<delete_outcome> outcome = delete_parked(name, status)) return *outcome;
     return delete_checked(name);
+}
+
+std::optional<std::int64_t> modification_time(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(status.st_mtime);
 }
 
 std::string set_aside_name(const std::string& name) {

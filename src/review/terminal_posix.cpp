@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "review/station_files.h"
+
 namespace {
 
 constexpr int title_rows = 3;
@@ -214,17 +216,6 @@ key take_key(const decoded_key& decoded) {
     return decoded.value;
 }
 
-// A descriptor 0, 1 or 2 that was closed when the program started would be
-// the next file opened: PG.DIR read as keys, or the screen written into a
-// dummy file. Each one closed is held by /dev/null instead.
-void hold_standard_descriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-        int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
-    }
-}
-
 }  // namespace
 
 void terminal_start() {
@@ -251,6 +242,8 @@ void terminal_start() {
 }
 
 text_charset console_charset() { return console.charset; }
+
+text_charset plain_text_charset() { return locale_charset(); }
 
 void console_clear_screen() {
     console.replay.clear();
