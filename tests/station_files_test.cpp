@@ -28,6 +28,44 @@ TEST(short_names, match_any_letter_case_of_the_extension) {
     for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
 }
 
+// A name given to a script action means one hole list: spelled exactly
+// first (file name or base name), in another letter case only when that
+// finds exactly one.
+TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
+    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2b04.hol", "AB.HOL", "ab.hol",
+                                                 "CD.HOL",   "CD.hol",   "EF.hol", "12.HOL"};
+    hole_list_lookup lookup = make_hole_list_lookup(hole_lists);
+    struct find_case {
+        const char* name;
+        std::optional<std::string> found;
+        std::vector<std::string> candidates;
+    };
+    const find_case cases[] = {
+        {"1A2F.HOL", "1A2F.HOL", {}},
+        {"1A2F", "1A2F.HOL", {}},
+        {"1a2f", "1A2F.HOL", {}},
+        {"1a2f.Hol", "1A2F.HOL", {}},
+        {"2B04", "2b04.hol", {}},
+        {"AB", "AB.HOL", {}},
+        {"ab.hol", "ab.hol", {}},
+        {"Ab", std::nullopt, {"AB.HOL", "ab.hol"}},
+        {"AB.hol", std::nullopt, {"AB.HOL", "ab.hol"}},
+        {"CD", std::nullopt, {"CD.HOL", "CD.hol"}},
+        {"CD.hol", "CD.hol", {}},
+        {"ef.HOL", "EF.hol", {}},
+        {"12", "12.HOL", {}},
+        {"1", std::nullopt, {}},
+        {"1A2F.ACT", std::nullopt, {}},
+        {"./1A2F.HOL", std::nullopt, {}},
+        {"", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        hole_list_match match = find_hole_list(lookup, c.name);
+        EXPECT_EQ(match.found, c.found) << c.name;
+        EXPECT_EQ(match.candidates, c.candidates) << c.name;
+    }
+}
+
 using station_files = temp_station;
 
 TEST_F(station_files, search_finds_only_normal_files) {

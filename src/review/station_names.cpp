@@ -88,3 +88,30 @@ std::optional<std::string> companion_on_disk(const station_listing& listing,
     }
     return std::nullopt;
 }
+
+hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
+    hole_list_lookup lookup;
+    lookup.keys.reserve(2 * hole_lists.size());
+    for (const std::string& name : hole_lists) {
+        lookup.keys.emplace_back(name, name);
+        lookup.keys.emplace_back(base_of(name), name);
+    }
+    std::sort(lookup.keys.begin(), lookup.keys.end(),
+              [](const auto& a, const auto& b) { return less_ignoring_case(a.first, b.first); });
+    return lookup;
+}
+
+hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name) {
+    auto first = std::lower_bound(
+        lookup.keys.begin(), lookup.keys.end(), name,
+        [](const auto& key, std::string_view b) { return less_ignoring_case(key.first, b); });
+    std::vector<std::string> exact;
+    std::vector<std::string> folded;
+    for (auto it = first; it != lookup.keys.end() && equal_ignoring_case(it->first, name); ++it) {
+        (it->first == name ? exact : folded).emplace_back(it->second);
+    }
+    std::vector<std::string>& matches = exact.empty() ? folded : exact;
+    std::sort(matches.begin(), matches.end());
+    if (matches.size() == 1) return {matches.front(), {}};
+    return {std::nullopt, matches};
+}
