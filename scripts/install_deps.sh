@@ -3,7 +3,7 @@
 # they are missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-needed=(cmake g++ make pkg-config libgtest-dev libvterm-dev "$@")
+needed=(cmake g++ make pkg-config libgtest-dev libvterm-dev python3 "$@")
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -2,11 +2,13 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 std::string tally_text(int continued, int deleted, int faked_out) {
@@ -26,18 +28,55 @@ std::string tallies_in(const std::string& output) {
     return joined;
 }
 
+namespace {
+
+// Reads both pipes to their ends, whichever the program fills first.
+void read_both(int output_fd, int errors_fd, program_result& result) {
+    pollfd fds[2] = {{output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
+    std::string* into[2] = {&result.output, &result.errors};
+    int open_count = 2;
+    char buffer[4096];
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys, const run_options& options) {
     int keys_pipe[2];
     int output_pipe[2];
-    if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe");
+    int errors_pipe[2];
+    if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0 || pipe(errors_pipe) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(keys_pipe[0], STDIN_FILENO);
         dup2(output_pipe[1], STDOUT_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDERR_FILENO);
-        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
+        dup2(errors_pipe[1], STDERR_FILENO);
+        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], errors_pipe[0],
+                       errors_pipe[1]}) {
+            close(fd);
+        }
         if (!options.keys_from.empty()) {
             int keys_file = open(options.keys_from.c_str(), O_RDONLY);
             dup2(keys_file, STDIN_FILENO);
@@ -50,26 +89,27 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(keys_pipe[0]);
     close(output_pipe[1]);
+    close(errors_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
     // The keys are few; the pipe holds them all before the program reads.
     ssize_t written = write(keys_pipe[1], keys.data(), keys.size());
     (void)written;
     close(keys_pipe[1]);
-    program_result result{-1, 0, {}};
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(output_pipe[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(output_pipe[0]);
+    program_result result{-1, 0, {}, {}};
+    read_both(output_pipe[0], errors_pipe[0], result);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+program_result run_with_arguments(const std::string& binary, const std::string& dir,
+                                  const std::vector<std::string>& arguments) {
+    return run_with_keys(binary, dir, "", {.arguments = arguments});
 }

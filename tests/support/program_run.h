@@ -9,6 +9,7 @@ struct program_result {
     int exit_status;  // -1 when it did not exit normally
     int signal;       // the signal that ended it, 0 when none
     std::string output;
+    std::string errors;  // what it wrote on standard error
 };
 
 struct run_options {
@@ -17,10 +18,15 @@ struct run_options {
     std::vector<int> closed{};
     long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
     std::string keys_from{};   // a path opened as standard input instead of the keys
+    std::vector<std::string> arguments{};  // the command line after the program's name
 };
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys, const run_options& options = {});
+
+// A run with no keys (input at its end at once) and `arguments`.
+program_result run_with_arguments(const std::string& binary, const std::string& dir,
+                                  const std::vector<std::string>& arguments);
 
 // The three tally lines of the last summary in `output`, joined with '|';
 // "no summary" when there is none.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,6 +12,9 @@ std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
 bool path_exists(const std::string& path);  // without following a link
 std::set<std::string> directory_names(const std::string& dir);  // without . and ..
+// Every entry of `dir` with its kind, permission bits and bytes (a link's
+// target), so that two snapshots are equal only when nothing changed.
+std::map<std::string, std::string> station_snapshot(const std::string& dir);
 
 // Creates a fresh directory and makes it the current directory; removes it
 // (read-only entries included) and returns to the previous one afterwards.

@@ -73,7 +73,7 @@ long long now_ms() {
 
 terminal_session::terminal_session(const std::string& binary, const std::string& dir, int rows,
                                    int columns, const std::vector<std::string>& environment,
-                                   bool ignore_hangup)
+                                   bool ignore_hangup, const std::vector<std::string>& arguments)
     : rows(rows), columns(columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -107,8 +107,10 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
         std::vector<char*> envp;
         for (std::string& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-        execve(binary.c_str(), argv, envp.data());
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);

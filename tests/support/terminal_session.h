@@ -22,7 +22,7 @@ struct terminal_events {
 struct terminal_session {
     terminal_session(const std::string& binary, const std::string& dir, int rows = 25,
                      int columns = 80, const std::vector<std::string>& environment = {},
-                     bool ignore_hangup = false);
+                     bool ignore_hangup = false, const std::vector<std::string>& arguments = {});
     ~terminal_session();
     terminal_session(const terminal_session&) = delete;
     terminal_session& operator=(const terminal_session&) = delete;
