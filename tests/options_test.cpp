@@ -309,7 +309,8 @@ TEST_F(options, report_rows_show_what_each_page_shows) {
                                                         " " + uploaded.substr(11, 5);
         EXPECT_EQ(shown, page.fields["time"]);
         EXPECT_EQ(row["name_exact"], key == "9C??" ? "no" : "yes");
-        EXPECT_EQ(row["modified"].size(), 20u);
+        // Only the files a page reads are dated.
+        EXPECT_EQ(row["modified"].size(), key == "NOTES" ? 0u : 20u);
     }
 }
 

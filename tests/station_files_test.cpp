@@ -1,5 +1,6 @@
 // The directory search and the file actions, on real directories.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,21 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
     }
     EXPECT_TRUE(opens("LINK.DIR", link_rule::follow));
     EXPECT_FALSE(opens("LINK.DIR", link_rule::refuse));
+}
+
+TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
+    write("1A2F.HOL", "x");
+    ASSERT_EQ(symlink("1A2F.HOL", "LINK.HOL"), 0);
+    timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "1A2F.HOL", times, 0), 0);
+    timespec link_times[2] = {{5, 0}, {5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "LINK.HOL", link_times, AT_SYMLINK_NOFOLLOW), 0);
+    for (const char* name : {"1A2F.HOL", "LINK.HOL"}) {
+        std::optional<station_file> file = open_for_reading(name, link_rule::follow);
+        ASSERT_TRUE(file) << name;
+        EXPECT_EQ(file->modified, 1000000000) << name << ": the time of the file read";
+        close_file(*file);
+    }
 }
 
 // A stress run: another process keeps renaming a read-only file onto the

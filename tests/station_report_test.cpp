@@ -8,11 +8,17 @@
 
 namespace {
 
+// A row as fetch_page_facts makes it: a name without a file number gets
+// nothing fetched.
 report_row row_of(const std::string& name, std::optional<hole_list_summary> holes,
                   std::optional<directory_record> record, std::optional<std::int64_t> modified) {
-    hole_file_names names = derive_hole_file_names(name);
-    if (!names.file_number) return {name, {names, std::nullopt, std::nullopt}, modified};
-    return {name, {names, record, holes}, modified};
+    report_row row{name, {}};
+    row.facts.names = derive_hole_file_names(name);
+    if (!row.facts.names.file_number) return row;
+    row.facts.record = record;
+    row.facts.holes = holes;
+    row.facts.modified = modified;
+    return row;
 }
 
 std::size_t columns_of(const std::string& line) {
@@ -131,8 +137,7 @@ TEST(tsv_report, every_fact_in_its_column) {
          {"1A2F.HOL", "yes", "1A2F", "unreadable", "1970-01-01T00:00:00Z", "", "", "", "", "", "",
           "", "", "", "", ""}},
         {"non-numeric", row_of("N\tO.HOL", std::nullopt, std::nullopt, 0),
-         {"N?O.HOL", "no", "", "non_numeric", "1970-01-01T00:00:00Z", "", "", "", "", "", "", "", "",
-          "", "", ""}},
+         {"N?O.HOL", "no", "", "non_numeric", "", "", "", "", "", "", "", "", "", "", "", ""}},
     };
     std::string ascii = format_report_row(cases[0].row, report_format::tsv, text_charset::ascii, 0);
     EXPECT_EQ(fields_of(ascii).at(14), "Keps?and?more?");

@@ -50,7 +50,9 @@ bool act_on(script_action action, const std::string& name, const station_listing
     hole_file_names names = derive_hole_file_names(hole_list);
     if (!names.file_number) {
         // Its page offers no action: it says so and goes on.
-        tell_error(shown, format_page_lines({names, std::nullopt, std::nullopt}, charset));
+        page_facts facts;
+        facts.names = names;
+        tell_error(shown, format_page_lines(facts, charset));
         print_output(shown + ": nothing done\n");
         return false;
     }

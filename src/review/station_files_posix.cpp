@@ -124,12 +124,6 @@ delete_outcome delete_file(const std::string& name) {
     return delete_checked(name);
 }
 
-std::optional<std::int64_t> modification_time(const std::string& name) {
-    struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(status.st_mtime);
-}
-
 std::string set_aside_name(const std::string& name) {
     return name + ".tomrix-" + std::to_string(getpid());
 }
@@ -157,7 +151,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
         return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    return station_file{descriptor};
+    return station_file{descriptor, static_cast<std::int64_t>(status.st_mtime)};
 }
 
 std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {

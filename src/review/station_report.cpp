@@ -65,7 +65,7 @@ std::array<report_field, field_count> report_fields(const report_row& row, text_
     std::optional<std::string> file_number;
     if (facts.names.file_number) file_number = display_text(facts.names.base, charset);
     std::optional<std::string> modified, uploaded;
-    if (row.modified) modified = format_iso_time(*row.modified);
+    if (facts.modified) modified = format_iso_time(*facts.modified);
     if (facts.record) uploaded = format_iso_time(facts.record->time);
     using k = field_kind;
     return {{
@@ -153,7 +153,7 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
                text_align::right);
     std::optional<std::int32_t> length = directory_length(facts);
     add_column(line, length ? std::to_string(*length) : "-", length_width, text_align::right);
-    add_column(line, row.modified ? format_age(now - *row.modified) : "", age_width,
+    add_column(line, facts.modified ? format_age(now - *facts.modified) : "", age_width,
                text_align::right);
     if (facts.record) {
         // Each byte of a title shows as one column.
@@ -260,7 +260,7 @@ int run_report(report_format format, text_charset charset) {
     bool first = true;
     for (std::size_t i : report_order(listing.hole_lists)) {
         const std::string& name = listing.hole_lists[i];
-        report_row row{name, fetch_page_facts(name, index), modification_time(name)};
+        report_row row{name, fetch_page_facts(name, index)};
         if (format == report_format::json) print_output(first ? "  " : ",\n  ");
         print_output(format_report_row(row, format, charset, now));
         first = false;

@@ -16,7 +16,6 @@ enum class report_format { text, tsv, json };
 struct report_row {
     std::string name;  // the hole list's file name as on disk
     page_facts facts;
-    std::optional<std::int64_t> modified;  // the hole list's, none when it has gone
 };
 
 // The header line of `format` (text and tsv, ending in "\n"); "[\n" for json.
