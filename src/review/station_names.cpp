@@ -14,15 +14,26 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return upper(x) == upper(y); });
 }
 
+// Below, at or above zero as `a` comes before, with or after `b` in upper
+// case, in one pass.
+int compare_ignoring_case(std::string_view a, std::string_view b) {
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        char x = upper(a[i]);
+        char y = upper(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 bool less_ignoring_case(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return upper(x) < upper(y); });
+    return compare_ignoring_case(a, b) < 0;
 }
 
 // By upper-case form, then by spelling, so that the order is total.
 bool listing_order(std::string_view a, std::string_view b) {
-    if (less_ignoring_case(a, b)) return true;
-    return !less_ignoring_case(b, a) && a < b;
+    int order = compare_ignoring_case(a, b);
+    return order != 0 ? order < 0 : a < b;
 }
 
 std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
