@@ -31,7 +31,10 @@ struct given_options {
 };
 
 std::string quoted(std::string_view text, text_charset charset) {
-    return "'" + display_text(text, charset) + "'";
+    std::string shown = "'";
+    shown += display_text(text, charset);
+    shown += '\'';
+    return shown;
 }
 
 std::string long_name_of(int value) {
