@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <regex>
+#include <cstring>
 
 #include "receiver_files/directory_file.h"
 #include "support/program_run.h"
@@ -179,50 +179,63 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+bool starts(const std::string& line, const char* prefix, std::string& rest) {
+    std::size_t size = std::strlen(prefix);
+    if (line.compare(0, size, prefix) != 0) return false;
+    rest = line.substr(size);
+    return true;
+}
+
 // The test's own reading of a page's lines into report fields.
 page_reading read_page(const std::vector<std::string>& lines) {
     page_reading page;
     auto& f = page.fields;
-    std::smatch m;
+    std::string rest;
+    int a = 0, b = 0, c = 0;
     for (const std::string& line : lines) {
-        if (std::regex_match(line, m, std::regex("File Number: (.*)"))) {
-            f["file_number"] = m[1];
-        } else if (std::regex_match(line, m, std::regex("What's this\\?  A non-numeric filename \\((.*)\\)\\?  Ignored\\."))) {
+        if (starts(line, "File Number: ", rest)) {
+            f["file_number"] = rest;
+        } else if (starts(line, "What's this?  A non-numeric filename (", rest)) {
             f["status"] = "non_numeric";
-        } else if (std::regex_match(line, m, std::regex("         To: (.{8})"))) {
-            f["to"] = trimmed(m[1]);
-        } else if (std::regex_match(line, m, std::regex("       From: (.{8})"))) {
-            f["from"] = trimmed(m[1]);
-        } else if (std::regex_match(line, m, std::regex("       Time: (\\d\\d/\\d\\d \\d\\d:\\d\\d)"))) {
-            f["time"] = m[1];
-        } else if (std::regex_match(line, m, std::regex("      Title: (.*)"))) {
-            f["title"] = trimmed(m[1]);
-        } else if (std::regex_match(line, m, std::regex("   Keywords: (.*)"))) {
-            f["keywords"] = trimmed(m[1]);
-        } else if (std::regex_match(line, m, std::regex("     Length: (-?\\d+)(  \\(PG.DIR said (-?\\d+)\\))?"))) {
-            f["length line"] = m[1];
-            if (m[2].matched) f["said"] = m[3];
-        } else if (std::regex_match(line, m, std::regex("     Status: (\\d+)% complete, (-?\\d+) holes"))) {
-            // The header's own length, and PG.DIR's where the note says so.
-            f["hole_list_length"] = f["length line"];
-            f["directory_length"] = f.count("said") ? f["said"] : f["length line"];
-            if (f["directory_length"] == "-1") f["directory_length"] = "";
-            f["percent_complete"] = m[1];
-            f["holes"] = m[2];
+        } else if (starts(line, "         To: ", rest)) {
+            f["to"] = trimmed(rest);
+        } else if (starts(line, "       From: ", rest)) {
+            f["from"] = trimmed(rest);
+        } else if (starts(line, "       Time: ", rest)) {
+            f["time"] = rest;
+        } else if (starts(line, "      Title: ", rest)) {
+            f["title"] = trimmed(rest);
+        } else if (starts(line, "   Keywords: ", rest)) {
+            f["keywords"] = trimmed(rest);
+        } else if (starts(line, "     Length: ", rest) && std::sscanf(rest.c_str(), "%d", &a) == 1) {
+            f["length line"] = std::to_string(a);
+            std::size_t note = rest.find("  (PG.DIR said ");
+            if (note != std::string::npos && std::sscanf(rest.c_str() + note, "  (PG.DIR said %d)", &b) == 1) {
+                f["said"] = std::to_string(b);
+            }
+        } else if (starts(line, "     Status: ", rest) &&
+                   std::sscanf(rest.c_str(), "%d bytes received, %d+ bytes in %d holes.", &a, &b, &c) == 3) {
+            f["bytes_received"] = std::to_string(a);
+            f["bytes_missing"] = std::to_string(b);
+            f["holes"] = std::to_string(c);
             f["status"] = "ok";
-        } else if (std::regex_match(line, m, std::regex("     Status: (\\d+)% complete,  (-?\\d+) holes"))) {
-            f["directory_length"] = f["length line"];
-            f["percent_complete"] = m[1];
-            f["holes"] = m[2];
-            f["status"] = "ok";
-        } else if (std::regex_match(line, m, std::regex("     Status: (-?\\d+) bytes received, (-?\\d+)\\+ bytes in (-?\\d+) holes\\."))) {
-            f["bytes_received"] = m[1];
-            f["bytes_missing"] = m[2];
-            f["holes"] = m[3];
+        } else if (starts(line, "     Status: ", rest) &&
+                   std::sscanf(rest.c_str(), "%d%% complete, %d holes", &a, &b) == 2) {
+            // Two spaces before the count: the percent of PG.DIR's length;
+            // one: of the header's own length, PG.DIR's where the note says so.
+            if (rest.find("complete,  ") == std::string::npos) {
+                f["hole_list_length"] = f["length line"];
+                f["directory_length"] = f.count("said") ? f["said"] : f["length line"];
+                if (f["directory_length"] == "-1") f["directory_length"] = "";
+            } else {
+                f["directory_length"] = f["length line"];
+            }
+            f["percent_complete"] = std::to_string(a);
+            f["holes"] = std::to_string(b);
             f["status"] = "ok";
         } else if (line == "Can't scan .HOL file!") {
             f["status"] = "unreadable";
-        } else if (line != "" && line.rfind("Can't open PG.DIR.", 0) != 0) {
+        } else if (line != "") {
             ADD_FAILURE() << "a page line this test cannot read: " << line;
         }
     }
@@ -246,16 +259,17 @@ std::vector<std::vector<std::string>> pages_in(const std::string& output) {
             text += output[i];
         }
     }
-    std::vector<std::size_t> starts;
-    const std::regex start("File Number: |What's this\\?");
-    for (std::sregex_iterator it(text.begin(), text.end(), start), end; it != end; ++it) {
-        starts.push_back(static_cast<std::size_t>(it->position()));
+    std::vector<std::size_t> page_starts;
+    for (std::size_t at = 0;;) {
+        at = std::min(text.find("File Number: ", at), text.find("What's this?", at));
+        if (at == std::string::npos) break;
+        page_starts.push_back(at++);
     }
     std::vector<std::vector<std::string>> pages;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        std::size_t next = i + 1 < starts.size() ? starts[i + 1] : text.size();
-        std::size_t stop = std::min(next, text.find("<C>ontinue", starts[i]));
-        pages.push_back(lines_of(text.substr(starts[i], stop - starts[i])));
+    for (std::size_t i = 0; i < page_starts.size(); ++i) {
+        std::size_t next = i + 1 < page_starts.size() ? page_starts[i + 1] : text.size();
+        std::size_t stop = std::min(next, text.find("<C>ontinue", page_starts[i]));
+        pages.push_back(lines_of(text.substr(page_starts[i], stop - page_starts[i])));
     }
     return pages;
 }
