@@ -477,6 +477,20 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
     }
 }
 
+// The README's pipeline, as it stands there (its indented lines from
+// "cutoff=" to the one that ends in "--fake-out").
+std::string readme_pipeline() {
+    std::string readme = read_whole_file(TOMRIX_README);
+    std::size_t start = readme.find("    cutoff=");
+    std::size_t end = readme.find("tomrix --fake-out\n", start);
+    if (start == std::string::npos || end == std::string::npos) return "";
+    std::string pipeline;
+    for (const std::string& line : split(readme.substr(start, end + 18 - start), '\n')) {
+        pipeline += line.substr(std::min<std::size_t>(4, line.size())) + "\n";
+    }
+    return pipeline;
+}
+
 // The pipeline the README gives: fake out what has been partial for a
 // month, leave the rest.
 TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
@@ -495,12 +509,8 @@ TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
     make("4D\t26.HOL", 90);
     write("PG.DIR", "");
     std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
-    std::string pipeline =
-        "cutoff=$(date -u -d '30 days ago' +%Y-%m-%dT%H:%M:%SZ)\n"
-        "tomrix --list --format=tsv |\n"
-        "  awk -F'\\t' -v cutoff=\"$cutoff\" "
-        "'NR > 1 && $2 == \"yes\" && $3 != \"\" && $5 != \"\" && $5 < cutoff { print $1 }' |\n"
-        "  xargs -r -d '\\n' tomrix --fake-out\n";
+    std::string pipeline = readme_pipeline();
+    ASSERT_NE(pipeline.find("xargs -r"), std::string::npos) << "no pipeline in the README";
     std::string command = "cd '" + dir + "' && PATH='" + binary_dir + "':\"$PATH\" && " + pipeline;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
