@@ -1,6 +1,7 @@
 // Benchmark: TOMRIX on station directories of N hole lists, against a floor
-// loop that does only the unavoidable work on the same directory.
-// Then the time for key input inside one long unfinished sequence.
+// loop that does only the unavoidable work on the same directory; then its
+// report (--list) against a floor that does the same reads and prints a line
+// per file; then the time for key input inside one long unfinished sequence.
 // Usage: station_bench TOMRIX_BINARY [N ...]   (default 1000 10000 100000)
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,12 +113,12 @@ std::string self_path() {
 
 // Runs the program from a freshly started, small process, so that its peak
 // memory is its own and not that of the benchmark it was forked from; writes
-// the peak in KiB to descriptor 3.
-int launch(const char* binary) {
+// the peak in KiB to descriptor 3. `argv` is the program's command line.
+int launch(char** argv) {
     pid_t pid = fork();
     if (pid == 0) {
         close(3);
-        execl(binary, binary, static_cast<char*>(nullptr));
+        execv(argv[0], argv);
         _exit(127);
     }
     int status = 0;
@@ -192,6 +193,93 @@ program_figures run_program(const std::string& binary, const std::string& dir,
     figures.bytes = pages.size();
     figures.characters = shown_characters(pages);
     return figures;
+}
+
+struct list_figures {
+    double seconds = 0;
+    long peak_kib = 0;
+    std::size_t lines = 0;
+};
+
+// Runs `command` (through --launch, for its peak memory) in `dir` with its
+// output into a pipe that is read to the end; the time runs from the fork
+// to the exit.
+list_figures run_listing(const std::vector<std::string>& command, const std::string& dir) {
+    int out_pipe[2], memory_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(memory_pipe) != 0) std::exit(1);
+    auto start = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int memory_fd = dup(memory_pipe[1]);
+        int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, 0);
+        dup2(out_pipe[1], 1);
+        for (int fd : {null_fd, out_pipe[0], out_pipe[1], memory_pipe[0], memory_pipe[1]}) close(fd);
+        dup2(memory_fd, 3);
+        if (memory_fd != 3) close(memory_fd);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::string self = self_path();
+        std::vector<char*> argv{self.data(), const_cast<char*>("--launch")};
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(self.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(memory_pipe[1]);
+    list_figures figures;
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) {
+        figures.lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+    }
+    close(out_pipe[0]);
+    waitpid(pid, nullptr, 0);
+    figures.seconds = seconds_since(start);
+    char memory_text[32] = {};
+    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0) figures.peak_kib = std::atol(memory_text);
+    close(memory_pipe[0]);
+    return figures;
+}
+
+// The floor of a report, run as a program of its own in the station: list
+// the directory, open, read and close each hole list, ask its modification
+// time, read its PG.DIR record, and print one line per file.
+int list_floor() {
+    int pg_dir = open("PG.DIR", O_RDONLY);
+    std::string records(1000 * directory_record_size, '\0');
+    ssize_t got = pread(pg_dir, records.data(), records.size(), 0);
+    std::unordered_map<std::uint32_t, std::uint32_t> index;
+    for (const index_entry& e : build_directory_index(records.substr(0, std::max<ssize_t>(got, 0)))) {
+        index.emplace(e.file_number, e.offset);
+    }
+    std::vector<std::string> holes;
+    DIR* d = opendir(".");
+    while (const dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".HOL") == 0) holes.push_back(name);
+    }
+    closedir(d);
+    for (const std::string& name : holes) {
+        char text[512];
+        int fd = open(name.c_str(), O_RDONLY);
+        ssize_t length = read(fd, text, sizeof text);
+        close(fd);
+        struct stat status {};
+        lstat(name.c_str(), &status);
+        std::string title;
+        auto found = index.find(static_cast<std::uint32_t>(std::strtoul(name.c_str(), nullptr, 16)));
+        if (found != index.end()) {
+            char record[directory_record_size];
+            if (pread(pg_dir, record, sizeof record, found->second) == sizeof record) {
+                title = field_text(decode_directory_record({record, sizeof record}).title);
+            }
+        }
+        std::printf("%s\t%zd\t%s\t%s\n", name.c_str(), length,
+                    format_iso_time(status.st_mtime).c_str(), title.c_str());
+    }
+    close(pg_dir);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Only the unavoidable work: list the directory, open, read and close each
@@ -332,10 +420,42 @@ auto best_of(int runs, F measure) {
     return best;
 }
 
+void print_list_table(const std::string& binary, const std::vector<int>& sizes) {
+    std::printf("\n| hole lists | --list time per file | floor per file | --list / floor |"
+                " lines | peak RSS |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|\n");
+    double first_per_file = 0, last_per_file = 0;
+    for (int n : sizes) {
+        int runs = n >= 100000 ? 3 : 5;
+        std::string station = make_station(n);
+        // Turn about, so that a change in the machine's load weighs on both.
+        list_figures report, floor;
+        for (int run = 0; run < runs; ++run) {
+            list_figures r = run_listing({binary, "--list"}, station);
+            list_figures f = run_listing({self_path(), "--list-floor"}, station);
+            if (run == 0 || r.seconds < report.seconds) report = r;
+            if (run == 0 || f.seconds < floor.seconds) floor = f;
+        }
+        remove_station(station);
+        double per_file = report.seconds / n;
+        if (first_per_file == 0) first_per_file = per_file;
+        last_per_file = per_file;
+        std::printf("| %d | %.2f us | %.2f us | %.2f | %zu | %.1f MB |\n", n, per_file * 1e6,
+                    floor.seconds / n * 1e6, report.seconds / floor.seconds, report.lines,
+                    static_cast<double>(report.peak_kib) / 1024.0);
+        std::fflush(stdout);
+    }
+    if (sizes.size() > 1) {
+        std::printf("\n--list time per file, %d against %d hole lists: %.2f\n", sizes.back(),
+                    sizes.front(), last_per_file / first_per_file);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--launch") return launch(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--launch") return launch(argv + 2);
+    if (argc == 2 && std::string(argv[1]) == "--list-floor") return list_floor();
     if (argc < 2) {
         std::fprintf(stderr, "usage: station_bench TOMRIX_BINARY [N ...]\n");
         return 2;
@@ -381,6 +501,7 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    print_list_table(argv[1], sizes);
     print_key_input_figures(argv[1]);
     return 0;
 }

@@ -17,9 +17,14 @@ set(tomrix_review_sources
   ${tomrix_root}/src/review/directory_index.cpp
   ${tomrix_root}/src/review/hole_list_file.cpp
   ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/file_actions.cpp
   ${tomrix_root}/src/review/review_page.cpp
   ${tomrix_root}/src/review/summary.cpp
   ${tomrix_root}/src/review/file_walk.cpp
+  ${tomrix_root}/src/review/plain_output.cpp
+  ${tomrix_root}/src/review/command_line.cpp
+  ${tomrix_root}/src/review/station_report.cpp
+  ${tomrix_root}/src/review/script_actions.cpp
 )
 
 # The console and the station's file system on this platform; the read at

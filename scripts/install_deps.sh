@@ -4,7 +4,7 @@
 set -euo pipefail
 
 needed=(cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
-        dpkg-dev lintian man-db "$@")
+        dpkg-dev lintian man-db python3 "$@")
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -188,6 +188,47 @@ TEST(civil_date_from_days, agrees_with_the_c_library) {
     }
 }
 
+TEST(format_iso_time, utc_seconds_in_iso_8601) {
+    struct iso_case {
+        std::int64_t seconds;
+        const char* shown;
+    };
+    const iso_case cases[] = {
+        {0, "1970-01-01T00:00:00Z"},
+        {1000000000, "2001-09-09T01:46:40Z"},
+        {951782400, "2000-02-29T00:00:00Z"},
+        {4294967295ll, "2106-02-07T06:28:15Z"},
+        {-1, "1969-12-31T23:59:59Z"},
+        {-86401, "1969-12-30T23:59:59Z"},
+        {253402300799ll, "9999-12-31T23:59:59Z"},
+        {253402300800ll, "9999-12-31T23:59:59Z"},
+        {-62167219200ll, "0000-01-01T00:00:00Z"},
+        {INT64_MIN, "0000-01-01T00:00:00Z"},
+        {INT64_MAX, "9999-12-31T23:59:59Z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_iso_time(c.seconds), c.shown) << c.seconds;
+}
+
+// Against the C library, an odd number of seconds apart across both sides
+// of 1970, so that every time of day and many dates are met.
+TEST(format_iso_time, agrees_with_the_c_library) {
+    for (std::int64_t seconds = -4000000000ll; seconds <= 8000000000ll; seconds += 7654321) {
+        std::time_t time = static_cast<std::time_t>(seconds);
+        std::tm fields{};
+        gmtime_r(&time, &fields);
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &fields);
+        ASSERT_EQ(format_iso_time(seconds), expected) << seconds;
+    }
+}
+
+TEST(field_text, ends_at_the_first_nul_or_the_field) {
+    directory_record record = make_directory_record(1, 0, "Title", std::string(20, 'F'), "", "", 0);
+    EXPECT_EQ(field_text(record.title), "Title");
+    EXPECT_EQ(field_text(record.sender), std::string(20, 'F'));
+    EXPECT_EQ(field_text(record.addressee), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(zones, record_time_in_zone,
                          ::testing::Values("UTC0", "KIT-14", "HST10", "Pacific/Kiritimati"));
 

@@ -28,6 +28,18 @@ TEST(display_text, every_byte_is_one_safe_column) {
     }
 }
 
+TEST(is_printable_ascii, only_when_every_byte_shows_as_itself) {
+    const std::pair<std::string, bool> cases[] = {
+        {"1A2F.HOL", true},  {" ~!\"\\", true},  {"", true},
+        {"1\t2", false},      {"1\x7f", false},  {"caf\x82", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const auto& [bytes, printable] : cases) {
+        EXPECT_EQ(is_printable_ascii(bytes), printable) << bytes;
+        EXPECT_EQ(display_text(bytes, text_charset::utf8) == bytes, printable) << bytes;
+    }
+}
+
 struct field_case {
     const char* name;
     std::string field;

@@ -23,7 +23,7 @@ class hole_status : public temp_station {
 protected:
     std::string status_of(const status_case& c) {
         if (!c.text.empty()) write("1A2F.HOL", c.text);
-        std::optional<hole_list_summary> holes = read_hole_list_file("1A2F.HOL");
+        std::optional<hole_list_summary> holes = read_hole_list_file("1A2F.HOL").holes;
         std::remove("1A2F.HOL");
         // Read in pieces of every size, the text must give the same.
         for (std::size_t size = 1; size <= c.text.size() && c.text.size() < 200; ++size) {
@@ -133,6 +133,49 @@ TEST_F(hole_status, numbers_have_32_bit_meaning) {
          "Can't scan .HOL file!\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
+}
+
+std::string shown(const std::optional<std::int32_t>& figure) {
+    return figure ? std::to_string(*figure) : "-";
+}
+
+// The figures as one line: form, length, PG.DIR said, percent, received,
+// missing, holes; "-" where the form shows none.
+std::string describe(const status_figures& f) {
+    const char* forms[] = {"unreadable", "header", "received_only", "directory"};
+    return std::string(forms[static_cast<int>(f.form)]) + " " + shown(f.length) + " " +
+           shown(f.directory_said) + " " + shown(f.percent) + " " + shown(f.received) + " " +
+           shown(f.missing) + " " + shown(f.hole_count);
+}
+
+// Each form holds exactly the figures its lines show, and the lines are
+// made from them.
+TEST(status_figures, only_the_figures_each_form_shows) {
+    struct figures_case {
+        const char* name;
+        std::string text;
+        std::int32_t directory_length;
+        std::string figures;
+    };
+    const std::string s = header_2000;
+    const std::string n = no_header;
+    const figures_case cases[] = {
+        {"header, PG.DIR agrees", s + "1 holes\n100, 199\n", 2000, "header 2000 - 95 - - 1"},
+        {"header, PG.DIR differs", s + "1 holes\n100, 199\n", 1999, "header 2000 1999 95 - - 1"},
+        {"header, not listed", s + "1 holes\n100, 199\n", -1, "header 2000 -1 95 - - 1"},
+        {"no header, not listed", n + "2 holes\n0, 99\n500, -1\n", -1,
+         "received_only - - - 400 100 2"},
+        {"no header, listed", n + "2 holes\n0, 99\n500, -1\n", 1000, "directory 1000 - 40 - - 2"},
+        {"unreadable, listed", "garbled", 1000, "unreadable 1000 - - - - -"},
+        {"unreadable, not listed", "garbled", -1, "unreadable - - - - - -"},
+    };
+    for (const auto& c : cases) {
+        std::optional<hole_list_summary> holes = read_hole_list(c.text);
+        status_figures figures = status_figures_of(holes, c.directory_length);
+        EXPECT_EQ(describe(figures), c.figures) << c.name;
+        EXPECT_EQ(format_hole_status(figures), format_hole_status(holes, c.directory_length))
+            << c.name;
+    }
 }
 
 TEST(percent_complete, stays_within_0_and_100) {

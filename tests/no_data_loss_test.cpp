@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -317,6 +318,105 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
                 "directories, FIFOs, hidden or long names), %lu keys, %lu actions counted, "
                 "%lu runs whose keys ran out\n",
                 sessions, first_seed, odd_entries, key_presses, actions, early_ends);
+}
+
+// The hole list a name given to a script action means, by the model's own
+// reading: file name or base name spelled exactly, else in any letter case,
+// and only when exactly one matches.
+std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_lists,
+                                           const std::string& name) {
+    for (bool exact : {true, false}) {
+        std::vector<std::string> matches;
+        for (const std::string& hole : hole_lists) {
+            bool match = exact ? hole == name || base_of(hole) == name
+                               : upper(hole) == upper(name) || upper(base_of(hole)) == upper(name);
+            if (match) matches.push_back(hole);
+        }
+        if (matches.size() == 1) return matches.front();
+        if (!matches.empty()) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Script actions are another way of acting: random stations and random
+// names, each carried out as D or F on its page would, against the model.
+TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
+    unsigned long first_seed = environment_number("TOMRIX_PROPERTY_SEED", 20261221);
+    unsigned long sessions = environment_number("TOMRIX_PROPERTY_SESSIONS", 500);
+    unsigned long failures = 0, names_given = 0, acted_on = 0, done = 0;
+    for (unsigned long seed = first_seed; seed < first_seed + sessions && failures < 5; ++seed) {
+        SCOPED_TRACE("TOMRIX_PROPERTY_SEED=" + std::to_string(seed) + " TOMRIX_PROPERTY_SESSIONS=1");
+        std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+        generated_station g = generate(random);
+        std::string dir = make_temp_dir();
+        lay_out(dir, g.entries);
+
+        model_run model{read_back(dir), {}, {}, {}, 0, {}};
+        model.snapshot = model.now;
+        model.hole_lists = hole_lists_in_order(dir, model.now);
+        bool fake_out = random() % 2 == 0;
+        // Names of entries in the station, their bases, other spellings of
+        // them, and names of nothing.
+        std::vector<std::string> names;
+        int count = 1 + static_cast<int>(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            // Mostly the hole lists the walk would review.
+            std::string name;
+            if (!model.hole_lists.empty() && random() % 4 != 0) {
+                name = model.hole_lists[random() % model.hole_lists.size()];
+            } else {
+                name = std::next(g.entries.begin(), static_cast<long>(random() % g.entries.size()))->first;
+            }
+            switch (random() % 5) {
+                case 0: name = base_of(name); break;
+                case 1: name = upper(name); break;
+                case 2: std::transform(name.begin(), name.end(), name.begin(), ::tolower); break;
+                case 3: name = random() % 2 ? "FFFF" : "XYZ"; break;
+                default: break;
+            }
+            names.push_back(name);
+        }
+        bool all_done = true;
+        for (const std::string& name : names) {
+            std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+            std::string base = hole ? base_of(*hole) : "";
+            if (!hole || !std::isxdigit(static_cast<unsigned char>(base[0]))) {
+                all_done = false;
+                continue;
+            }
+            ++acted_on;
+            if (!fake_out) {
+                all_done &= model.delete_hole_and_act(*hole, base);
+            } else {
+                all_done &= model.make_dummy(base) && model.delete_hole_and_act(*hole, base);
+            }
+        }
+
+        std::vector<std::string> arguments = {fake_out ? "--fake-out" : "--delete", "--"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        program_result result = run_with_arguments(TOMRIX_BINARY, dir, arguments);
+        station after = read_back(dir);
+        bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
+                  std::count(result.output.begin(), result.output.end(), '\n') ==
+                      static_cast<long>(names.size());
+        EXPECT_EQ(result.exit_status, all_done ? 0 : 1) << result.output << result.errors;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
+                  static_cast<long>(names.size()))
+            << result.output;
+        for (const auto& [name, e] : model.now) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
+        }
+        for (const auto& [name, e] : after) {
+            EXPECT_TRUE(model.now.count(name)) << "appeared: " << name;
+        }
+        if (!ok) ++failures;
+        names_given += names.size();
+        done += all_done;
+        remove_tree(dir);
+    }
+    std::printf("no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
+                "%lu sessions done in full\n",
+                sessions, first_seed, names_given, acted_on, done);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The directory search and the file actions, on real directories.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,44 @@ TEST(short_names, match_any_letter_case_of_the_extension) {
         {"AHOL", false},        {"1A2F.HO", false},       {"1A2F.HOL.", false},
     };
     for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
+}
+
+// A name given to a script action means one hole list: spelled exactly
+// first (file name or base name), in another letter case only when that
+// finds exactly one.
+TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
+    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2b04.hol", "AB.HOL", "ab.hol",
+                                                 "CD.HOL",   "CD.hol",   "EF.hol", "12.HOL"};
+    hole_list_lookup lookup = make_hole_list_lookup(hole_lists);
+    struct find_case {
+        const char* name;
+        std::optional<std::string> found;
+        std::vector<std::string> candidates;
+    };
+    const find_case cases[] = {
+        {"1A2F.HOL", "1A2F.HOL", {}},
+        {"1A2F", "1A2F.HOL", {}},
+        {"1a2f", "1A2F.HOL", {}},
+        {"1a2f.Hol", "1A2F.HOL", {}},
+        {"2B04", "2b04.hol", {}},
+        {"AB", "AB.HOL", {}},
+        {"ab.hol", "ab.hol", {}},
+        {"Ab", std::nullopt, {"AB.HOL", "ab.hol"}},
+        {"AB.hol", std::nullopt, {"AB.HOL", "ab.hol"}},
+        {"CD", std::nullopt, {"CD.HOL", "CD.hol"}},
+        {"CD.hol", "CD.hol", {}},
+        {"ef.HOL", "EF.hol", {}},
+        {"12", "12.HOL", {}},
+        {"1", std::nullopt, {}},
+        {"1A2F.ACT", std::nullopt, {}},
+        {"./1A2F.HOL", std::nullopt, {}},
+        {"", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        hole_list_match match = find_hole_list(lookup, c.name);
+        EXPECT_EQ(match.found, c.found) << c.name;
+        EXPECT_EQ(match.candidates, c.candidates) << c.name;
+    }
 }
 
 using station_files = temp_station;
@@ -157,6 +196,21 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
     }
     EXPECT_TRUE(opens("LINK.DIR", link_rule::follow));
     EXPECT_FALSE(opens("LINK.DIR", link_rule::refuse));
+}
+
+TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
+    write("1A2F.HOL", "x");
+    ASSERT_EQ(symlink("1A2F.HOL", "LINK.HOL"), 0);
+    timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "1A2F.HOL", times, 0), 0);
+    timespec link_times[2] = {{5, 0}, {5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "LINK.HOL", link_times, AT_SYMLINK_NOFOLLOW), 0);
+    for (const char* name : {"1A2F.HOL", "LINK.HOL"}) {
+        std::optional<station_file> file = open_for_reading(name, link_rule::follow);
+        ASSERT_TRUE(file) << name;
+        EXPECT_EQ(file->modified, 1000000000) << name << ": the time of the file read";
+        close_file(*file);
+    }
 }
 
 // A stress run: another process keeps renaming a read-only file onto the

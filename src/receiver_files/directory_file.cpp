@@ -115,6 +115,25 @@ std::string format_record_time(std::uint32_t seconds) {
     return text;
 }
 
+std::string format_iso_time(std::int64_t seconds) {
+    constexpr std::int64_t seconds_per_day = 86400;
+    constexpr std::int64_t first = -62167219200;   // 0000-01-01T00:00:00Z
+    constexpr std::int64_t last = 253402300799;    // 9999-12-31T23:59:59Z
+    seconds = std::clamp(seconds, first, last);
+    std::int64_t days = seconds / seconds_per_day;
+    std::int64_t of_day = seconds % seconds_per_day;
+    if (of_day < 0) {
+        of_day += seconds_per_day;
+        --days;
+    }
+    civil_date date = civil_date_from_days(days);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month,
+                  date.day, static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                  static_cast<int>(of_day % 60));
+    return text;
+}
+
 std::string format_directory_lines(const directory_record& record, text_charset charset) {
     std::string time_text = format_record_time(record.time);
     std::string lines;

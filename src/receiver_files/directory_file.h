@@ -70,6 +70,18 @@ civil_date civil_date_from_days(std::int64_t days);
 // "MM/DD hh:mm" in UTC, whatever the local time zone.
 std::string format_record_time(std::uint32_t seconds);
 
+// ISO 8601 in UTC, "YYYY-MM-DDThh:mm:ssZ", for `seconds` since 1970-01-01
+// (before it when negative); times outside the years 0 to 9999 are shown as
+// the nearest end of that range.
+std::string format_iso_time(std::int64_t seconds);
+
+// A text field of a record as far as it goes: up to its first NUL.
+template <std::size_t size>
+std::string_view field_text(const std::array<char, size>& field) {
+    std::string_view text(field.data(), size);
+    return text.substr(0, text.find('\0'));
+}
+
 // The To, From, Time and Title lines, and Keywords when there are any,
 // each ending in "\n", labels ending with their colon in column 12.
 std::string format_directory_lines(const directory_record& record, text_charset charset);

@@ -58,6 +58,13 @@ std::string display_text(std::string_view bytes, text_charset charset) {
     return out;
 }
 
+bool is_printable_ascii(std::string_view bytes) {
+    for (unsigned char byte : bytes) {
+        if (byte < 0x20 || byte > 0x7E) return false;
+    }
+    return true;
+}
+
 std::string fit_field(std::string_view field, std::size_t width, text_align align,
                       text_charset charset) {
     std::string_view shown = field.substr(0, field.find('\0'));

@@ -15,6 +15,10 @@ enum class text_charset { utf8, ascii };
 // '?', 0x20 to 0x7E as themselves, 0x80 to 0xFF as described above.
 std::string display_text(std::string_view bytes, text_charset charset);
 
+// True when display_text shows every byte of `bytes` as itself, in any
+// charset: all of them printable ASCII (0x20 to 0x7E).
+bool is_printable_ascii(std::string_view bytes);
+
 enum class text_align { left, right };
 
 // A fixed-width text field of a record, shown in exactly `width` columns:

@@ -151,34 +151,67 @@ int percent_complete(std::int32_t length, std::int32_t missing) {
     return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
 }
 
-std::string format_hole_status(const std::optional<hole_list_summary>& holes,
-                               std::int32_t directory_length) {
-    using std::to_string;
+status_figures status_figures_of(const std::optional<hole_list_summary>& holes,
+                                 std::int32_t directory_length) {
+    status_figures figures;
     if (!holes) {
-        std::string report = "Can't scan .HOL file!\n";
-        if (directory_length != -1) report += "     Length: " + to_string(directory_length) + "\n";
-        return report;
+        if (directory_length != -1) figures.length = directory_length;
+        return figures;
     }
+    figures.hole_count = holes->hole_count;
     if (holes->header_received != 0) {
-        std::string lines = "     Length: " + to_string(holes->length);
+        figures.form = status_form::header;
+        figures.length = holes->length;
         // A file that PG.DIR does not list differs too: the note then reads
         // "(PG.DIR said -1)", as operators know it from the receiver.
-        if (directory_length != holes->length) {
-            lines += "  (PG.DIR said " + to_string(directory_length) + ")";
+        if (directory_length != holes->length) figures.directory_said = directory_length;
+        figures.percent = percent_complete(holes->length, holes->missing);
+    } else if (directory_length == -1) {
+        figures.form = status_form::received_only;
+        figures.received = holes->received;
+        figures.missing = holes->missing;
+    } else {
+        // The rest of the file from the last hole on counts as missing.
+        std::int32_t missing =
+            wrapping_add(holes->missing, wrapping_sub(directory_length, holes->last_start));
+        figures.form = status_form::directory;
+        figures.length = directory_length;
+        figures.percent = percent_complete(directory_length, missing);
+    }
+    return figures;
+}
+
+std::string format_hole_status(const status_figures& figures) {
+    using std::to_string;
+    switch (figures.form) {
+        case status_form::unreadable: {
+            std::string report = "Can't scan .HOL file!\n";
+            if (figures.length) report += "     Length: " + to_string(*figures.length) + "\n";
+            return report;
         }
-        return lines + "\n     Status: " + to_string(percent_complete(holes->length, holes->missing)) +
-               "% complete, " + to_string(holes->hole_count) + " holes\n";
+        case status_form::header: {
+            std::string lines = "     Length: " + to_string(*figures.length);
+            if (figures.directory_said) {
+                lines += "  (PG.DIR said " + to_string(*figures.directory_said) + ")";
+            }
+            return lines + "\n     Status: " + to_string(*figures.percent) + "% complete, " +
+                   to_string(*figures.hole_count) + " holes\n";
+        }
+        case status_form::received_only:
+            return "     Status: " + to_string(*figures.received) + " bytes received, " +
+                   to_string(*figures.missing) + "+ bytes in " + to_string(*figures.hole_count) +
+                   " holes.\n";
+        case status_form::directory:
+            // The two spaces before the count are part of the line as
+            // operators see it.
+            return "     Length: " + to_string(*figures.length) + "\n     Status: " +
+                   to_string(*figures.percent) + "% complete,  " + to_string(*figures.hole_count) +
+                   " holes\n";
     }
-    if (directory_length == -1) {
-        return "     Status: " + to_string(holes->received) + " bytes received, " +
-               to_string(holes->missing) + "+ bytes in " + to_string(holes->hole_count) +
-               " holes.\n";
-    }
-    // The rest of the file from the last hole on counts as missing. The two
-    // spaces before the count below are part of the line as operators see it.
-    std::int32_t missing =
-        wrapping_add(holes->missing, wrapping_sub(directory_length, holes->last_start));
-    return "     Length: " + to_string(directory_length) + "\n     Status: " +
-           to_string(percent_complete(directory_length, missing)) + "% complete,  " +
-           to_string(holes->hole_count) + " holes\n";
+    return {};
+}
+
+std::string format_hole_status(const std::optional<hole_list_summary>& holes,
+                               std::int32_t directory_length) {
+    return format_hole_status(status_figures_of(holes, directory_length));
 }

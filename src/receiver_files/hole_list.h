@@ -36,8 +36,35 @@ std::optional<hole_list_summary> read_hole_list(const hole_list_source& next_pie
 // The same for a hole list held whole.
 std::optional<hole_list_summary> read_hole_list(std::string_view text);
 
-// The Length and Status lines for a hole list (or the failure report when
-// there is none), given the directory length from PG.DIR (-1: none).
+// Which of its forms the status report of a hole list takes.
+enum class status_form {
+    unreadable,     // "Can't scan .HOL file!", then the directory length if any
+    header,         // the header's length and the percent complete of it
+    received_only,  // no header and no directory length: bytes received and missing
+    directory,      // no header: the percent complete of the directory length
+};
+
+// The figures the status report shows, each present only in the forms that
+// show it, so that whatever prints them shows what the page shows.
+struct status_figures {
+    status_form form = status_form::unreadable;
+    std::optional<std::int32_t> length;          // the Length line
+    std::optional<std::int32_t> directory_said;  // "(PG.DIR said D)" after it
+    std::optional<int> percent;
+    std::optional<std::int32_t> received;
+    std::optional<std::int32_t> missing;  // "M+ bytes in N holes"
+    std::optional<std::int32_t> hole_count;
+};
+
+// The figures for a hole list (none: it could not be read), given the
+// directory length from PG.DIR (-1: none).
+status_figures status_figures_of(const std::optional<hole_list_summary>& holes,
+                                 std::int32_t directory_length);
+
+// The Length and Status lines that show `figures`, or the failure report.
+std::string format_hole_status(const status_figures& figures);
+
+// The same for a hole list and a directory length.
 std::string format_hole_status(const std::optional<hole_list_summary>& holes,
                                std::int32_t directory_length);
 

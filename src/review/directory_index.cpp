@@ -1,26 +1,25 @@
 // Loading PG.DIR and fetching one record of it.
 #include "review/directory_index.h"
 
-#include <string>
-
-#include "review/terminal.h"
-
 directory_load load_directory_index(directory_index& index) {
     index.file = open_for_reading("PG.DIR", link_rule::follow);
-    if (!index.file) {
-        console_print("Can't open PG.DIR.\n");
-        return directory_load::not_opened;
-    }
+    if (!index.file) return directory_load::not_opened;
     // Only the records that the index can hold are ever read.
     std::string bytes(directory_record_size * directory_index_capacity, '\0');
     std::optional<std::size_t> count = read_at(*index.file, 0, bytes.data(), bytes.size());
-    if (!count) {
-        console_print("Error reading PG.DIR.\n");
-        return directory_load::read_error;
-    }
+    if (!count) return directory_load::read_error;
     bytes.resize(*count);
     index.entries = build_directory_index(bytes);
     return directory_load::loaded;
+}
+
+std::string directory_load_message(directory_load load) {
+    switch (load) {
+        case directory_load::not_opened: return "Can't open PG.DIR.\n";
+        case directory_load::read_error: return "Error reading PG.DIR.\n";
+        case directory_load::loaded: break;
+    }
+    return {};
 }
 
 std::optional<directory_record> fetch_directory_record(const directory_index& index,

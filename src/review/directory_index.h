@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "receiver_files/directory_file.h"
@@ -15,10 +16,13 @@ struct directory_index {
 
 enum class directory_load { loaded, not_opened, read_error };
 
-// Reads PG.DIR into `index`. Prints "Can't open PG.DIR.\n" and leaves the
-// index empty when there is no regular PG.DIR to open (the run goes on);
-// prints "Error reading PG.DIR.\n" on a read error (the run ends).
+// Reads PG.DIR into `index`. not_opened: there is no regular PG.DIR to
+// open; the index stays empty and the run goes on. read_error: the run ends.
 directory_load load_directory_index(directory_index& index);
+
+// What the run says about a load: "Can't open PG.DIR.\n",
+// "Error reading PG.DIR.\n", or nothing when it loaded.
+std::string directory_load_message(directory_load load);
 
 // The record of `file_number` as PG.DIR holds it now; none when the index
 // does not list it or its record cannot be read.

@@ -35,7 +35,9 @@ int run_review() {
         return 1;
     }
     directory_index index;
-    if (load_directory_index(index) == directory_load::read_error) return 1;
+    directory_load load = load_directory_index(index);
+    console_print(directory_load_message(load));
+    if (load == directory_load::read_error) return 1;
     review_tallies tallies;
     for (const std::string& name : listing.hole_lists) {
         page_outcome outcome = review_hole_file(name, listing, index);

@@ -3,11 +3,11 @@
 
 #include "review/station_files.h"
 
-std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name) {
+hole_list_reading read_hole_list_file(const std::string& file_name) {
     // A link swapped in after the listing counts as unreadable, as a
     // vanished file does.
     std::optional<station_file> file = open_for_reading(file_name, link_rule::refuse);
-    if (!file) return std::nullopt;
+    if (!file) return {};
     char buffer[4096];
     bool failed = false;
     std::optional<hole_list_summary> holes = read_hole_list([&]() -> std::string_view {
@@ -16,6 +16,6 @@ std::optional<hole_list_summary> read_hole_list_file(const std::string& file_nam
         return {buffer, count.value_or(0)};
     });
     close_file(*file);
-    if (failed) return std::nullopt;
-    return holes;
+    if (failed) holes.reset();
+    return {holes, file->modified};
 }

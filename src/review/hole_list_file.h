@@ -1,12 +1,20 @@
 // A hole list read from the station directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "receiver_files/hole_list.h"
 
-// Reads hole list `file_name`, never through a symbolic link; none when it
-// is missing, not a regular file, or cannot be read as a hole list. The
-// file is closed again on every path.
-std::optional<hole_list_summary> read_hole_list_file(const std::string& file_name);
+struct hole_list_reading {
+    // None when the file is missing, not a regular file, or cannot be read
+    // as a hole list.
+    std::optional<hole_list_summary> holes;
+    // When the file read was last modified; none when it could not be opened.
+    std::optional<std::int64_t> modified;
+};
+
+// Reads hole list `file_name`, never through a symbolic link. The file is
+// closed again on every path.
+hole_list_reading read_hole_list_file(const std::string& file_name);

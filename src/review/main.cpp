@@ -1,9 +1,15 @@
-// TOMRIX: reviews the partly received files in the current directory.
-// Arguments are ignored.
-#include <cstdio>
+// TOMRIX: reviews the partly received files in the current directory, or
+// with options reports them or acts on them for a script.
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "review/command_line.h"
 #include "review/file_walk.h"
+#include "review/plain_output.h"
+#include "review/script_actions.h"
+#include "review/station_files.h"
+#include "review/station_report.h"
 #include "review/terminal.h"
 
 namespace {
@@ -11,19 +17,58 @@ namespace {
 // The exit status when the terminal is too small for the page.
 constexpr int too_small_status = 3;
 
-}  // namespace
+// Help and version: text on standard output, nothing else touched.
+int show(const std::string& text) {
+    print_output(text);
+    return output_written() ? 0 : 1;
+}
 
-int main() {
-    // Before anything is drawn or deleted: on a smaller terminal the menu and
-    // the prompt would be drawn over each other.
+bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
+    for (const std::string& directory : directories) {
+        if (!enter_directory(directory)) {
+            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "'\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The interactive review. Before anything is drawn or deleted: on a smaller
+// terminal the menu and the prompt would be drawn over each other.
+int review() {
     std::optional<console_size> size = output_terminal_size();
     if (size && !page_fits(*size)) {
-        std::fprintf(stderr,
-                     "tomrix: the terminal is %dx%d; the review needs at least %dx%d "
-                     "(columns x rows).\n",
-                     size->columns, size->rows, least_columns, least_rows);
+        print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
+                    std::to_string(size->rows) + "; the review needs at least " +
+                    std::to_string(least_columns) + "x" + std::to_string(least_rows) +
+                    " (columns x rows).\n");
         return too_small_status;
     }
     terminal_start();
     end_program(run_review());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    hold_standard_descriptors();
+    text_charset charset = plain_text_charset();
+    command_line command = parse_command_line(argc, argv, charset);
+    if (command.usage_error) {
+        print_error(*command.usage_error + usage_hint);
+        return 2;
+    }
+    if (command.mode == run_mode::help) return show(usage_text());
+    if (command.mode == run_mode::version) return show(version_text());
+    if (!enter_directories(command.directories, charset)) return 1;
+    switch (command.mode) {
+        case run_mode::list: return run_report(command.format, charset);
+        case run_mode::delete_files:
+            return run_script_actions(script_action::delete_files, command.names, charset);
+        case run_mode::fake_out: return run_script_actions(script_action::fake_out, command.names, charset);
+        case run_mode::review:
+        case run_mode::help:
+        case run_mode::version: break;
+    }
+    return review();
 }

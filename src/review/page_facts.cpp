@@ -4,10 +4,13 @@
 #include "review/hole_list_file.h"
 
 page_facts fetch_page_facts(const std::string& file_name, const directory_index& index) {
-    page_facts facts{derive_hole_file_names(file_name), std::nullopt, std::nullopt};
+    page_facts facts;
+    facts.names = derive_hole_file_names(file_name);
     if (!facts.names.file_number) return facts;
     facts.record = fetch_directory_record(index, *facts.names.file_number);
-    facts.holes = read_hole_list_file(file_name);
+    hole_list_reading reading = read_hole_list_file(file_name);
+    facts.holes = reading.holes;
+    facts.modified = reading.modified;
     return facts;
 }
 

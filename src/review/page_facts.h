@@ -15,10 +15,11 @@ struct page_facts {
     hole_file_names names;
     std::optional<directory_record> record;   // none: PG.DIR has no entry
     std::optional<hole_list_summary> holes;   // none: the hole list is unreadable
+    std::optional<std::int64_t> modified;     // the hole list's, when it could be opened
 };
 
 // Derives the names and, when the name holds a file number, fetches the
-// file's PG.DIR record and reads its hole list.
+// file's PG.DIR record and reads its hole list (and when it was modified).
 page_facts fetch_page_facts(const std::string& file_name, const directory_index& index);
 
 // The directory length the status lines measure against: -1 when PG.DIR

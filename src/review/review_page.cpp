@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "review/file_actions.h"
 #include "review/page_facts.h"
-#include "review/station_files.h"
 #include "review/terminal.h"
 
 namespace {
@@ -23,23 +23,11 @@ void draw_menu() {
     print_at(19, 10, "C D F Q : ");
 }
 
-// A file swapped in while being deleted stays under another name: say where.
-void tell_if_set_aside(delete_outcome outcome, const std::string& name) {
-    if (outcome != delete_outcome::set_aside) return;
-    console_print("Kept as " + display_text(set_aside_name(name), console_charset()) +
-                  ": another file took its name.\n");
-}
-
-page_outcome fake_out(const std::string& file_name, const std::string& act_name,
-                      const std::string& dummy_name) {
-    if (make_dummy_file(dummy_name) == dummy_outcome::failed) {
-        console_print("\nCouldn't create fake .DL file!\n");
-        wait_for_key();
-        return page_outcome::fake_out_failed;
-    }
-    // Counted once the dummy exists, whatever the deletion then does.
-    delete_hole_and_act(file_name, act_name);
-    return page_outcome::faked_out;
+// An action that went wrong says why under the prompt and waits for a key.
+void tell_failure(const action_result& result) {
+    if (result.message.empty()) return;
+    console_print("\n" + result.message);
+    wait_for_key();
 }
 
 }  // namespace
@@ -52,17 +40,20 @@ page_outcome review_hole_file(const std::string& file_name, const station_listin
     console_print(format_page_lines(facts, console_charset()));
     if (!facts.names.file_number) return page_outcome::skipped;
     draw_menu();
-    const hole_file_names& names = facts.names;
-    std::string act_name = companion_on_disk(listing, names.base, "ACT").value_or(names.act);
+    action_files files = action_files_of(file_name, facts.names, listing);
     switch (choose_key("CDFQ")) {
         case 'C':
             return page_outcome::continued;
-        case 'D':
-            return delete_hole_and_act(file_name, act_name) ? page_outcome::deleted
-                                                            : page_outcome::delete_failed;
-        case 'F':
-            return fake_out(file_name, act_name,
-                            companion_on_disk(listing, names.base, "DL").value_or(names.dummy));
+        case 'D': {
+            action_result result = delete_hole_and_act(files, console_charset());
+            tell_failure(result);
+            return result.counted ? page_outcome::deleted : page_outcome::delete_failed;
+        }
+        case 'F': {
+            action_result result = fake_out(files, console_charset());
+            tell_failure(result);
+            return result.counted ? page_outcome::faked_out : page_outcome::fake_out_failed;
+        }
         default:
             return page_outcome::quit;
     }
@@ -82,22 +73,4 @@ char choose_key(const char* letters) {
 void wait_for_key() {
     console_print("Hit any key to continue ...");
     console_read_key();
-}
-
-bool delete_hole_and_act(const std::string& file_name, const std::string& act_name) {
-    delete_outcome hole = delete_file(file_name);
-    if (hole != delete_outcome::deleted) {
-        console_print("\nCouldn't delete hole file!\n");
-        tell_if_set_aside(hole, file_name);
-        wait_for_key();
-        return false;
-    }
-    delete_outcome act = delete_file(act_name);
-    if (act != delete_outcome::deleted && act != delete_outcome::missing) {
-        console_print("\nCouldn't delete .ACT file!\n");
-        tell_if_set_aside(act, act_name);
-        wait_for_key();
-        return false;
-    }
-    return true;
 }

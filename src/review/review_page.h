@@ -30,8 +30,3 @@ char choose_key(const char* letters);
 // Prompts "Hit any key to continue ..." and waits for one key (or the end
 // of key input).
 void wait_for_key();
-
-// Deletes the hole list, then the act file. True when the hole list is gone
-// and the act file is gone or never existed; otherwise says why on screen,
-// waits for a key and yields false.
-bool delete_hole_and_act(const std::string& file_name, const std::string& act_name);

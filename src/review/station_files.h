@@ -12,6 +12,15 @@
 
 #include "review/station_names.h"
 
+// Holds each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no station file opened later can take the keyboard's
+// or the screen's place. Call first, in every mode. Ends the program (status
+// 126) when that cannot be done.
+void hold_standard_descriptors();
+
+// Makes `path` the current directory. False when it cannot be entered.
+bool enter_directory(const std::string& path);
+
 // The station's files in one pass over the current directory.
 station_listing list_station();
 
@@ -46,13 +55,15 @@ dummy_outcome make_dummy_file(const std::string& name);
 // A file open for reading.
 struct station_file {
     std::intptr_t handle;
+    std::int64_t modified;  // when it was last modified, in seconds since 1970-01-01 UTC
 };
 
 enum class link_rule { follow, refuse };
 
 // Opens a regular file for reading without blocking on FIFOs or devices;
 // with link_rule::refuse never through a symbolic link. None when there is
-// no such file or it is not a regular file.
+// no such file or it is not a regular file. The modification time is that
+// of the file opened, from the check that it is a regular file.
 std::optional<station_file> open_for_reading(const std::string& name, link_rule links);
 
 // Reads the next bytes into `buffer`: the count, 0 at the end of the file,

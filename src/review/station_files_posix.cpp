@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -91,6 +92,19 @@ delete_outcome delete_checked(const std::string& name) {
 
 }  // namespace
 
+// A descriptor 0, 1 or 2 that was closed when the program started would be
+// the next file opened: PG.DIR read as keys, or the screen or a report
+// written into a dummy file.
+void hold_standard_descriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
+    }
+}
+
+bool enter_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
 station_listing list_station() {
     station_listing listing;
     for_each_entry([&](const dirent& entry) {
@@ -137,7 +151,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
         return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    return station_file{descriptor};
+    return station_file{descriptor, static_cast<std::int64_t>(status.st_mtime)};
 }
 
 std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {

@@ -14,15 +14,26 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return upper(x) == upper(y); });
 }
 
+// Below, at or above zero as `a` comes before, with or after `b` in upper
+// case, in one pass.
+int compare_ignoring_case(std::string_view a, std::string_view b) {
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        char x = upper(a[i]);
+        char y = upper(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 bool less_ignoring_case(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return upper(x) < upper(y); });
+    return compare_ignoring_case(a, b) < 0;
 }
 
 // By upper-case form, then by spelling, so that the order is total.
 bool listing_order(std::string_view a, std::string_view b) {
-    if (less_ignoring_case(a, b)) return true;
-    return !less_ignoring_case(b, a) && a < b;
+    int order = compare_ignoring_case(a, b);
+    return order != 0 ? order < 0 : a < b;
 }
 
 std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
@@ -87,4 +98,31 @@ std::optional<std::string> companion_on_disk(const station_listing& listing,
         if (!exact_base_only || base_of(*it) == base) return *it;
     }
     return std::nullopt;
+}
+
+hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
+    hole_list_lookup lookup;
+    lookup.keys.reserve(2 * hole_lists.size());
+    for (const std::string& name : hole_lists) {
+        lookup.keys.emplace_back(name, name);
+        lookup.keys.emplace_back(base_of(name), name);
+    }
+    std::sort(lookup.keys.begin(), lookup.keys.end(),
+              [](const auto& a, const auto& b) { return less_ignoring_case(a.first, b.first); });
+    return lookup;
+}
+
+hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name) {
+    auto first = std::lower_bound(
+        lookup.keys.begin(), lookup.keys.end(), name,
+        [](const auto& key, std::string_view b) { return less_ignoring_case(key.first, b); });
+    std::vector<std::string> exact;
+    std::vector<std::string> folded;
+    for (auto it = first; it != lookup.keys.end() && equal_ignoring_case(it->first, name); ++it) {
+        (it->first == name ? exact : folded).emplace_back(it->second);
+    }
+    std::vector<std::string>& matches = exact.empty() ? folded : exact;
+    std::sort(matches.begin(), matches.end());
+    if (matches.size() == 1) return {matches.front(), {}};
+    return {std::nullopt, matches};
 }

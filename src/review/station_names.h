@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
@@ -46,3 +47,25 @@ void finish_listing(station_listing& listing);
 // extension matches in any case; the exact spelling is preferred.
 std::optional<std::string> companion_on_disk(const station_listing& listing,
                                              std::string_view base, std::string_view extension);
+
+// The hole lists looked up by the names an operator gives them: each one by
+// its file name and by its base name, in any letter case.
+struct hole_list_lookup {
+    // (file name or base name, hole list), ordered by the first in upper
+    // case. Views into the hole lists the lookup was made from.
+    std::vector<std::pair<std::string_view, std::string_view>> keys;
+};
+
+// The lookup of `hole_lists`, which must outlive it.
+hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists);
+
+struct hole_list_match {
+    std::optional<std::string> found;     // the one hole list `name` means
+    std::vector<std::string> candidates;  // when it could mean more than one
+};
+
+// The hole list that `name` means: the file name or base name spelled
+// exactly; failing that, in another letter case. Found only when exactly one
+// hole list matches at the first of those steps that matches any; otherwise
+// the candidates of that step, or nothing at all.
+hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name);

@@ -43,6 +43,10 @@ void terminal_start();
 // The charset that untrusted text is shown in on this terminal.
 text_charset console_charset();
 
+// The same charset, the locale's, for plain text written without taking
+// the terminal (reports, messages of the non-interactive modes).
+text_charset plain_text_charset();
+
 void console_clear_screen();   // cursor to screen row 1, column 1
 void console_define_window();  // cursor to the window's top-left
 void console_clear_window();   // cursor to the window's top-left

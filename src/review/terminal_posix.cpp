@@ -338,17 +338,6 @@ long read_more_input(char* buffer, std::size_t size) {
 
 const key_source console_keys{wait_for_input, read_more_input};
 
-// A descriptor 0, 1 or 2 that was closed when the program started would be
-// the next file opened: PG.DIR read as keys, or the screen written into a
-// dummy file. Each one closed is held by /dev/null instead.
-void hold_standard_descriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-        int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
-    }
-}
-
 // While the terminal is too small the operator cannot see the page that a
 // key would act on: only Q, and the end of input, go through.
 bool acts_while_too_small(key pressed) {
@@ -371,7 +360,6 @@ bool page_fits(console_size size) {
 }
 
 void terminal_start() {
-    hold_standard_descriptors();
     console.charset = locale_charset();
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
@@ -398,6 +386,8 @@ void terminal_start() {
 }
 
 text_charset console_charset() { return console.charset; }
+
+text_charset plain_text_charset() { return locale_charset(); }
 
 void console_clear_screen() {
     console.replay.clear();

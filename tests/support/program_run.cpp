@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -62,18 +63,52 @@ std::string tallies_in(const std::string& output) {
     return joined;
 }
 
+namespace {
+
+// Reads both pipes to their ends, whichever the program fills first.
+void read_both(int output_fd, int errors_fd, program_result& result) {
+    pollfd fds[2] = {{output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
+    std::string* into[2] = {&result.output, &result.errors};
+    int open_count = 2;
+    char buffer[4096];
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys, const run_options& options) {
     int keys_pipe[2];
     int output_pipe[2];
-    if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0) throw std::runtime_error("pipe");
+    int errors_pipe[2];
+    if (pipe(keys_pipe) != 0 || pipe(output_pipe) != 0 || pipe(errors_pipe) != 0) {
+        throw std::runtime_error("pipe");
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(keys_pipe[0], STDIN_FILENO);
         dup2(output_pipe[1], STDOUT_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDERR_FILENO);
-        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], null_fd}) close(fd);
+        dup2(errors_pipe[1], STDERR_FILENO);
+        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], errors_pipe[0],
+                       errors_pipe[1]}) {
+            close(fd);
+        }
         if (!options.keys_from.empty()) {
             int keys_file = open(options.keys_from.c_str(), O_RDONLY);
             dup2(keys_file, STDIN_FILENO);
@@ -86,10 +121,11 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
-        exec_program_under_test(binary);
+        exec_program_under_test(binary, options.arguments);
     }
     close(keys_pipe[0]);
     close(output_pipe[1]);
+    close(errors_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
     program_result result;
     write_all(keys_pipe[1], keys);
@@ -101,12 +137,7 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         }
     }
     close(keys_pipe[1]);
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(output_pipe[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(output_pipe[0]);
+    read_both(output_pipe[0], errors_pipe[0], result);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -116,4 +147,9 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
+}
+
+program_result run_with_arguments(const std::string& binary, const std::string& dir,
+                                  const std::vector<std::string>& arguments) {
+    return run_with_keys(binary, dir, "", {.arguments = arguments});
 }

@@ -9,6 +9,7 @@ struct program_result {
     int exit_status = -1;  // -1 when it did not exit normally
     int signal = 0;        // the signal that ended it, 0 when none
     std::string output;
+    std::string errors;      // what it wrote on standard error
     double cpu_seconds = 0;  // the program's, user and system
 };
 
@@ -26,10 +27,15 @@ struct run_options {
     std::string keys_from{};   // a path opened as standard input instead of the keys
     // Sent after the keys, once the first page's prompt has been shown.
     std::vector<timed_keys> keys_after_prompt{};
+    std::vector<std::string> arguments{};  // the command line after the program's name
 };
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys, const run_options& options = {});
+
+// A run with no keys (input at its end at once) and `arguments`.
+program_result run_with_arguments(const std::string& binary, const std::string& dir,
+                                  const std::vector<std::string>& arguments);
 
 // The three tally lines of the last summary in `output`, joined with '|';
 // "no summary" when there is none.

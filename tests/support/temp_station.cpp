@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,25 @@ std::set<std::string> directory_names(const std::string& dir) {
     }
     closedir(directory);
     return names;
+}
+
+std::map<std::string, std::string> station_snapshot(const std::string& dir) {
+    std::map<std::string, std::string> snapshot;
+    for (const std::string& name : directory_names(dir)) {
+        std::string path = dir + "/" + name;
+        struct stat status {};
+        lstat(path.c_str(), &status);
+        std::string entry = std::to_string(status.st_mode) + " ";
+        if (S_ISLNK(status.st_mode)) {
+            char target[PATH_MAX] = {};
+            ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+            entry += std::string(target, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        } else if (S_ISREG(status.st_mode)) {
+            entry += read_whole_file(path);
+        }
+        snapshot[name] = entry;
+    }
+    return snapshot;
 }
 
 std::string make_temp_dir() {

@@ -19,6 +19,9 @@ bool path_exists(const std::string& path);  // without following a link
 // Every entry of `dir` with its bytes; "<dir>" for a directory.
 std::map<std::string, std::string> directory_contents(const std::string& dir);
 std::set<std::string> directory_names(const std::string& dir);  // without . and ..
+// Every entry of `dir` with its kind, permission bits and bytes (a link's
+// target), so that two snapshots are equal only when nothing changed.
+std::map<std::string, std::string> station_snapshot(const std::string& dir);
 
 // Creates a fresh directory and makes it the current directory; removes it
 // (read-only entries included) and returns to the previous one afterwards.

@@ -91,6 +91,7 @@ struct launch {
     bool ignore_hangup;
     bool ignore_tty_output_stop;
     int error_fd;  // -1: the terminal
+    const std::vector<std::string>& arguments;
 };
 
 // In the child: the terminal as standard input, output and error, then the
@@ -111,7 +112,7 @@ struct launch {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    exec_program_under_test(how.binary, {}, &how.env);
+    exec_program_under_test(how.binary, how.arguments, &how.env);
 }
 
 // The shell obeys one-letter commands: 'f' (fg) and 'b' (bg); when its job
@@ -191,7 +192,7 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     events.mode_changes = 0;  // the reset reports the starting values
 
     launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-               options.ignore_hangup, options.ignore_tty_output_stop, -1};
+               options.ignore_hangup, options.ignore_tty_output_stop, -1, options.arguments};
     for (const std::string& entry : options.environment) {
         std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(how.env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });

@@ -35,6 +35,7 @@ struct session_options {
     bool under_shell = false;
     // Standard error into `error_output` instead of onto the terminal.
     bool error_to_pipe = false;
+    std::vector<std::string> arguments{};  // the command line after the program's name
 };
 
 struct terminal_session {

@@ -1,0 +1,40 @@
+// The command line: which mode to run, in which directory, on which names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "receiver_files/display_text.h"
+#include "review/station_report.h"
+
+enum class run_mode {
+    review,        // no options: the interactive review
+    help,          // -h, --help
+    version,       // --version
+    list,          // --list: the report, touching nothing
+    delete_files,  // --delete NAME...
+    fake_out,      // --fake-out NAME...
+};
+
+struct command_line {
+    run_mode mode = run_mode::review;
+    report_format format = report_format::text;
+    std::vector<std::string> directories;  // -C DIR, each entered in turn
+    std::vector<std::string> names;        // the NAMEs of --delete and --fake-out
+    // Set when the command line is wrong: the line that says why, ending in
+    // "\n"; then nothing may be run.
+    std::optional<std::string> usage_error;
+};
+
+// Reads the options in any order (getopt_long; "--" ends them). Arguments
+// quoted in an error are shown in `charset`. --help and --version win over
+// every other valid option.
+command_line parse_command_line(int argc, char** argv, text_charset charset);
+
+// The text of --help and of --version, each ending in "\n".
+std::string usage_text();
+std::string version_text();
+
+// The line after a usage error.
+inline constexpr const char* usage_hint = "Try 'tomrix --help'.\n";
