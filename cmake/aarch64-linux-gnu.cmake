@@ -25,6 +25,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L makes qemu load the target's dynamic loader and libraries from the
 # cross toolchain. ctest and GoogleTest's test discovery prefix every test
 # program with this, and the build folder's program_launcher holds it for
-# the tests that drive the program from the build machine.
+# the tests that drive the program from the build machine
+# (scripts/test_arm64.sh).
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${tomrix_target_libraries})
 set(TOMRIX_EMULATOR_PACKAGE qemu-user)
