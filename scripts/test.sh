@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds TOMRIX and runs every test: once in a Release build (the build that
 # is installed and packaged), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for FUZZ_SECONDS
+# UndefinedBehaviorSanitizer, then the 64-bit ARM build's under qemu-user
+# (scripts/test_arm64.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
 # JOBS sets how many compilers and tests run at once (default: nproc).
 # Usage: test.sh [--quick]
@@ -28,4 +29,5 @@ run_suite() {  # build directory, then CMake options
 run_suite test -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
 run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/test_arm64.sh" "$root/build/test"
 "$root/scripts/fuzz.sh" "$root/build/test"
