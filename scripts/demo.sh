@@ -3,6 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/demo"
+"$root/scripts/install_deps.sh" --build-only
 
 cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=OFF -DTOMRIX_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing TOMRIX need, when
-# they are missing. Needs root (or sudo) only when something is missing.
+# they are missing, and any packages named as arguments. With --build-only,
+# only what building the program needs. Needs root (or sudo) only when
+# something is missing.
 set -euo pipefail
 
-needed=(cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
-        dpkg-dev lintian man-db python3 "$@")
+needed=(cmake g++ make)
+if [ "${1-}" = --build-only ]; then
+  shift
+else
+  needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3)
+fi
+needed+=("$@")
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
