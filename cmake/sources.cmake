@@ -7,6 +7,7 @@ set(tomrix_receiver_files_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
   ${tomrix_root}/src/receiver_files/hole_list.cpp
+  ${tomrix_root}/src/receiver_files/code_page_437.cpp
 )
 
 # The program without its entry and its platform.
