@@ -26,8 +26,13 @@ set(tomrix_review_sources
 
 # The console and the station's file system on this platform; the read at
 # an offset is apart, so that tests can link one that fails.
+if(WIN32)
+  set(tomrix_platform_name windows)
+else()
+  set(tomrix_platform_name posix)
+endif()
 set(tomrix_platform_sources
-  ${tomrix_root}/src/review/terminal_posix.cpp
-  ${tomrix_root}/src/review/station_files_posix.cpp
+  ${tomrix_root}/src/review/terminal_${tomrix_platform_name}.cpp
+  ${tomrix_root}/src/review/station_files_${tomrix_platform_name}.cpp
 )
-set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_posix.cpp)
+set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_${tomrix_platform_name}.cpp)

@@ -3,6 +3,19 @@
 # package that provides it; GTest::gtest and PkgConfig::VTERM exist when found.
 set(tomrix_tests_missing)
 
+# For Windows, the unit tests only: GoogleTest built from the source that
+# Debian ships, run under wine.
+if(WIN32)
+  set(TOMRIX_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for Windows")
+  if(NOT EXISTS ${TOMRIX_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    list(APPEND tomrix_tests_missing "GoogleTest's source (googletest)")
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    list(APPEND tomrix_tests_missing "wine (wine)")
+  endif()
+  return()
+endif()
+
 find_package(GTest QUIET)
 if(NOT GTest_FOUND)
   list(APPEND tomrix_tests_missing "GoogleTest (libgtest-dev)")

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "review/file_walk.h"
+#include "review/review_page.h"
 #include "review/terminal.h"
 
 namespace {
@@ -25,5 +26,7 @@ int main() {
         return too_small_status;
     }
     terminal_start();
-    end_program(run_review());
+    int status = run_review();
+    if (console_closes_at_exit()) wait_for_key();
+    end_program(status);
 }
