@@ -3,8 +3,11 @@
 # they are missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
+# The second line builds for Windows and runs the result under wine, with
+# GoogleTest built from its source.
 needed=(cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
-        dpkg-dev lintian man-db "$@")
+        dpkg-dev lintian man-db
+        g++-mingw-w64-x86-64 wine wine64 googletest "$@")
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

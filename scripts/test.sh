@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds TOMRIX and runs every test: once in a Release build (the build that
 # is installed and packaged), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for FUZZ_SECONDS
-# (default 60). With --quick, only the Release build's tests.
+# UndefinedBehaviorSanitizer, then the Windows build's under wine
+# (test_windows.sh), then each fuzz target for FUZZ_SECONDS (default 60).
+# With --quick, only the Release build's tests.
 # JOBS sets how many compilers and tests run at once (default: nproc).
 # Usage: test.sh [--quick]
 set -euo pipefail
@@ -27,4 +28,5 @@ run_suite() {  # build directory, then CMake options
 run_suite test -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
 run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/test_windows.sh"
 "$root/scripts/fuzz.sh" "$root/build/test"
