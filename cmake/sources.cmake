@@ -7,11 +7,13 @@ set(tomrix_receiver_files_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
   ${tomrix_root}/src/receiver_files/hole_list.cpp
+  ${tomrix_root}/src/receiver_files/code_page_437.cpp
 )
 
 # The program without its entry and its platform.
 set(tomrix_review_sources
   ${tomrix_root}/src/review/key_decoder.cpp
+  ${tomrix_root}/src/review/key_events.cpp
   ${tomrix_root}/src/review/station_names.cpp
   ${tomrix_root}/src/review/hole_file_names.cpp
   ${tomrix_root}/src/review/directory_index.cpp
@@ -29,8 +31,13 @@ set(tomrix_review_sources
 
 # The console and the station's file system on this platform; the read at
 # an offset is apart, so that tests can link one that fails.
+if(WIN32)
+  set(tomrix_platform_name windows)
+else()
+  set(tomrix_platform_name posix)
+endif()
 set(tomrix_platform_sources
-  ${tomrix_root}/src/review/terminal_posix.cpp
-  ${tomrix_root}/src/review/station_files_posix.cpp
+  ${tomrix_root}/src/review/terminal_${tomrix_platform_name}.cpp
+  ${tomrix_root}/src/review/station_files_${tomrix_platform_name}.cpp
 )
-set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_posix.cpp)
+set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_${tomrix_platform_name}.cpp)

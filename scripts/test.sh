@@ -2,7 +2,8 @@
 # Builds TOMRIX and runs every test: once in a Release build (the build that
 # is installed and packaged), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the 64-bit ARM build's under qemu-user
-# (scripts/test_arm64.sh), then each fuzz target for FUZZ_SECONDS
+# (scripts/test_arm64.sh), then the Windows build's under wine
+# (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
 # JOBS sets how many compilers and tests run at once (default: nproc).
 # Usage: test.sh [--quick]
@@ -30,4 +31,5 @@ run_suite test -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
 run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/scripts/test_arm64.sh" "$root/build/test"
+"$root/scripts/test_windows.sh"
 "$root/scripts/fuzz.sh" "$root/build/test"

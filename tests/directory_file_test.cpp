@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "receiver_files/directory_file.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -157,11 +158,11 @@ protected:
     void SetUp() override {
         const char* old = std::getenv("TZ");
         saved = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", GetParam(), 1);
+        set_environment("TZ", GetParam());
         tzset();
     }
     void TearDown() override {
-        if (saved) setenv("TZ", saved->c_str(), 1); else unsetenv("TZ");
+        set_environment("TZ", saved);
         tzset();
     }
     std::optional<std::string> saved;
@@ -179,8 +180,7 @@ TEST_P(record_time_in_zone, is_shown_in_utc_over_the_whole_range) {
 TEST(civil_date_from_days, agrees_with_the_c_library) {
     for (std::int64_t days = 0; days <= 4294967295ll / 86400; ++days) {
         std::time_t time = static_cast<std::time_t>(days * 86400);
-        std::tm fields{};
-        gmtime_r(&time, &fields);
+        std::tm fields = *std::gmtime(&time);
         civil_date date = civil_date_from_days(days);
         ASSERT_EQ(date.year, fields.tm_year + 1900) << "day " << days;
         ASSERT_EQ(date.month, fields.tm_mon + 1) << "day " << days;

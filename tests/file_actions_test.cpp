@@ -8,6 +8,7 @@
 #include <map>
 
 #include "support/program_run.h"
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct action_case {
     std::map<std::string, std::string> files_after;  // every entry left, with content
     std::string tallies;
     std::vector<std::string> messages;
+    // Wine shows a symbolic link or a FIFO as a plain file.
+    bool linux_only = false;
 };
 
 void plain(const std::string& name, const std::string& content = hole_text) {
@@ -56,7 +59,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
         {"F where the DL name is a symbolic link",
          [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
          "fx", {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}}, tally_text(0, 0, 0),
-         {"Couldn't create fake .DL file!", "Hit any key to continue ..."}},
+         {"Couldn't create fake .DL file!", "Hit any key to continue ..."}, true},
         {"F where the DL name is a directory",
          [] { plain("1A2F.HOL"); mkdir("1A2F.DL", 0755); },
          "fx", {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}}, tally_text(0, 0, 0),
@@ -101,6 +104,10 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
          "dd", {{".2B04.HOL", h}, {"123456789.HOL", h}}, tally_text(0, 1, 0), {}},
     };
     for (const auto& c : cases) {
+        if (c.linux_only && platform_under_test() != "linux") {
+            std::printf("left out on %s: %s\n", platform_under_test().c_str(), c.name);
+            continue;
+        }
         SCOPED_TRACE(c.name);
         remove_tree(dir);
         ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
@@ -169,6 +176,55 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
         std::string second = first == "AB" ? "ab" : "AB";
         EXPECT_EQ(tallies_in(result.output), c.tallies);
         EXPECT_EQ(directory_contents("."), c.files_after(first, second)) << "first page " << first;
+    }
+}
+
+// Hole lists whose bases differ only in case, and a companion of only one
+// of them (ab's): AB's page never takes it for its own, though Windows finds
+// a name in any case. There ab's spelling holds the name of AB's dummy, so
+// a fake-out on AB's page cannot make its dummy.
+TEST_F(file_actions, a_twin_s_companion_is_never_the_other_s) {
+    struct lone_companion_case {
+        const char* companion;
+        const char* keys;  // on the first page, then the second
+    };
+    const lone_companion_case cases[] = {
+        {"ab.act", "dc"}, {"ab.act", "cd"}, {"ab.dl", "fc"}, {"ab.dl", "cf"},
+    };
+    const bool windows = platform_under_test() == "windows";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.companion) + " " + c.keys);
+        for (const std::string& name : names()) remove_tree(name);
+        plain("AB.hol");
+        plain("ab.hol");
+        plain(c.companion, "ab's");
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, c.keys);
+        std::size_t page = result.output.find("File Number: ");
+        ASSERT_NE(page, std::string::npos) << result.output;
+        bool upper_first = result.output.substr(page + 13, 2) == "AB";
+        bool action_on_upper = upper_first == (c.keys[0] != 'c');
+        char action = c.keys[0] != 'c' ? c.keys[0] : c.keys[1];
+
+        std::map<std::string, std::string> expected{
+            {"AB.hol", hole_text}, {"ab.hol", hole_text}, {c.companion, "ab's"}};
+        std::string tallies = tally_text(1, action == 'd', action == 'f');
+        if (!action_on_upper) {
+            expected.erase("ab.hol");
+            if (action == 'd') expected.erase("ab.act");
+        } else if (action == 'd') {
+            expected.erase("AB.hol");
+        } else if (!windows) {
+            expected.erase("AB.hol");
+            expected["AB.DL"] = "";
+        } else {
+            // The key after the message goes on; the keys then run out.
+            tallies = tally_text(upper_first ? 0 : 1, 0, 0);
+            EXPECT_NE(result.output.find("Couldn't create fake .DL file!"), std::string::npos);
+        }
+        std::map<std::string, std::string> after;
+        for (const std::string& name : names()) after[name] = read(name);
+        EXPECT_EQ(after, expected) << (upper_first ? "AB" : "ab") << " first";
+        EXPECT_EQ(tallies_in(result.output), tallies);
     }
 }
 

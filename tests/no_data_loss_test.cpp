@@ -16,6 +16,7 @@
 #include <random>
 
 #include "support/program_run.h"
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -47,6 +48,16 @@ bool is_regular(const station& s, const std::string& name) {
     auto found = s.find(name);
     return found != s.end() &&
            (found->second.kind == entry_kind::file || found->second.kind == entry_kind::read_only_file);
+}
+
+bool on_windows() { return platform_under_test() == "windows"; }
+
+// Another spelling of `name` in letter case, when there is one.
+bool has_other_spelling(const station& s, const std::string& name) {
+    for (const auto& [other, e] : s) {
+        if (other != name && upper(other) == upper(name)) return true;
+    }
+    return false;
 }
 
 bool is_deletable(const station& s, const std::string& name) {
@@ -130,6 +141,9 @@ struct model_run {
     }
     bool make_dummy(const std::string& base) {
         std::string dummy = companion_in(snapshot, hole_lists, base, "DL").value_or(base + ".DL");
+        // Windows finds a name in any case: another spelling takes the name,
+        // and belongs to another page.
+        if (on_windows() && now.count(dummy) == 0 && has_other_spelling(now, dummy)) return false;
         if (now.count(dummy) == 0) {
             now[dummy] = {entry_kind::file, ""};
             return true;
@@ -190,6 +204,10 @@ generated_station generate(std::mt19937& random) {
         else if (roll < 5) e = {entry_kind::directory, ""};
         else if (roll < 7) e = {entry_kind::symlink, random() % 2 ? "TARGET" : "nowhere"};
         else if (roll < 8) e = {entry_kind::fifo, ""};
+        // Wine shows links and FIFOs as plain files: there these rolls make
+        // the other odd entries instead.
+        if (on_windows() && e.kind == entry_kind::symlink) e = {entry_kind::read_only_file, e.content};
+        if (on_windows() && e.kind == entry_kind::fifo) e = {entry_kind::directory, ""};
         g.entries[name] = e;
     }
     g.entries["TARGET"] = {entry_kind::file, "link target"};
@@ -243,7 +261,8 @@ station read_back(const std::string& dir) {
     return entries;
 }
 
-// The hole lists in the order the directory yields them, as the walk sees them.
+// The hole lists in the order the directory yields them, as the walk sees
+// them. Wine yields names in order regardless of case, then of spelling.
 std::vector<std::string> hole_lists_in_order(const std::string& dir, const station& entries) {
     std::vector<std::string> names;
     DIR* directory = opendir(dir.c_str());
@@ -252,6 +271,11 @@ std::vector<std::string> hole_lists_in_order(const std::string& dir, const stati
         if (is_normal_name(name, "HOL") && is_regular(entries, name)) names.push_back(name);
     }
     closedir(directory);
+    if (on_windows()) {
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return std::pair(upper(a), a) < std::pair(upper(b), b);
+        });
+    }
     return names;
 }
 

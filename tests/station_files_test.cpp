@@ -1,17 +1,18 @@
 // The directory search and the file actions, on real directories.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "review/station_files.h"
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -67,45 +68,148 @@ TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
     }
 }
 
+// The kinds of entry a station directory can hold. Those a platform has no
+// form of are left out of its rows, and named.
+enum class entry_kind { plain, read_only, directory, symbolic_link, dangling_link, fifo, hidden, system };
+
+// Lays out `name` as `kind`; false where the platform cannot.
+bool lay_out(const std::string& name, entry_kind kind, std::string content = "x") {
+    switch (kind) {
+        case entry_kind::plain: write_whole_file(name, content); return true;
+        case entry_kind::read_only:
+            write_whole_file(name, content);
+            std::filesystem::permissions(name, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+            return true;
+        case entry_kind::directory: return make_directory(name);
+        case entry_kind::symbolic_link: return make_symbolic_link("target", name);
+        case entry_kind::dangling_link: return make_symbolic_link("nowhere", name);
+        case entry_kind::fifo: return make_fifo(name);
+        case entry_kind::hidden:
+        case entry_kind::system: {
+            write_whole_file(name, content);
+            if (kind == entry_kind::hidden ? make_hidden(name) : make_system(name)) return true;
+            std::filesystem::remove(name);
+            return false;
+        }
+    }
+    return false;
+}
+
+// Rows whose entry this platform cannot make are named in the test's output.
+struct rows_left_out {
+    std::vector<std::string> names;
+    bool lay_out_or_note(const std::string& name, entry_kind kind) {
+        if (lay_out(name, kind)) return true;
+        names.push_back(name);
+        return false;
+    }
+    ~rows_left_out() {
+        if (names.empty()) return;
+        std::string list;
+        for (const std::string& name : names) list += " " + name;
+        std::printf("not on this platform (%s):%s\n", platform_under_test().c_str(), list.c_str());
+    }
+};
+
+bool on_windows() { return platform_under_test() == "windows"; }
+
 using station_files = temp_station;
 
 TEST_F(station_files, search_finds_only_normal_files) {
-    write("1A2F.HOL", "x");
-    write("2b04.hol", "x");
-    write("3C15.HOL", "x");
-    make_read_only("3C15.HOL");
-    write(".4D26.HOL", "hidden");
-    write("123456789.HOL", "not 8.3");
-    write("5E37.ACT", "other extension");
-    ASSERT_EQ(mkdir("6F48.HOL", 0755), 0);
-    ASSERT_EQ(symlink("1A2F.HOL", "7A59.HOL"), 0);
-    ASSERT_EQ(mkfifo("8B6A.HOL", 0644), 0);
-    write("9C15.olh", "stale");
-    write(".9D26.OLH", "hidden");
+    enum class found_as { nothing, hole_list, stale_hole_list };
+    struct entry_case {
+        const char* name;
+        entry_kind kind;
+        found_as found;
+    };
+    const entry_case cases[] = {
+        {"1A2F.HOL", entry_kind::plain, found_as::hole_list},
+        {"2b04.hol", entry_kind::plain, found_as::hole_list},
+        {"3C15.HOL", entry_kind::read_only, found_as::hole_list},
+        {".4D26.HOL", entry_kind::plain, found_as::nothing},
+        {"123456789.HOL", entry_kind::plain, found_as::nothing},
+        {"5E37.ACT", entry_kind::plain, found_as::nothing},
+        {"5E38.HOLD", entry_kind::plain, found_as::nothing},
+        {"6F48.HOL", entry_kind::directory, found_as::nothing},
+        {"7A59.HOL", entry_kind::symbolic_link, found_as::nothing},
+        {"8B6A.HOL", entry_kind::fifo, found_as::nothing},
+        {"8B6B.HOL", entry_kind::hidden, found_as::nothing},
+        {"8B6C.HOL", entry_kind::system, found_as::nothing},
+        {"9C15.olh", entry_kind::plain, found_as::stale_hole_list},
+        {".9D26.OLH", entry_kind::plain, found_as::nothing},
+        {"9E37.OLH", entry_kind::hidden, found_as::nothing},
+    };
+    write("target", "x");
+    std::vector<std::string> hole_lists, stale;
+    rows_left_out left_out;
+    for (const auto& c : cases) {
+        if (!left_out.lay_out_or_note(c.name, c.kind)) continue;
+        if (c.found == found_as::hole_list) hole_lists.push_back(c.name);
+        if (c.found == found_as::stale_hole_list) stale.push_back(c.name);
+    }
     station_listing listing = list_station();
     std::sort(listing.hole_lists.begin(), listing.hole_lists.end());
-    EXPECT_EQ(listing.hole_lists, (std::vector<std::string>{"1A2F.HOL", "2b04.hol", "3C15.HOL"}));
-    EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"9C15.olh"}));
+    std::sort(hole_lists.begin(), hole_lists.end());
+    EXPECT_EQ(listing.hole_lists, hole_lists);
+    EXPECT_EQ(listing.stale_hole_lists, stale);
+}
+
+// Names beyond ASCII: bytes on Linux, where the 8.3 rule counts the bytes of
+// their UTF-8; on Windows their code page 437 bytes, one per character, and
+// no name at all for a character outside the code page.
+TEST_F(station_files, names_beyond_ascii_are_the_platform_s_bytes) {
+    struct name_case {
+        const char8_t* name;
+        const char* linux_name;    // as listed, none: not listed
+        const char* windows_name;
+    };
+    const name_case cases[] = {
+        {u8"\u00c41.HOL", "\xc3\x84" "1.HOL", "\x8e" "1.HOL"},
+        {u8"\u20ac2.HOL", "\xe2\x82\xac" "2.HOL", nullptr},
+        {u8"\u00c4\u00c4\u00c43.HOL", "\xc3\x84\xc3\x84\xc3\x84" "3.HOL", "\x8e\x8e\x8e" "3.HOL"},
+        {u8"\u00c4\u00c4\u00c4\u00c4\u00c44.HOL", nullptr, "\x8e\x8e\x8e\x8e\x8e" "4.HOL"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        std::ofstream(std::filesystem::path(c.name)) << "x";
+        const char* listed = on_windows() ? c.windows_name : c.linux_name;
+        if (listed != nullptr) expected.push_back(listed);
+    }
+    station_listing listing = list_station();
+    std::sort(listing.hole_lists.begin(), listing.hole_lists.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing.hole_lists, expected);
+    // What was listed can be acted on by that name.
+    for (const std::string& name : listing.hole_lists) EXPECT_EQ(delete_file(name), delete_outcome::deleted);
+    EXPECT_EQ(names().size(), std::size(cases) - expected.size());
 }
 
 TEST_F(station_files, delete_tells_missing_from_failed) {
-    write("PLAIN.HOL", "x");
-    write("LOCKED.HOL", "x");
-    make_read_only("LOCKED.HOL");
-    ASSERT_EQ(mkdir("DIR.ACT", 0755), 0);
-    write("target", "keep");
-    ASSERT_EQ(symlink("target", "LINK.ACT"), 0);
-
-    EXPECT_EQ(delete_file("PLAIN.HOL"), delete_outcome::deleted);
-    EXPECT_FALSE(exists("PLAIN.HOL"));
-    EXPECT_EQ(delete_file("PLAIN.HOL"), delete_outcome::missing);
+    struct delete_case {
+        const char* name;
+        entry_kind kind;
+        delete_outcome outcome;
+    };
     // Read-only holds even for the superuser, who could unlink it.
-    EXPECT_EQ(delete_file("LOCKED.HOL"), delete_outcome::failed);
-    EXPECT_TRUE(exists("LOCKED.HOL"));
-    EXPECT_EQ(delete_file("DIR.ACT"), delete_outcome::failed);
-    EXPECT_TRUE(exists("DIR.ACT"));
-    EXPECT_EQ(delete_file("LINK.ACT"), delete_outcome::failed);
-    EXPECT_TRUE(exists("LINK.ACT"));
+    const delete_case cases[] = {
+        {"PLAIN.HOL", entry_kind::plain, delete_outcome::deleted},
+        {"LOCKED.HOL", entry_kind::read_only, delete_outcome::failed},
+        {"DIR.ACT", entry_kind::directory, delete_outcome::failed},
+        {"LINK.ACT", entry_kind::symbolic_link, delete_outcome::failed},
+        {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::failed},
+        {"SYSTEM.ACT", entry_kind::system, delete_outcome::failed},
+    };
+    write("target", "keep");
+    rows_left_out left_out;
+    for (const auto& c : cases) {
+        if (!left_out.lay_out_or_note(c.name, c.kind)) continue;
+        EXPECT_EQ(delete_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(exists(c.name), c.outcome != delete_outcome::deleted) << c.name;
+    }
+    EXPECT_EQ(delete_file("PLAIN.HOL"), delete_outcome::missing);
+    EXPECT_EQ(delete_file("NONE.ACT"), delete_outcome::missing);
     EXPECT_EQ(read("target"), "keep");
 }
 
@@ -119,7 +223,8 @@ TEST_F(station_files, act_spelling_is_found_in_any_case) {
 }
 
 // Hole lists whose bases differ only in letter case each keep to their own
-// companions; a lone hole list takes its companion in any case.
+// companions; a lone hole list takes its companion in any case. Only a
+// case-sensitive file system holds such twins (wine's, on Linux, does).
 TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     struct companion_case {
         const char* base;
@@ -139,6 +244,7 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     write("ef.act", "the only one");
     write("Ef.ACT", "another spelling");
     write("EF.act", "exact base");
+    if (names().size() < 13) GTEST_SKIP() << "this file system folds letter case";
     station_listing listing = list_station();
     const companion_case cases[] = {
         {"AB", "ACT", "AB.ACT"},  {"ab", "ACT", "ab.act"},     {"AB", "DL", std::nullopt},
@@ -152,60 +258,98 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
 }
 
 TEST_F(station_files, dummy_never_replaces_what_is_there) {
-    write("1A2F.HOL", "x");
-    write("2B04.DL", "received data");
-    write("3c15.dl", "lower case");
-    ASSERT_EQ(mkdir("4D26.DL", 0755), 0);
-    write("target", "keep");
-    ASSERT_EQ(symlink("target", "5E37.DL"), 0);
-    ASSERT_EQ(symlink("nowhere", "6F48.DL"), 0);
-    station_listing listing = list_station();
-    auto dummy_for = [&](const char* base) {
-        return companion_on_disk(listing, base, "DL").value_or(std::string(base) + ".DL");
+    struct dummy_case {
+        const char* name;
+        std::optional<entry_kind> there;  // none: nothing of that name
+        dummy_outcome outcome;
     };
-
-    EXPECT_EQ(make_dummy_file(dummy_for("1A2F")), dummy_outcome::created);
-    EXPECT_EQ(read("1A2F.DL"), "");
-    EXPECT_EQ(make_dummy_file(dummy_for("2B04")), dummy_outcome::kept);
-    EXPECT_EQ(read("2B04.DL"), "received data");
-    EXPECT_EQ(make_dummy_file(dummy_for("3C15")), dummy_outcome::kept);
-    EXPECT_FALSE(exists("3C15.DL"));
-    EXPECT_EQ(read("3c15.dl"), "lower case");
-    EXPECT_EQ(make_dummy_file("4D26.DL"), dummy_outcome::failed);
-    EXPECT_EQ(make_dummy_file("5E37.DL"), dummy_outcome::failed);
+    const dummy_case cases[] = {
+        {"1A2F.DL", std::nullopt, dummy_outcome::created},
+        {"2B04.DL", entry_kind::plain, dummy_outcome::kept},
+        {"3C15.DL", entry_kind::read_only, dummy_outcome::kept},
+        {"4D26.DL", entry_kind::directory, dummy_outcome::failed},
+        {"5E37.DL", entry_kind::symbolic_link, dummy_outcome::failed},
+        {"6F48.DL", entry_kind::dangling_link, dummy_outcome::failed},
+        {"7A59.DL", entry_kind::hidden, dummy_outcome::kept},
+    };
+    write("target", "keep");
+    rows_left_out left_out;
+    for (const auto& c : cases) {
+        if (c.there && !left_out.lay_out_or_note(c.name, *c.there)) continue;
+        std::string before = c.there ? read(c.name) : "";
+        EXPECT_EQ(make_dummy_file(c.name), c.outcome) << c.name;
+        if (c.outcome != dummy_outcome::failed) {
+            EXPECT_EQ(read(c.name), before) << c.name;
+        }
+    }
     EXPECT_EQ(read("target"), "keep");
-    EXPECT_EQ(make_dummy_file("6F48.DL"), dummy_outcome::failed);
     EXPECT_FALSE(exists("nowhere"));
+
+    // The dummy of a hole list whose act file is spelled in lower case.
+    write("8B6A.HOL", "x");
+    write("8b6a.dl", "lower case");
+    station_listing listing = list_station();
+    std::string dummy = companion_on_disk(listing, "8B6A", "DL").value_or("8B6A.DL");
+    EXPECT_EQ(make_dummy_file(dummy), dummy_outcome::kept);
+    EXPECT_EQ(read("8b6a.dl"), "lower case");
+    EXPECT_EQ(names().count("8B6A.DL"), 0u);
+}
+
+// An MS-DOS device name, whatever its extension, is a device on Windows (as
+// wine reads it too): never created, read or deleted as a station file.
+TEST_F(station_files, device_names_are_plain_names_only_on_linux) {
+    if (on_windows()) {
+        EXPECT_EQ(make_dummy_file("NUL.DL"), dummy_outcome::failed);
+        EXPECT_EQ(delete_file("NUL.ACT"), delete_outcome::failed);
+        EXPECT_FALSE(open_for_reading("NUL.HOL", link_rule::refuse).has_value());
+    } else {
+        EXPECT_EQ(make_dummy_file("NUL.DL"), dummy_outcome::created);
+        EXPECT_EQ(delete_file("NUL.DL"), delete_outcome::deleted);
+        EXPECT_EQ(delete_file("NUL.ACT"), delete_outcome::missing);
+    }
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
-    write("PG.DIR", "x");
-    ASSERT_EQ(mkfifo("FIFO.DIR", 0644), 0);
-    ASSERT_EQ(mkdir("DIR.DIR", 0755), 0);
-    ASSERT_EQ(symlink("PG.DIR", "LINK.DIR"), 0);
+    struct open_case {
+        const char* name;
+        std::optional<entry_kind> there;
+        bool opens_following;  // with link_rule::follow
+        bool opens_refusing;   // with link_rule::refuse
+    };
+    const open_case cases[] = {
+        {"PG.DIR", entry_kind::plain, true, true},
+        {"RO.DIR", entry_kind::read_only, true, true},
+        {"HIDDEN.DIR", entry_kind::hidden, true, true},
+        {"FIFO.DIR", entry_kind::fifo, false, false},
+        {"DIR.DIR", entry_kind::directory, false, false},
+        {"NONE.DIR", std::nullopt, false, false},
+        {"LINK.DIR", entry_kind::symbolic_link, true, false},
+        {"GONE.DIR", entry_kind::dangling_link, false, false},
+    };
+    write("target", "x");
     auto opens = [](const char* name, link_rule links) {
         std::optional<station_file> file = open_for_reading(name, links);
         if (file) close_file(*file);
         return file.has_value();
     };
-    for (link_rule links : {link_rule::follow, link_rule::refuse}) {
-        EXPECT_TRUE(opens("PG.DIR", links));
-        EXPECT_FALSE(opens("FIFO.DIR", links));
-        EXPECT_FALSE(opens("DIR.DIR", links));
-        EXPECT_FALSE(opens("NONE.DIR", links));
+    rows_left_out left_out;
+    for (const auto& c : cases) {
+        if (c.there && !left_out.lay_out_or_note(c.name, *c.there)) continue;
+        EXPECT_EQ(opens(c.name, link_rule::follow), c.opens_following) << c.name;
+        EXPECT_EQ(opens(c.name, link_rule::refuse), c.opens_refusing) << c.name;
     }
-    EXPECT_TRUE(opens("LINK.DIR", link_rule::follow));
-    EXPECT_FALSE(opens("LINK.DIR", link_rule::refuse));
 }
 
 TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
     write("1A2F.HOL", "x");
-    ASSERT_EQ(symlink("1A2F.HOL", "LINK.HOL"), 0);
-    timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, "1A2F.HOL", times, 0), 0);
-    timespec link_times[2] = {{5, 0}, {5, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, "LINK.HOL", link_times, AT_SYMLINK_NOFOLLOW), 0);
-    for (const char* name : {"1A2F.HOL", "LINK.HOL"}) {
+    using namespace std::chrono;
+    std::filesystem::last_write_time("1A2F.HOL",
+                                     file_clock::from_sys(sys_seconds{seconds{1000000000}}));
+    std::vector<std::string> opened = {"1A2F.HOL"};
+    // Followed, a link tells the time of the file read, not its own (now).
+    if (make_symbolic_link("1A2F.HOL", "LINK.HOL")) opened.push_back("LINK.HOL");
+    for (const std::string& name : opened) {
         std::optional<station_file> file = open_for_reading(name, link_rule::follow);
         ASSERT_TRUE(file) << name;
         EXPECT_EQ(file->modified, 1000000000) << name << ": the time of the file read";
@@ -228,7 +372,8 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
             while (!go) {
             }
             for (int spin = round % 64; spin > 0; --spin) std::atomic_signal_fence(std::memory_order_seq_cst);
-            rename("LOCKED", "1A2F.ACT");
+            std::error_code error;
+            std::filesystem::rename("LOCKED", "1A2F.ACT", error);
         });
         go = true;
         delete_outcome outcome = delete_file("1A2F.ACT");

@@ -1,6 +1,8 @@
 // The console: the only module that speaks to the terminal. Screen output
-// uses ECMA-48 control sequences and is buffered until a key is read or the
-// program ends; keys are read raw, without echo, and decoded whole.
+// is buffered until a key is read or the program ends; keys are read raw,
+// without echo, and decoded whole. One implementation per platform: ECMA-48
+// control sequences and termios (terminal_posix.cpp), the Win32 console API
+// (terminal_windows.cpp).
 //
 // Positions are those of the text window: window row r is screen row r + 3,
 // columns 1 to 80. The window runs from screen row 4 to row 25, or to the
@@ -61,6 +63,12 @@ void console_print(std::string_view text);
 // yields end_of_input at once. While the terminal is too small for the page
 // every key but Q is dropped.
 key console_read_key();
+
+// True when the console goes away as soon as the program ends: on Windows,
+// when the program is the only process on its console (started from
+// Explorer, the window would close at once). Then the tally should wait for
+// a key, so that it can be read.
+bool console_closes_at_exit();
 
 // Gives the terminal's modes back, shows all output, resets the scroll
 // region with the screen and cursor left as they are, and exits. The modes

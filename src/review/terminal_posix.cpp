@@ -459,6 +459,9 @@ key console_read_key() {
     }
 }
 
+// A terminal outlives the program: the shell takes it back.
+bool console_closes_at_exit() { return false; }
+
 void end_program(int status) {
     // The modes first: with output stopped (Ctrl-S) the last write waits for
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.

@@ -22,11 +22,6 @@ bool names_the_tomrix_binary(const std::string& binary) {
 
 }  // namespace
 
-std::string platform_under_test() {
-    std::string platform = environment_value("TOMRIX_TEST_PLATFORM");
-    return platform.empty() ? "linux" : platform;
-}
-
 std::vector<std::string> program_command(const std::string& binary,
                                          const std::vector<std::string>& arguments) {
     std::vector<std::string> command;

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Which platform's program the tests drive: TOMRIX_TEST_PLATFORM, "linux"
-// when unset. Rows where the platforms honestly differ ask this.
+// when unset; "windows" in the tests built for Windows. Rows where the
+// platforms honestly differ ask this (test_platform_*.cpp defines it).
 std::string platform_under_test();
 
 // The command line that starts `binary` (and `arguments`), with the

@@ -1,16 +1,14 @@
-// Temporary station directories for the tests.
+// Temporary station directories for the tests, through std::filesystem so
+// that the unit tests build for every platform.
 #include "support/temp_station.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+namespace fs = std::filesystem;
 
 std::string read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,73 +39,86 @@ std::map<std::string, std::string> directory_contents(const std::string& dir) {
 }
 
 bool path_exists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 std::set<std::string> directory_names(const std::string& dir) {
     std::set<std::string> names;
-    DIR* directory = opendir(dir.c_str());
-    if (directory == nullptr) return names;
-    while (const dirent* entry = readdir(directory)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.insert(name);
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        names.insert(it->path().filename().string());
     }
-    closedir(directory);
     return names;
 }
 
 std::map<std::string, std::string> station_snapshot(const std::string& dir) {
+    namespace fs = std::filesystem;
     std::map<std::string, std::string> snapshot;
     for (const std::string& name : directory_names(dir)) {
-        std::string path = dir + "/" + name;
-        struct stat status {};
-        lstat(path.c_str(), &status);
-        std::string entry = std::to_string(status.st_mode) + " ";
-        if (S_ISLNK(status.st_mode)) {
-            char target[PATH_MAX] = {};
-            ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-            entry += std::string(target, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
-        } else if (S_ISREG(status.st_mode)) {
-            entry += read_whole_file(path);
+        fs::path path = fs::path(dir) / name;
+        fs::file_status status = fs::symlink_status(path);
+        std::string entry = std::to_string(static_cast<int>(status.type())) + " " +
+                            std::to_string(static_cast<unsigned>(status.permissions())) + " ";
+        if (fs::is_symlink(status)) {
+            entry += fs::read_symlink(path).string();
+        } else if (fs::is_regular_file(status)) {
+            entry += read_whole_file(path.string());
         }
         snapshot[name] = entry;
     }
     return snapshot;
 }
 
+// TMPDIR where it is set (the system's temporary folder elsewhere), and a
+// name no other test has: made at once, so that none can take it.
 std::string make_temp_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tomrix-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    static std::mt19937_64 random{std::random_device{}()};
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        fs::path dir = base / ("tomrix-test-" + std::string(suffix, 6));
+        std::error_code error;
+        if (fs::create_directory(dir, error)) {
+            fs::permissions(dir, fs::perms::owner_all, error);
+            return dir.string();
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
 }
 
+// Read-only entries and directories are made writable first, so that they
+// can go; links are removed, never followed.
 void remove_tree(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return;
-    if (S_ISDIR(status.st_mode)) {
-        chmod(path.c_str(), 0700);
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return;
+    if (fs::is_directory(status)) {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
         for (const std::string& name : directory_names(path)) remove_tree(path + "/" + name);
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
+    } else if (!fs::is_symlink(status)) {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
     }
+    fs::remove(path, error);
 }
 
 void temp_station::SetUp() {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_dir = cwd;
+    previous_dir = fs::current_path().string();
     dir = make_temp_dir();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    fs::current_path(dir);
 }
 
 void temp_station::TearDown() {
-    if (chdir(previous_dir.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_dir;
+    std::error_code error;
+    fs::current_path(previous_dir, error);
+    if (error) ADD_FAILURE() << "cannot return to " << previous_dir;
     remove_tree(dir);
 }
 
+// Every write bit off: wine, too, takes that as the read-only attribute.
 void temp_station::make_read_only(const std::string& name) {
-    ASSERT_EQ(chmod(name.c_str(), 0444), 0) << name;
+    std::error_code error;
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);
+    ASSERT_FALSE(error) << name << ": " << error.message();
 }

@@ -42,6 +42,7 @@ private:
     std::string previous_dir;
 };
 
-// A directory made by mkdtemp and removed with everything in it.
+// A new directory under the temporary folder (TMPDIR where set), to be
+// removed with everything in it.
 std::string make_temp_dir();
 void remove_tree(const std::string& path);

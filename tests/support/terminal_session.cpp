@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -193,7 +194,12 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
 
     launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
                options.ignore_hangup, options.ignore_tty_output_stop, -1, options.arguments};
-    for (const std::string& entry : options.environment) {
+    std::vector<std::string> entries;
+    for (const std::string& name : options.passed_through) {
+        if (const char* value = std::getenv(name.c_str())) entries.push_back(name + "=" + value);
+    }
+    entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+    for (const std::string& entry : entries) {
         std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(how.env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         how.env.push_back(entry);

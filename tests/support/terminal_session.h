@@ -36,6 +36,9 @@ struct session_options {
     // Standard error into `error_output` instead of onto the terminal.
     bool error_to_pipe = false;
     std::vector<std::string> arguments{};  // the command line after the program's name
+    // Variables passed on from the test's own environment where it sets them
+    // (a launcher needs its own: wine its WINEPREFIX, WINEDEBUG and HOME).
+    std::vector<std::string> passed_through = {};
 };
 
 struct terminal_session {

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds TOMRIX for Windows (x86-64) with MinGW-w64 and tests it under wine:
+# the unit tests built for Windows (ctest in build/windows), then the Linux
+# tests that drive the program on pipes and on a pseudo-terminal, driving
+# tomrix.exe. Checks the zip package and that tomrix.exe needs no DLL beyond
+# the system's. Needs the Linux test build, build/test (scripts/test.sh makes
+# it first and then calls this). JOBS as for test.sh;
+# TOMRIX_PROPERTY_SESSIONS (200 unless set) for the no-data-loss property.
+# Usage: test_windows.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+start=$SECONDS
+"$root/scripts/install_deps.sh" g++-mingw-w64-x86-64 wine wine64 googletest
+linux_tests="$root/build/test/tests/tomrix_program_tests"
+[ -x "$linux_tests" ] || { echo "$linux_tests is missing: run scripts/test.sh" >&2; exit 1; }
+
+build="$root/build/windows"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DTOMRIX_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+
+# The prefix the build made. One wine server for the whole run: a server
+# started afresh for each program can be going away just as the next
+# program connects to it. Wine starts its services with the first program;
+# started here, they hold no test's output open (ctest would wait for them).
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
+wineserver -w
+wineserver -p
+trap 'wineserver -k' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+(cd "$build" && ctest --output-on-failure -j "$jobs")
+
+# Rows with symbolic links and FIFOs are Linux-only: wine shows both as
+# plain files. Left out: the failing PG.DIR read (a Linux program), closed
+# descriptors (wine's own server connection breaks on them; the Windows
+# form, missing handles, is a unit test above) and 33,000 pages (minutes
+# under wine).
+pipe_tests='file_actions.*:rows/split_keys_through_a_pipe.*:long_key_input.*'
+left_out='file_actions.pg_dir_read_error_ends_with_status_1:file_actions.closed_standard_descriptors_never_become_station_files:file_actions.tallies_count_past_16_bits'
+logs=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-windows.XXXXXX")
+trap 'wineserver -k; rm -rf "$logs"' EXIT
+drive() {  # log name, then the gtest filter
+  TOMRIX_TEST_PROGRAM="$build/tomrix.exe" TOMRIX_TEST_LAUNCHER=wine TOMRIX_TEST_PLATFORM=windows \
+    TOMRIX_PROPERTY_SESSIONS=${TOMRIX_PROPERTY_SESSIONS:-200} \
+    "$linux_tests" --gtest_filter="$2" >"$logs/$1" 2>&1
+}
+# The property test alone takes as long as the rest together.
+drive property 'no_data_loss.*' & property=$!
+drive rest "$pipe_tests:wine_console.*-$left_out" & rest=$!
+failed=0
+wait $property || failed=1
+wait $rest || failed=1
+cat "$logs/property" "$logs/rest"
+[ $failed -eq 0 ] || { echo "Windows tests driven from Linux: FAILED" >&2; exit 1; }
+
+# The zip: tomrix.exe, README and LICENSE; and no DLL but Windows' own.
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip=$(echo "$build"/tomrix-*-windows-x86_64.zip)
+listing=$(cd "$build" && cmake -E tar tf "$zip")
+for file in tomrix.exe README.md LICENSE; do
+  grep -qx "$(basename "$zip" .zip)/$file" <<<"$listing" || { echo "$zip lacks $file" >&2; exit 1; }
+done
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/tomrix.exe" | sed -n 's/^\s*DLL Name: //p')
+for dll in $dlls; do
+  case "${dll,,}" in
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
+    *) echo "tomrix.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
+  esac
+done
+echo "Windows: tomrix.exe is $(stat -c %s "$build/tomrix.exe") bytes" \
+  "($(stat -c %s "$zip") zipped, stripped; needs only $(echo $dlls)); tests took $((SECONDS - start)) s"

@@ -1,0 +1,158 @@
+// The station's file system over the Win32 API, where the rules have their
+// MS-DOS meaning again: the attributes say what a normal and a read-only file
+// is, names match in any letter case, and a name is its code page 437 bytes,
+// as MS-DOS spelled it.
+#include "review/station_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "receiver_files/code_page_437.h"
+
+namespace {
+
+// Not a normal file: what an MS-DOS directory search for normal files
+// leaves out, and what is not a file of its own.
+constexpr DWORD not_normal = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                             FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+constexpr DWORD not_a_file = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+bool is_normal(DWORD attributes) { return (attributes & not_normal) == 0; }
+
+bool is_deletable(DWORD attributes) {
+    return is_normal(attributes) && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+std::wstring wide_name(const std::string& name) {
+    std::u16string text = cp437_text(name);
+    return {text.begin(), text.end()};
+}
+
+// The one place where a failed call's error becomes an outcome.
+delete_outcome failure_of(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? delete_outcome::missing
+                                                                          : delete_outcome::failed;
+}
+
+// The attributes of what `file` refers to when it is on a disk; none for a
+// device (an MS-DOS device name such as AUX.HOL, whatever the extension) or
+// when they cannot be had.
+std::optional<DWORD> disk_attributes(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) {
+        return std::nullopt;
+    }
+    return information.dwFileAttributes;
+}
+
+// Whether the file open as `file` is spelled on disk exactly as `name`;
+// none when that cannot be told. A name is found in any letter case, but
+// where a case-sensitive directory (wine's on Linux, say) holds twins such as
+// AB.ACT and ab.act, the other spelling belongs to another hole list's page.
+std::optional<bool> spelled_as(HANDLE file, const std::wstring& name) {
+    // Room for the longest path there is.
+    std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    if (!GetFileInformationByHandleEx(file, FileNameInfo, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+        return std::nullopt;
+    }
+    const auto* information = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+    std::wstring_view path(information->FileName, information->FileNameLength / sizeof(wchar_t));
+    return path.substr(path.find_last_of(L"\\/") + 1) == name;
+}
+
+// Opens the entry itself, never what a reparse point leads to.
+HANDLE open_entry(const std::string& name, DWORD access, DWORD sharing, DWORD flags = 0) {
+    return CreateFileW(wide_name(name).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+}
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+station_listing list_station() {
+    station_listing listing;
+    WIN32_FIND_DATAW found{};
+    // Every entry, by its long name: a search for *.HOL would also match
+    // X.HOLD, and long names through their short aliases.
+    HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const wchar_t* wide = found.cFileName;
+            std::u16string text(wide, wide + std::char_traits<wchar_t>::length(wide));
+            // A name with a character outside the code page is no MS-DOS name.
+            std::optional<std::string> name = cp437_bytes(text);
+            if (name && is_short_name(*name)) add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    finish_listing(listing);
+    return listing;
+}
+
+// Opened once, with delete access and without sharing deletion, so that no
+// other process can rename or delete the file meanwhile: the file whose
+// attributes are checked through the handle is the file deleted through it.
+delete_outcome delete_file(const std::string& name) {
+    HANDLE file = open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (file == INVALID_HANDLE_VALUE) return failure_of(GetLastError());
+    std::optional<DWORD> attributes = disk_attributes(file);
+    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
+    if (spelled == false) {
+        CloseHandle(file);
+        return delete_outcome::missing;  // only another spelling is there
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    bool deleted = spelled == true && is_deletable(*attributes) &&
+                   SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(file);
+    return deleted ? delete_outcome::deleted : delete_outcome::failed;
+}
+
+std::string set_aside_name(const std::string& name) {
+    return name + ".tomrix-" + std::to_string(GetCurrentProcessId());
+}
+
+dummy_outcome make_dummy_file(const std::string& name) {
+    HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        bool on_disk = GetFileType(file) == FILE_TYPE_DISK;
+        CloseHandle(file);
+        return on_disk ? dummy_outcome::created : dummy_outcome::failed;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return dummy_outcome::failed;
+    // Kept only when it is a file of this very spelling.
+    HANDLE existing = open_entry(name, FILE_READ_ATTRIBUTES, share_all, FILE_FLAG_BACKUP_SEMANTICS);
+    if (existing == INVALID_HANDLE_VALUE) return dummy_outcome::failed;
+    std::optional<DWORD> attributes = disk_attributes(existing);
+    bool kept = attributes && (*attributes & not_a_file) == 0 && spelled_as(existing, wide_name(name)) == true;
+    CloseHandle(existing);
+    return kept ? dummy_outcome::kept : dummy_outcome::failed;
+}
+
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links) {
+    DWORD flags = links == link_rule::refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
+    HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<DWORD> attributes = disk_attributes(file);
+    if (!attributes || (*attributes & not_a_file) != 0) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    return station_file{reinterpret_cast<std::intptr_t>(file)};
+}
+
+std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+    DWORD count = 0;
+    auto length = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr)) return std::nullopt;
+    return count;
+}
+
+void close_file(station_file file) { CloseHandle(reinterpret_cast<HANDLE>(file.handle)); }

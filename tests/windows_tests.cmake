@@ -1,0 +1,19 @@
+# The Windows build's tests run in a wine prefix inside the build folder
+# (GoogleTest is built from its source, as for every cross build). The
+# prefix is made once, before the first test binary is run: a fresh
+# prefix's first runs can fail when several start at once.
+
+find_program(TOMRIX_WINEBOOT wineboot REQUIRED)
+find_program(TOMRIX_WINESERVER wineserver REQUIRED)
+set(TOMRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The wine prefix the Windows tests run in")
+set(tomrix_wine_environment WINEPREFIX=${TOMRIX_WINEPREFIX} WINEDEBUG=-all)
+add_custom_command(OUTPUT ${TOMRIX_WINEPREFIX}/system.reg
+  COMMAND env ${tomrix_wine_environment} ${TOMRIX_WINEBOOT} -i
+  COMMAND env ${tomrix_wine_environment} ${TOMRIX_WINESERVER} -w
+  COMMENT "Making the wine prefix for the tests"
+  VERBATIM)
+add_custom_target(tomrix_wine_prefix ALL DEPENDS ${TOMRIX_WINEPREFIX}/system.reg)
+
+# Every test binary, and the listing of its tests, runs in that prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${tomrix_wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(tomrix_unit_test_discovery DISCOVERY_TIMEOUT 60)
