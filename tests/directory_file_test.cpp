@@ -214,10 +214,10 @@ TEST(format_iso_time, utc_seconds_in_iso_8601) {
 TEST(format_iso_time, agrees_with_the_c_library) {
     for (std::int64_t seconds = -4000000000ll; seconds <= 8000000000ll; seconds += 7654321) {
         std::time_t time = static_cast<std::time_t>(seconds);
-        std::tm fields{};
-        gmtime_r(&time, &fields);
+        const std::tm* fields = std::gmtime(&time);
+        if (fields == nullptr) continue;  // before 1970, where a C library may not go
         char expected[32];
-        std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &fields);
+        std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", fields);
         ASSERT_EQ(format_iso_time(seconds), expected) << seconds;
     }
 }

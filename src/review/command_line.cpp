@@ -60,6 +60,11 @@ bool is_ambiguous(std::string_view word) {
 std::string option_error(int result, char** argv, text_charset charset) {
     std::string_view current = argv[optind - 1];
     bool long_form = current.substr(0, 2) == "--";
+    // An argument given to an option that takes none: glibc reports '?' with
+    // the option in optopt, the Windows C library ':'.
+    if (result == ':' && long_form && current.find('=') != std::string_view::npos) {
+        return "tomrix: option " + quoted(option_word(current), charset) + " takes no argument\n";
+    }
     if (result == ':') {
         std::string word = long_form ? std::string(option_word(current))
                                      : std::string("-") + static_cast<char>(optopt);

@@ -31,6 +31,16 @@ std::wstring wide_name(const std::string& name) {
     return {text.begin(), text.end()};
 }
 
+// When `file` was last written, in seconds since 1970-01-01 UTC (a FILETIME
+// counts 100 ns steps since 1601-01-01); 0 when it cannot be told.
+std::int64_t modification_time(HANDLE file) {
+    FILETIME written{};
+    if (!GetFileTime(file, nullptr, nullptr, &written)) return 0;
+    std::uint64_t steps = (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    constexpr std::int64_t seconds_from_1601_to_1970 = 11644473600;
+    return static_cast<std::int64_t>(steps / 10000000) - seconds_from_1601_to_1970;
+}
+
 // The one place where a failed call's error becomes an outcome.
 delete_outcome failure_of(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? delete_outcome::missing
@@ -145,7 +155,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
         CloseHandle(file);
         return std::nullopt;
     }
-    return station_file{reinterpret_cast<std::intptr_t>(file)};
+    return station_file{reinterpret_cast<std::intptr_t>(file), modification_time(file)};
 }
 
 std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
@@ -156,3 +166,24 @@ std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_
 }
 
 void close_file(station_file file) { CloseHandle(reinterpret_cast<HANDLE>(file.handle)); }
+
+// A standard handle that is missing when the program starts is given the
+// null device: no input (the end of key input) and output that goes nowhere,
+// so that no station file can ever stand in for the keyboard or the screen.
+void hold_standard_descriptors() {
+    for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        HANDLE handle = GetStdHandle(which);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+        HANDLE null_device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
+    }
+}
+
+bool enter_directory(const std::string& path) {
+    int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (length <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
+    return SetCurrentDirectoryW(wide.c_str()) != 0;
+}

@@ -540,6 +540,9 @@ void terminal_start() {
 // Text is kept as UTF-8 and shown as UTF-16 on the console.
 text_charset console_charset() { return text_charset::utf8; }
 
+// Plain text for pipes and files: UTF-8, as the console shows it.
+text_charset plain_text_charset() { return text_charset::utf8; }
+
 void console_clear_screen() {
     console.replay.clear();
     emit({draw_kind::clear_screen});
