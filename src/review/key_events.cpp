@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr char escape_byte = 0x1B;
 constexpr char32_t replacement_character = 0xFFFD;
 
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -47,7 +48,7 @@ std::optional<char32_t> complete_character(char16_t unit, key_event_state& state
 void append_one_press(const key_event& event, key_event_state& state, std::string& out) {
     if (event.modifier_key) return;
     if (event.escape_key) {
-        out += '\x1b';
+        out += escape_byte;
         return;
     }
     if (event.character == 0) {
@@ -56,7 +57,7 @@ void append_one_press(const key_event& event, key_event_state& state, std::strin
     }
     std::optional<char32_t> character = complete_character(event.character, state, out);
     if (!character) return;
-    if (event.alt) out += '\x1b';
+    if (event.alt) out += escape_byte;
     append_utf8(out, *character);
 }
 

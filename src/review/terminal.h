@@ -1,8 +1,8 @@
 // The console: the only module that speaks to the terminal. Screen output
 // is buffered until a key is read or the program ends; keys are read raw,
 // without echo, and decoded whole. One implementation per platform: ECMA-48
-// control sequences and termios (terminal_posix.cpp), the Win32 console API
-// (terminal_windows.cpp).
+// control sequences and the terminal's modes (terminal_posix.cpp), the Win32
+// console API (terminal_windows.cpp).
 //
 // Positions are those of the text window: window row r is screen row r + 3,
 // columns 1 to 80. The window runs from screen row 4 to row 25, or to the
