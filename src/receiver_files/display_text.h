@@ -11,6 +11,9 @@
 // UTF-8, or as '?' where the terminal does not speak UTF-8.
 enum class text_charset { utf8, ascii };
 
+// Appends the UTF-8 form of code point `c` (below 0x110000).
+void append_utf8(std::string& out, char32_t c);
+
 // One printable column per byte: control bytes (0x00 to 0x1F, 0x7F) show as
 // '?', 0x20 to 0x7E as themselves, 0x80 to 0xFF as described above.
 std::string display_text(std::string_view bytes, text_charset charset);
