@@ -5,6 +5,18 @@
 
 #include "receiver_files/code_page_437.h"
 
+text_run next_text_run(std::string_view text, std::size_t from, int columns) {
+    text_run run{from, 0};
+    while (run.end < text.size() && text[run.end] != '\n' && run.columns < columns) {
+        ++run.end;
+        ++run.columns;
+        while (run.end < text.size() && (static_cast<unsigned char>(text[run.end]) & 0xC0) == 0x80) {
+            ++run.end;
+        }
+    }
+    return run;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

@@ -11,6 +11,15 @@
 // UTF-8, or as '?' where the terminal does not speak UTF-8.
 enum class text_charset { utf8, ascii };
 
+// Where a run of UTF-8 text that starts at `from` ends: at the next line end,
+// at the end of `text`, or after `columns` characters (one column each, as
+// display_text makes them), with the continuation bytes of the last one.
+struct text_run {
+    std::size_t end;
+    int columns;  // the characters the run holds
+};
+text_run next_text_run(std::string_view text, std::size_t from, int columns);
+
 // Appends the UTF-8 form of code point `c` (below 0x110000).
 void append_utf8(std::string& out, char32_t c);
 

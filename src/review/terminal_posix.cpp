@@ -423,15 +423,9 @@ void console_print(std::string_view text) {
             continue;
         }
         // A run of characters up to the next line end or the end of the
-        // window's 80 columns, with the continuation bytes of their UTF-8.
+        // window's 80 columns.
         int room = window_columns - console.column + 1;
-        int taken = 0;
-        std::size_t end = i;
-        while (end < text.size() && text[end] != '\n' && taken < room) {
-            ++end;
-            ++taken;
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        }
+        auto [end, taken] = next_text_run(text, i, room);
         emit(text.substr(i, end - i));
         i = end;
         // The window is 80 columns wide on every terminal: after column 80
