@@ -121,6 +121,9 @@ TEST_F(wine_console, page_keys_and_the_tally) {
     session.send("\x1b[A");  // a cursor key is a key here
     EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
     EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    // cmd.exe's prompt starts where the cursor stands: at the next line's start.
+    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(session.cursor_column(), 1);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), (std::set<std::string>{"2B04.HOL"}));
 }

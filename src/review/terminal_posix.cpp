@@ -338,6 +338,16 @@ long read_more_input(char* buffer, std::size_t size) {
 
 const key_source console_keys{wait_for_input, read_more_input};
 
+// A shell prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the last row, where a line end would scroll the screen.
+void leave_cursor_at_line_start() {
+    if (console.column == 1) return;
+    std::optional<console_size> size = output_terminal_size();
+    bool on_last_row = size && console.row + title_rows >= size->rows;
+    console.output += on_last_row ? "\r" : "\r\n";
+    console.column = 1;
+}
+
 // While the terminal is too small the operator cannot see the page that a
 // key would act on: only Q, and the end of input, go through.
 bool acts_while_too_small(key pressed) {
@@ -469,6 +479,7 @@ void end_program(int status) {
         region_held = 0;
         console.output += reset_region_sequence;
     }
+    leave_cursor_at_line_start();
     flush_output();
     std::exit(status);
 }

@@ -499,6 +499,22 @@ void take_output_modes() {
     SetConsoleMode(console.output, saved_output_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
 }
 
+// cmd.exe prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the window's last row, so that nothing scrolls.
+void leave_cursor_at_line_start() {
+    if (console.column == 1 || console.output == nullptr) return;
+    console.column = 1;
+    if (!console.output_is_console) {
+        std::string out;
+        start_text_line(out);
+        write_bytes(out);
+        return;
+    }
+    if (console.screen.row < console.size.rows) ++console.screen.row;
+    console.screen.column = 1;
+    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+}
+
 // While the console is too small the operator cannot see the page that a
 // key would act on: only Q, and the end of input, go through.
 bool acts_while_too_small(key pressed) {
@@ -612,5 +628,6 @@ void end_program(int status) {
     if (console.too_small) console.pending = console.replay;
     console.too_small = false;
     flush_output();
+    leave_cursor_at_line_start();
     std::exit(status);
 }
