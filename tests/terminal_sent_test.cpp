@@ -22,6 +22,11 @@ struct terminal_sent {
     const char* name;
     std::string bytes;
     std::size_t split;  // the worst place to cut it: the bytes before it come first
+    // Wine's console host, on a pseudo-terminal, decodes the terminal's bytes
+    // as UTF-8 and gives U+FFFD for a raw C1 byte, and it takes the paste
+    // marks itself (passing on only empty key events): the letters inside
+    // then reach tomrix.exe as typed keys, which nothing can tell apart.
+    bool reaches_a_wine_console = true;
 };
 
 const terminal_sent terminal_sent_rows[] = {
@@ -31,11 +36,11 @@ const terminal_sent terminal_sent_rows[] = {
     {"apc", "\x1b_CDFQ cdfq\x1b\\", 1},
     {"pm", "\x1b^CDFQ cdfq\x1b\\", 1},
     {"sos", "\x1bXCDFQ cdfq\x1b\\", 1},
-    {"osc_8bit", "\x9d" "CDFQ cdfq\x9c", 1},
-    {"dcs_8bit", "\x90" "CDFQ cdfq\x9c", 1},
-    {"apc_8bit", "\x9f" "CDFQ cdfq\x9c", 1},
-    {"pm_8bit", "\x9e" "CDFQ cdfq\x9c", 1},
-    {"sos_8bit", "\x98" "CDFQ cdfq\x9c", 1},
+    {"osc_8bit", "\x9d" "CDFQ cdfq\x9c", 1, false},
+    {"dcs_8bit", "\x90" "CDFQ cdfq\x9c", 1, false},
+    {"apc_8bit", "\x9f" "CDFQ cdfq\x9c", 1, false},
+    {"pm_8bit", "\x9e" "CDFQ cdfq\x9c", 1, false},
+    {"sos_8bit", "\x98" "CDFQ cdfq\x9c", 1, false},
     {"osc_utf8", "\xc2\x9d" "CDFQ cdfq\xc2\x9c", 2},
     {"dcs_utf8", "\xc2\x90" "CDFQ cdfq\xc2\x9c", 2},
     {"apc_utf8", "\xc2\x9f" "CDFQ cdfq\xc2\x9c", 2},
@@ -52,8 +57,8 @@ const terminal_sent terminal_sent_rows[] = {
     {"mouse_utf8_row_36", "\x1b[M \xc3\x80" "D", 5},
     {"ss3_shift_f2", "\x1bO2Q", 3},
     {"ss3_ctrl_left", "\x1bO1;5D", 4},
-    {"paste", "\x1b[200~CDFQ cdfq\r\x1b[201~", 6},
-    {"paste_end_mark_cut", "\x1b[200~CDFQ cdfq\r\x1b[201~", 19},
+    {"paste", "\x1b[200~CDFQ cdfq\r\x1b[201~", 6, false},
+    {"paste_end_mark_cut", "\x1b[200~CDFQ cdfq\r\x1b[201~", 19, false},
 };
 
 void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
@@ -124,6 +129,7 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     if (wine) options.passed_through = {"WINEPREFIX", "WINEDEBUG", "HOME"};
     const int start_ms = wine ? 30000 : 5000;
     const int key_ms = wine ? 10000 : 5000;
+    if (wine && !GetParam().reaches_a_wine_console) GTEST_SKIP() << "wine's console host changes it";
     terminal_session session(TOMRIX_BINARY, dir, options);
     ASSERT_TRUE(session.wait_for_menu(start_ms)) << session.raw_output;
     // Wine's console host takes the terminal out of its line modes only once

@@ -41,6 +41,7 @@ struct console_state {
     // Smaller than the page: the terminal shows only a line that asks for a
     // larger one, output goes only into the replay, and only Q is taken.
     bool too_small = false;
+    bool review_over = false;  // then the tally shows at any size
     key_reader keys;  // key bytes read and not yet decoded
 };
 console_state console;
@@ -303,7 +304,7 @@ void redraw_if_needed() {
     resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;
     std::optional<console_size> size = output_terminal_size();
-    console.too_small = size && !page_fits(*size);
+    console.too_small = size && !page_fits(*size) && !console.review_over;
     if (!console.too_small) console.window_rows = window_rows_for(size);
     std::string screen = console.too_small ? size_line_screen() : screen_now();
     console.output.clear();  // the screen holds it
@@ -374,13 +375,6 @@ void leave_cursor_at_line_start() {
     bool on_last_row = size && console.row + title_rows >= size->rows;
     console.output += on_last_row ? "\r" : "\r\n";
     console.column = 1;
-}
-
-// While the terminal is too small the operator cannot see the page that a
-// key would act on: only Q, and the end of input, go through.
-bool acts_while_too_small(key pressed) {
-    if (pressed.kind == key_kind::end_of_input) return true;
-    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
 }
 
 }  // namespace
@@ -488,8 +482,16 @@ key console_read_key() {
     for (;;) {
         key pressed = flush_and_read_key();
         redraw_if_needed();  // a resize that came with the key
-        if (!console.too_small || acts_while_too_small(pressed)) return pressed;
+        if (!console.too_small || key_acts_while_too_small(pressed)) return pressed;
     }
+}
+
+void console_end_review() {
+    console.review_over = true;
+    // On a terminal too small for the page the tally is still drawn, as far
+    // as the terminal holds it.
+    if (console.too_small) console.output = console.replay;
+    console.too_small = false;
 }
 
 // A terminal outlives the program: the shell takes it back.
@@ -500,10 +502,7 @@ void end_program(int status) {
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();
     redraw_if_needed();
-    // On a terminal too small for the page the tally is still drawn, as far
-    // as the terminal holds it.
-    if (console.too_small) console.output = console.replay;
-    console.too_small = false;
+    console_end_review();
     if (region_held) {
         region_held = 0;
         console.output += reset_region_sequence;
