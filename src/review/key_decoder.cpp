@@ -16,7 +16,6 @@ constexpr unsigned char csi_byte = 0x9B;
 constexpr unsigned char ss3_byte = 0x8F;
 constexpr unsigned char dcs_byte = 0x90;
 constexpr unsigned char sos_byte = 0x98;
-constexpr unsigned char st_byte = 0x9C;
 constexpr unsigned char osc_byte = 0x9D;
 constexpr unsigned char pm_byte = 0x9E;
 constexpr unsigned char apc_byte = 0x9F;
@@ -198,10 +197,12 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     return --state.mouse_left > 0 ? wait_for_more(state, key_phase::mouse_report) : completed(state, other);
 }
 
-// A C1 control inside a string ends it; an introducer begins the next key.
+// A C1 control inside a string ends it: ST (0x9C) as its terminator, any
+// other as the DEC parser's "anywhere" controls do; an introducer begins
+// the next key.
 key_step c1_in_string(key_decoder_state& state, unsigned char c1) {
     if (c1 == csi_byte || c1 == ss3_byte || opens_string(c1)) return begin_c1(state, c1);
-    return dropped(state);  // ST, or a control that cancels the string
+    return dropped(state);
 }
 
 // Inside a control string: nothing is kept but whether a UTF-8 character
