@@ -168,20 +168,23 @@ void check_split_keys(std::string_view data) {
     auto any_gap = [&] { return gaps_ms[in.take() % std::size(gaps_ms)]; };
     auto short_gap = [&] { return std::min<long long>(any_gap(), key_reader::short_wait_ms - 1); };
     auto continuation = [&] { return static_cast<unsigned char>(0x80 | (in.take() & 0x3F)); };
-    // ESC [ (a short while apart), 0x9B or U+009B.
-    auto send_csi = [&](unsigned char form) {
+    // An introducer in its 7-bit form (ESC and `seven_bit`, a short while
+    // apart), its 8-bit form (`c1`) or its UTF-8 form (C2 and `c1`).
+    auto send_introducer = [&](unsigned char form, unsigned char seven_bit, unsigned char c1) {
         if (form == 0) {
             send(0x1B);
             gap = short_gap();
-            send('[');
-        } else if (form == 1) {
-            send(0x9B);
-        } else {
+            send(seven_bit);
+            return;
+        }
+        if (form == 2) {
             send(0xC2);
             gap = short_gap();
-            send(0x9B);
         }
+        send(c1);
     };
+    auto send_csi = [&](unsigned char form) { send_introducer(form, '[', 0x9B); };
+    auto send_ss3 = [&](unsigned char form) { send_introducer(form, 'O', 0x8F); };
     // One whole UTF-8 character of two to four bytes, its lead not C2 (a C1
     // control) when `no_c1` holds; any pauses between its bytes.
     auto send_character = [&](bool no_c1, bool short_gaps) {
@@ -211,11 +214,7 @@ void check_split_keys(std::string_view data) {
             if (gap >= key_reader::short_wait_ms) expected += '#';
             send(opener);
         } else {
-            if (form == 2) {
-                send(0xC2);
-                gap = short_gap();
-            }
-            send(static_cast<unsigned char>(opener + 0x40));
+            send_introducer(form, opener, static_cast<unsigned char>(opener + 0x40));
         }
         std::size_t count = in.take() % 32;
         if (in.take() % 8 == 0) count *= 300;
@@ -253,7 +252,7 @@ void check_split_keys(std::string_view data) {
         if (needs_pause) gap = std::max<long long>(gap, key_reader::short_wait_ms);
         bool lone_escape_before = after_lone_escape;
         needs_pause = after_lone_escape = false;
-        unsigned char kind = in.take() % 13;
+        unsigned char kind = in.take() % 12;
         unsigned char form = in.take() % 3;
         switch (kind) {
             case 0: {  // a letter or other plain byte
@@ -292,19 +291,10 @@ void check_split_keys(std::string_view data) {
                 expected += '#';
                 break;
             }
-            case 2: {  // SS3 and the byte that names the key
-                if (form == 0) {
-                    send(0x1B);
-                    gap = short_gap();
-                    send('O');
-                } else if (form == 1) {
-                    send(0x8F);
-                } else {
-                    send(0xC2);
-                    gap = short_gap();
-                    send(0x8F);
-                }
+            case 2: {  // SS3 and the byte that names the key, or parameters first
+                send_ss3(form);
                 unsigned char byte = in.take();
+                if (in.take() % 2 == 0) byte = static_cast<unsigned char>(0x20 + byte % 0x20);
                 if (byte == 0x1B || is_introducer(byte)) byte = 'Q';
                 gap = any_gap();
                 send(byte);
@@ -407,27 +397,6 @@ void check_split_keys(std::string_view data) {
                     gap = any_gap();
                     send(byte);
                 }
-                break;
-            }
-            case 12: {  // SS3 with parameters
-                if (form == 0) {
-                    send(0x1B);
-                    gap = short_gap();
-                    send('O');
-                } else {
-                    send(form == 1 ? 0x8F : 0xC2);
-                    if (form == 2) {
-                        gap = short_gap();
-                        send(0x8F);
-                    }
-                }
-                for (std::size_t i = 1 + in.take() % 4; i > 0; --i) {
-                    gap = any_gap();
-                    send(static_cast<unsigned char>(0x20 + in.take() % 0x20));
-                }
-                gap = any_gap();
-                send(static_cast<unsigned char>(0x40 + in.take() % 0x3F));
-                expected += '#';
                 break;
             }
         }
