@@ -21,7 +21,7 @@
 
 enum class key_kind {
     character,     // a plain byte; `code` holds it
-    other,         // a cursor, function or Alt key, a lone ESC, a UTF-8 character, a NUL
+    other,         // a cursor, function or Alt key, a lone ESC, a UTF-8 character, a NUL, a mouse report
     end_of_input,  // the keyboard is gone: end of file, hang-up, read error
 };
 
