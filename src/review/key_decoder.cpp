@@ -178,6 +178,13 @@ key_step in_utf8(key_decoder_state& state, unsigned char byte) {
     return completed(state, other);  // a character, never a letter
 }
 
+// One of a mouse report's characters is complete; after the third the
+// report is one other key.
+key_step mouse_character_done(key_decoder_state& state) {
+    if (--state.mouse_left > 0) return wait_for_more(state, key_phase::mouse_report);
+    return completed(state, other);
+}
+
 // One byte of a mouse report's three characters: a UTF-8 character, or a
 // byte that cannot begin one, or a lead byte cut short, each counts as one.
 // Only ESC, which no report holds, ends a report early.
@@ -185,8 +192,7 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     if (state.utf8_left > 0) {
         if (is_continuation(byte)) {
             if (--state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
-            return --state.mouse_left > 0 ? wait_for_more(state, key_phase::mouse_report)
-                                          : completed(state, other);
+            return mouse_character_done(state);
         }
         state.utf8_left = 0;  // the lead byte was a character by itself
         if (--state.mouse_left == 0) return ended_before(state);
@@ -194,7 +200,7 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     if (byte == escape_byte) return ended_before(state);
     state.utf8_left = continuations_after(byte);
     if (state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
-    return --state.mouse_left > 0 ? wait_for_more(state, key_phase::mouse_report) : completed(state, other);
+    return mouse_character_done(state);
 }
 
 // A C1 control inside a string ends it: ST (0x9C) as its terminator, any
