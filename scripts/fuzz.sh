@@ -29,7 +29,9 @@ i=0
 for seed in 1A2F.HOL 12G4.hol '0x1F.HOL' 'XYZ.HOL' 'c' 'D' '\x1b[D' '\x1bOF' '\x1b[1;5C' \
             '\x1b[[D' '\x1bd' '\x1b[15~' '\xc3\xa4q' '\x1b\x1b[A' '\x9bD' '\x9b1;5D' \
             '\xc2\x9bD' '\x8fF' '\xc2\x8fQ' '\x1b\x9bD' '\xe2\x94c' \
-            '\x01\x1b\x42[D' '\x02\x1b[\xc2D' '\x01\x1b\xa1[D' '\x01\x9b\xe1D' '\x03\x1b[1\x3f;5D'; do
+            '\x01\x1b\x42[D' '\x02\x1b[\xc2D' '\x01\x1b\xa1[D' '\x01\x9b\xe1D' '\x03\x1b[1\x3f;5D' \
+            '\x1b]11;rgb:ffff/ffff/ffff\x1b\\d' '\x1bP1+r636f6c73=3830\x1b\\c' '\x9dCDF\x9c' \
+            '\xc2\x9dD\xc5\x9cF\xc2\x9c' '\x1b[M D*' '\x1b[M \xc3\x80D' '\x1b[200~cdf\x1b[201~d' '\x1bO2Q'; do
   printf "$seed" >"$corpus/fuzz_keys_and_names/seed$((i++))"
 done
 

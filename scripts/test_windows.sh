@@ -37,7 +37,8 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 # descriptors (wine's own server connection breaks on them; the Windows
 # form, missing handles, is a unit test above) and 33,000 pages (minutes
 # under wine).
-pipe_tests='file_actions.*:rows/split_keys_through_a_pipe.*:long_key_input.*'
+pipe_tests='file_actions.*:rows/split_keys_through_a_pipe.*:long_key_input.*:rows/terminal_sent_through_a_pipe.*'
+screen_tests='wine_console.*:rows/terminal_sent_on_a_terminal.*'
 left_out='file_actions.pg_dir_read_error_ends_with_status_1:file_actions.closed_standard_descriptors_never_become_station_files:file_actions.tallies_count_past_16_bits'
 logs=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-windows.XXXXXX")
 trap 'wineserver -k; rm -rf "$logs"' EXIT
@@ -58,7 +59,7 @@ drive_with_retry() {  # log name, then the gtest filter
 }
 failed=0
 drive_with_retry property 'no_data_loss.*' || failed=1
-drive_with_retry rest "$pipe_tests:wine_console.*-$left_out" || failed=1
+drive_with_retry rest "$pipe_tests:$screen_tests-$left_out" || failed=1
 cat "$logs/property" "$logs/rest"
 [ $failed -eq 0 ] || { echo "Windows tests driven from Linux: FAILED" >&2; exit 1; }
 

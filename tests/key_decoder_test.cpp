@@ -77,9 +77,73 @@ TEST(decode_key, sequences_are_one_key_each) {
     }
 }
 
+// What a terminal sends by itself, each with letters inside, then a real
+// key: none of it is a key but a mouse report, which is one other key.
+TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
+    const key_case cases[] = {
+        {"OSC reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\d", "d"},
+        {"OSC reply ended by BEL", "\x1b]11;rgb:1d1d/2020/2121\x07" "d", "d"},
+        {"DCS capability reply", "\x1bP1+r636f6c73=3830\x1b\\d", "d"},
+        {"APC", "\x1b_CDFQ\x1b\\d", "d"},
+        {"PM", "\x1b^CDFQ\x1b\\d", "d"},
+        {"SOS", "\x1bXCDFQ\x1b\\d", "d"},
+        {"8-bit OSC, 8-bit ST", "\x9d" "CDFQ\x9c" "d", "d"},
+        {"8-bit DCS", "\x90" "CDFQ\x9c" "d", "d"},
+        {"8-bit APC", "\x9f" "CDFQ\x9c" "d", "d"},
+        {"8-bit PM", "\x9e" "CDFQ\x9c" "d", "d"},
+        {"8-bit SOS", "\x98" "CDFQ\x9c" "d", "d"},
+        {"8-bit OSC ended by BEL", "\x9d" "CDFQ\x07" "d", "d"},
+        {"UTF-8 OSC, UTF-8 ST", "\xc2\x9d" "CDFQ\xc2\x9c" "d", "d"},
+        {"UTF-8 DCS", "\xc2\x90" "CDFQ\xc2\x9c" "d", "d"},
+        {"UTF-8 APC", "\xc2\x9f" "CDFQ\xc2\x9c" "d", "d"},
+        {"UTF-8 PM", "\xc2\x9e" "CDFQ\xc2\x9c" "d", "d"},
+        {"UTF-8 SOS", "\xc2\x98" "CDFQ\xc2\x9c" "d", "d"},
+        {"7-bit string, 8-bit ST", "\x1b]CDFQ\x9c" "d", "d"},
+        {"7-bit string, UTF-8 ST", "\x1bPCDFQ\xc2\x9c" "d", "d"},
+        {"BEL ends only an OSC", "\x1bPCD\x07" "FQ\x1b\\d", "d"},
+        {"CAN cancels a string", "\x1b]CD\x18" "d", "d"},
+        {"SUB cancels a string", "\x1bPCD\x1a" "d", "d"},
+        {"ESC inside a string begins the next key", "\x1b]CD\x1b[Dd", "#d"},
+        {"ESC ESC inside a string: the first stands alone", "\x1b]CD\x1b\x1b[Dd", "##d"},
+        {"8-bit CSI inside a string begins the next key", "\x1b]CD\x9b" "Dd", "#d"},
+        {"a string inside a string", "\x1b]CD\x9d" "FQ\x07" "d", "d"},
+        {"C5 9C (a UTF-8 letter) inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
+        {"cut UTF-8 character, then ST", "\x1b]\xe2\x94\x1b\\d", "d"},
+        {"8-bit bytes of another charset inside", "\x1b]\xe9" "CD\xff\xa0" "F\x07" "d", "d"},
+        {"X10 click at column 35 (C)", "\x1b[M C*d", "#d"},
+        {"X10 click at column 36 (D)", "\x1b[M D*d", "#d"},
+        {"X10 click at column 38 (F)", "\x1b[M F*d", "#d"},
+        {"X10 click at column 49 (Q)", "\x1b[M Q*d", "#d"},
+        {"X10 click on row 36 (D)", "\x1b[M *Dd", "#d"},
+        {"X10 shift-wheel: button byte d", "\x1b[Md**d", "#d"},
+        {"X10 bytes above 0x7F", "\x1b[M \xf0\xd0" "d", "#d"},
+        {"UTF-8 report, two-byte column", "\x1b[M \xc3\x80" "Dd", "#d"},
+        {"UTF-8 report, two-byte row", "\x1b[M D\xc2\xa0" "d", "#d"},
+        {"lead byte cut short counts alone", "\x1b[M \xc3" "Dd", "#d"},
+        {"last character a cut lead byte", "\x1b[M D\xc3" "d", "#d"},
+        {"report cut by ESC", "\x1b[M \x1b[Dd", "##d"},
+        {"8-bit CSI M", "\x9bM D*d", "#d"},
+        {"SGR mouse report", "\x1b[<0;36;10Md", "#d"},
+        {"SS3 with parameters, Shift-F2", "\x1bO2Qd", "#d"},
+        {"SS3 with parameters, Ctrl-left", "\x1bO1;5Dd", "#d"},
+        {"8-bit SS3 with parameters", "\x8f" "2Qd", "#d"},
+        {"paste", "\x1b[200~cdfq CDFQ\r\n\x1b[201~d", "d"},
+        {"paste of escape sequences and a cut end mark", "\x1b[200~c\x1b[Dd\x1b[20\x1b]q\x1b[201~d", "d"},
+        {"paste begun by 8-bit CSI", "\x9b" "200~cdfq\x1b[201~d", "d"},
+        {"paste holding a string's introducer", "\x1b[200~\x1b]c\x1b[201~d", "d"},
+        {"end mark alone", "\x1b[201~d", "#d"},
+        {"CSI 2000 ~ is no paste", "\x1b[2000~d", "#d"},
+        {"CSI 1;200 ~ is no paste", "\x1b[1;200~d", "#d"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_all(c.bytes), c.keys) << c.name;
+    }
+}
+
 TEST(decode_key, waits_for_the_rest_of_an_unfinished_sequence) {
     for (std::string prefix : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[", "\xe2\x94", "\x9b",
-                               "\xc2\x9b", "\x8f", "\xc2"}) {
+                               "\xc2\x9b", "\x8f", "\xc2", "\x1b]11;", "\x1b]c\x1b", "\x9d" "c", "\x1bO1;",
+                               "\x1b[M", "\x1b[M \xc3", "\x1b[200~c", "\x1b[200~c\x1b[20"}) {
         key_decoder_state state;
         for (char byte : prefix) {
             key_step step = feed_key_byte(state, static_cast<unsigned char>(byte));
@@ -104,8 +168,10 @@ TEST(decode_key, a_begun_sequence_waits_for_ever_a_lone_escape_a_short_while) {
     EXPECT_EQ(wait_after("\x1b"), key_wait::short_while);
     EXPECT_EQ(wait_after("\xe2\x94"), key_wait::short_while);
     EXPECT_EQ(wait_after("\xc2"), key_wait::short_while);
+    EXPECT_EQ(wait_after("\x1b]c\x1b"), key_wait::short_while) << "ESC inside a string";
     for (std::string begun : {"\x1b[", "\x1b[1;", "\x1b[[", "\x1bO", "\x9b", "\x9b" "1", "\xc2\x9b",
-                              "\x8f", "\xc2\x8f"}) {
+                              "\x8f", "\xc2\x8f", "\x1bO1;", "\x1b[M", "\x1b[M \xc3", "\x1b]11;",
+                              "\x1bP", "\xc2\x9d", "\x1b]\xc3", "\x1b[200~", "\x1b[200~c\x1b[20"}) {
         EXPECT_EQ(wait_after(begun), key_wait::for_rest_of_key) << begun.substr(1);
         key_decoder_state state;
         for (char byte : begun) feed_key_byte(state, static_cast<unsigned char>(byte));
@@ -142,6 +208,21 @@ TEST(read_key, split_sequences_stay_whole) {
         {"ESC, 3 s, OQ", {{0, "\x1b"}, {3000, "OQ"}, {0, "c"}}, "##c"},
         {"cut UTF-8 character, 1 s, a letter", {{0, "\xe2\x94"}, {1000, "c"}}, "#c"},
         {"unfinished at the end", {{0, "c\x1b[1;5"}, {5000, ""}}, "c#"},
+        // Nothing the terminal sends by itself has a time limit once begun.
+        {"ESC, 3 s, the rest of an OSC reply", {{0, "\x1b"}, {3000, "]11;rgb:ffff/ffff/ffff\x1b\\"}, {0, "c"}}, "#c"},
+        {"ESC, 3 s, the rest of a DCS reply", {{0, "\x1b"}, {3000, "P1+r636f6c73=3830\x1b\\"}, {0, "c"}}, "#c"},
+        {"ESC, 3 s, the rest of an APC", {{0, "\x1b"}, {3000, "_d\x1b\\"}, {0, "c"}}, "#c"},
+        {"ESC, 3 s, the rest of a PM", {{0, "\x1b"}, {3000, "^d\x1b\\"}, {0, "c"}}, "#c"},
+        {"ESC, 3 s, the rest of an SOS", {{0, "\x1b"}, {3000, "Xd\x1b\\"}, {0, "c"}}, "#c"},
+        {"an OSC, an hour, its end", {{0, "\x1b]11;rgb:ff"}, {3600000, "ff/d\x07"}, {0, "c"}}, "c"},
+        {"C2, 3 s, 9D, 3 s, the rest", {{0, "\xc2"}, {600, "\x9d"}, {3000, "d\xc2\x9c"}, {0, "c"}}, "c"},
+        // ESC inside a string ends it; a pause after it makes it a lone ESC.
+        {"ESC inside a string, 3 s, backslash", {{0, "\x1b]d\x1b"}, {3000, "\\"}, {0, "c"}}, "#\\c"},
+        {"CSI M, 5 s, the report", {{0, "\x1b[M"}, {5000, " D*"}, {0, "c"}}, "#c"},
+        {"a report, a lead byte, 5 s, its continuation", {{0, "\x1b[M D\xc3"}, {5000, "\x80"}, {0, "c"}}, "#c"},
+        {"ESC O 1;, 5 s, 5D", {{0, "\x1bO1;"}, {5000, "5D"}, {0, "c"}}, "#c"},
+        {"paste mark, 5 s, text, 5 s, end mark", {{0, "\x1b[200~"}, {5000, "cdfq"}, {5000, "\x1b[201~"}, {0, "c"}}, "c"},
+        {"a paste's end mark cut, 5 s", {{0, "\x1b[200~d\x1b[2"}, {5000, "01~"}, {0, "c"}}, "c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read_all_keys(c.script), c.keys) << c.name;
@@ -198,6 +279,30 @@ TEST(read_key, ten_megabytes_of_one_unfinished_sequence) {
     EXPECT_EQ(shown(read_key(reader, source)), 'c');
     EXPECT_EQ(read_key(reader, source).kind, key_kind::end_of_input);
     static_assert(sizeof(key_reader) < key_reader::buffer_size + 64, "the reader holds no more");
+}
+
+// 10 MB of one control string, or of one paste, full of letters: no key
+// comes out of it, each byte is fed once, and the key after it works.
+TEST(read_key, ten_megabytes_of_one_string_or_paste) {
+    struct long_case {
+        const char* name;
+        std::string start, repeated, end;
+    };
+    const long_case cases[] = {
+        {"OSC", "\x1b]2;", "cdfq \xc5\x9c", "\x07"},
+        {"DCS", "\x90", "cdfq\x07", "\x9c"},
+        {"paste", "\x1b[200~", "cdfq\x1b[20\x1b]", "\x1b[201~"},
+    };
+    for (const auto& c : cases) {
+        std::string body;
+        while (body.size() < (10u << 20)) body += c.repeated;
+        scripted_key_source source({{0, c.start}, {0, body}, {2000, c.end}, {0, "c"}});
+        key_reader reader;
+        source.on_read = [&] { EXPECT_EQ(reader.pending(), 0u) << c.name; };
+        EXPECT_EQ(shown(read_key(reader, source)), 'c') << c.name;
+        EXPECT_GE(source.reads, static_cast<long>(body.size() / key_reader::buffer_size)) << c.name;
+        EXPECT_EQ(read_key(reader, source).kind, key_kind::end_of_input) << c.name;
+    }
 }
 
 }  // namespace

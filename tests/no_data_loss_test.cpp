@@ -68,14 +68,18 @@ bool is_deletable(const station& s, const std::string& name) {
 std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
 
 // The companion (act or dummy file) of hole list `base` among the entries
-// seen at `snapshot`: the same name in any letter case, the exact spelling
-// first. Where another hole list's base differs from `base` only in case,
-// only companions with this exact base belong to this page.
+// seen at `snapshot`: the exact spelling first, then the exact base with the
+// extension in any case, then the same name in any letter case. Where
+// another hole list's base differs from `base` only in case, only
+// companions with this exact base belong to this page.
 std::optional<std::string> companion_in(const station& snapshot,
                                         const std::vector<std::string>& hole_lists,
                                         const std::string& base, const std::string& extension) {
     std::string name = base + "." + extension;
     if (snapshot.count(name) != 0) return name;
+    for (const auto& [other, e] : snapshot) {
+        if (base_of(other) == base && upper(other) == upper(name)) return other;
+    }
     bool twin = false;
     for (const std::string& hole : hole_lists) {
         twin |= base_of(hole) != base && upper(base_of(hole)) == upper(base);

@@ -117,6 +117,23 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
     }
 }
 
+// A console window of its own (on Windows, started from Explorer) that is
+// made too small during the walk: only Q acts there, and one Q ends the
+// review; the wait after the tally then takes any key, not only Q.
+TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait) {
+    for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+    memory_console_reset("cdfcqxy");
+    memory_console_resize_after(1, {20, 70});
+    memory_console_closes_at_exit();
+    EXPECT_EQ(run_review(), 0);
+    EXPECT_EQ(memory_console_keys_read(), 6) << "the wait did not end at x";
+    EXPECT_EQ(memory_console_row(17), "         <C>ontinued: 1");
+    EXPECT_EQ(memory_console_row(18), "         <D>eleted:   0");
+    EXPECT_EQ(memory_console_row(19), "         <F>aked out: 0");
+    EXPECT_EQ(memory_console_row(23), "         Hit any key to continue ...");
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
+}
+
 TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
     write("1A2F.OLH", "stale");
     memory_console_reset("");

@@ -60,8 +60,10 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
     EXPECT_EQ(session.row(18), "         <D>eleted:   1");
     EXPECT_EQ(session.row(19), "         <F>aked out: 1");
-    EXPECT_EQ(session.cursor_row(), 23);
-    EXPECT_EQ(session.cursor_column(), 10);
+    // The summary leaves the cursor at row 23, column 10; the shell's prompt
+    // then starts at the left edge of the next line.
+    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(session.cursor_column(), 1);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), (std::set<std::string>{first == "1A2F" ? "2B04.DL" : "1A2F.DL"}));
     expect_scroll_region_reset(session, rows);
@@ -133,7 +135,8 @@ TEST(review_screen_wide, nothing_drawn_past_column_80) {
         session.send("q");
         EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
         EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
-        EXPECT_EQ(session.cursor_row(), 23);
+        EXPECT_EQ(session.cursor_row(), 24);
+        EXPECT_EQ(session.cursor_column(), 1);
         for (int r = 1; r <= 43; ++r) EXPECT_LE(session.row(r).size(), 80u) << "row " << r;
     }
     remove_tree(dir);

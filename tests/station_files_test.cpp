@@ -244,12 +244,15 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     write("ef.act", "the only one");
     write("Ef.ACT", "another spelling");
     write("EF.act", "exact base");
-    if (names().size() < 13) GTEST_SKIP() << "this file system folds letter case";
+    write("abc.hol", "x");
+    write("ABC.ACT", "another spelling, first in byte order");
+    write("abc.act", "exact base");
+    if (names().size() < 16) GTEST_SKIP() << "this file system folds letter case";
     station_listing listing = list_station();
     const companion_case cases[] = {
         {"AB", "ACT", "AB.ACT"},  {"ab", "ACT", "ab.act"},     {"AB", "DL", std::nullopt},
         {"ab", "DL", std::nullopt}, {"CD", "ACT", std::nullopt}, {"cd", "ACT", "cd.Act"},
-        {"EF", "ACT", "EF.act"},
+        {"EF", "ACT", "EF.act"}, {"abc", "ACT", "abc.act"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(companion_on_disk(listing, c.base, c.extension), c.found)

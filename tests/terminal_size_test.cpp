@@ -65,7 +65,8 @@ TEST_F(terminal_size, too_small_at_start_says_so_and_touches_nothing) {
 }
 
 // 80x22 is the smallest terminal that holds the menu and the prompt; the
-// summary's cursor row is moved up to the window's last row.
+// summary's cursor row is moved up to the window's last row, which is the
+// terminal's: after exit the cursor goes only to column 1, nothing scrolls.
 TEST_F(terminal_size, smallest_terminal_holds_the_page) {
     terminal_session session(TOMRIX_BINARY, dir, 22, 80);
     ASSERT_TRUE(session.wait_for_menu());
@@ -78,9 +79,10 @@ TEST_F(terminal_size, smallest_terminal_holds_the_page) {
     EXPECT_FALSE(exists("9C15.OLH"));
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
     EXPECT_EQ(session.row(19), "         <F>aked out: 0");
     EXPECT_EQ(session.cursor_row(), 22);
-    EXPECT_EQ(session.cursor_column(), 10);
+    EXPECT_EQ(session.cursor_column(), 1);
 }
 
 // Each new size lands on a screen the terminal has wiped, so only a redraw

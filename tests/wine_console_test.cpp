@@ -12,7 +12,11 @@
 // modes are as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "support/program_under_test.h"
@@ -121,6 +125,9 @@ TEST_F(wine_console, page_keys_and_the_tally) {
     session.send("\x1b[A");  // a cursor key is a key here
     EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
     EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    // cmd.exe's prompt starts where the cursor stands: at the next line's start.
+    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(session.cursor_column(), 1);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), (std::set<std::string>{"2B04.HOL"}));
 }
@@ -134,25 +141,31 @@ TEST_F(wine_console, control_c_ends_with_windows_status_and_touches_nothing) {
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "1A2F.ACT", "2B04.HOL"}));
 }
 
-// Wine's console takes the terminal's size only once the program runs, so
-// the check at start sees a page-sized console; then, on a terminal too
-// small for the page, the screen asks for a larger one and only Q acts (the
-// tally's wait for a key too), as it does after a resize on Linux.
-TEST_F(wine_console, too_small_shows_only_the_size_line_and_takes_only_q) {
-    session_options small = options();
-    small.rows = 21;
-    terminal_session session(TOMRIX_BINARY, dir, small);
-    ASSERT_TRUE(session.wait_for_text(1, "at least 80x22", start_ms)) << session.raw_output;
-    for (int r = 2; r <= 21; ++r) EXPECT_EQ(session.row(r), "") << "row " << r;
-    session.send("dfc");
-    settle(session, 1500);
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "1A2F.ACT", "2B04.HOL"}));
-    session.send("q");
-    settle(session, 500);
-    session.send("q");
-    EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "1A2F.ACT", "2B04.HOL"}));
-    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+// The size is known before anything is touched: on a 70x20 console the
+// review is refused with status 3 and the stale OLD.OLH stays, whether
+// tomrix.exe is started by itself or through cmd /c.
+TEST_F(wine_console, too_small_at_start_is_refused_before_anything_is_touched) {
+    write("OLD.OLH", "stale");
+    std::set<std::string> before = names();
+    // As cmd.exe is given it: the program's Unix path on wine's drive Z:.
+    std::string program = std::getenv("TOMRIX_TEST_PROGRAM") != nullptr ? std::getenv("TOMRIX_TEST_PROGRAM") : "";
+    std::string windows_program = "Z:" + program;
+    std::replace(windows_program.begin(), windows_program.end(), '/', '\\');
+    for (bool through_cmd : {false, true}) {
+        SCOPED_TRACE(through_cmd ? "through cmd /c" : "by itself");
+        session_options small = options();
+        small.rows = 20;
+        small.columns = 70;
+        small.error_to_pipe = true;
+        if (through_cmd) small.arguments = {"cmd", "/c", windows_program};
+        terminal_session session(through_cmd ? "wine" : TOMRIX_BINARY, dir, small);
+        EXPECT_EQ(exit_status(session.wait_for_exit(start_ms)), 3);
+        EXPECT_NE(session.error_output.find("is 70x20; the review needs at least 80x22"), std::string::npos)
+            << session.error_output;
+        EXPECT_EQ(session.row(1), "") << "the console was drawn on";
+        EXPECT_EQ(names(), before);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    }
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ void count_outcome(review_tallies& tallies, page_outcome outcome) {
     }
 }
 
-int run_review() {
+namespace {
+
+int review_all_hole_lists() {
     console_clear_screen();
     console_print("TOMRIX - Review of Partly Received PACSAT Files " TOMRIX_VERSION "\n");
     console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
@@ -48,4 +50,13 @@ int run_review() {
     }
     show_summary(tallies);
     return 0;
+}
+
+}  // namespace
+
+int run_review() {
+    int status = review_all_hole_lists();
+    console_end_review();
+    if (console_closes_at_exit()) wait_for_key();
+    return status;
 }

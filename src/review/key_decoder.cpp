@@ -1,5 +1,6 @@
 // Key decoding, a byte at a time: plain bytes, UTF-8 characters, ESC
-// sequences read through their final byte; and the loop that reads keys.
+// sequences read through their final byte, control strings, mouse reports
+// and pastes dropped whole; and the loop that reads keys.
 #include "review/key_decoder.h"
 
 #include <algorithm>
@@ -7,17 +8,47 @@
 namespace {
 
 constexpr unsigned char escape_byte = 0x1B;
-constexpr unsigned char csi_byte = 0x9B;  // 8-bit CSI, also U+009B in UTF-8
-constexpr unsigned char ss3_byte = 0x8F;  // 8-bit SS3, also U+008F in UTF-8
+constexpr unsigned char bell_byte = 0x07;
+constexpr unsigned char cancel_byte = 0x18;      // CAN
+constexpr unsigned char substitute_byte = 0x1A;  // SUB
+// The 8-bit introducers, also U+0080 to U+009F in UTF-8.
+constexpr unsigned char csi_byte = 0x9B;
+constexpr unsigned char ss3_byte = 0x8F;
+constexpr unsigned char dcs_byte = 0x90;
+constexpr unsigned char sos_byte = 0x98;
+constexpr unsigned char osc_byte = 0x9D;
+constexpr unsigned char pm_byte = 0x9E;
+constexpr unsigned char apc_byte = 0x9F;
+
+// A paste ends only at ESC [201~; the start mark is CSI 200 ~.
+constexpr char paste_end_mark[] = "\x1b[201~";
+constexpr std::uint8_t paste_end_length = sizeof paste_end_mark - 1;
+constexpr std::uint16_t paste_start_parameter = 200;
+constexpr std::uint16_t largest_csi_number = 999;
+constexpr std::uint8_t mouse_report_characters = 3;
 
 constexpr key other{key_kind::other, 0};
 
 bool is_parameter_or_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_c1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+bool opens_string(unsigned char c1) {
+    return c1 == dcs_byte || c1 == sos_byte || c1 == osc_byte || c1 == pm_byte || c1 == apc_byte;
+}
 // ESC and the 8-bit introducers begin a new key wherever they come (but
-// inside a UTF-8 character, where 0x9B and 0x8F are continuation bytes).
-bool begins_a_key(unsigned char byte) { return byte == escape_byte || byte == csi_byte || byte == ss3_byte; }
+// inside a UTF-8 character, where they are continuation bytes).
+bool begins_a_key(unsigned char byte) {
+    return byte == escape_byte || byte == csi_byte || byte == ss3_byte || opens_string(byte);
+}
+// The continuation bytes that follow a UTF-8 lead byte; 0 for a byte that
+// cannot begin a multi-byte character.
+std::uint8_t continuations_after(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return 0;
+}
 
 key_step wait_for_more(key_decoder_state& state, key_phase phase) {
     state.phase = phase;
@@ -29,54 +60,193 @@ key_step completed(key_decoder_state& state, key value) {
     return {true, value};
 }
 
+// A string or a paste has ended: dropped, no key.
+key_step dropped(key_decoder_state& state) {
+    state.phase = key_phase::ground;
+    return {true, std::nullopt};
+}
+
 // The byte ends the key before it, unused: it begins the next one.
 key_step ended_before(key_decoder_state& state) {
     state.phase = key_phase::ground;
     return {false, other};
 }
 
-key_step begin_utf8(key_decoder_state& state, unsigned char lead, std::uint8_t continuations) {
-    state.utf8_left = continuations;
+key_step begin_utf8(key_decoder_state& state, unsigned char lead) {
+    state.utf8_left = continuations_after(lead);
     state.utf8_c2_lead = lead == 0xC2;
     return wait_for_more(state, key_phase::utf8);
 }
 
+key_step begin_sequence(key_decoder_state& state) {
+    state.csi_digits_only = true;
+    state.csi_number = 0;
+    return wait_for_more(state, key_phase::sequence_start);
+}
+
+key_step begin_string(key_decoder_state& state, bool bel_ends) {
+    state.bel_ends_string = bel_ends;
+    state.utf8_left = 0;
+    return wait_for_more(state, key_phase::control_string);
+}
+
+// A C1 control, as a byte or as a UTF-8 character: the introducers begin
+// their sequence or string; any other is one other key.
+key_step begin_c1(key_decoder_state& state, unsigned char c1) {
+    if (c1 == csi_byte) return begin_sequence(state);
+    if (c1 == ss3_byte) return wait_for_more(state, key_phase::single_shift);
+    if (opens_string(c1)) return begin_string(state, c1 == osc_byte);
+    return completed(state, other);
+}
+
 key_step begin_key(key_decoder_state& state, unsigned char byte) {
     if (byte == escape_byte) return wait_for_more(state, key_phase::escape);
-    if (byte == csi_byte) return wait_for_more(state, key_phase::sequence_start);
-    if (byte == ss3_byte) return wait_for_more(state, key_phase::single_shift);
     if (byte == 0x00) return completed(state, other);
     if (byte < 0x80) return completed(state, {key_kind::character, byte});
-    if (byte >= 0xC2 && byte <= 0xDF) return begin_utf8(state, byte, 1);
-    if (byte >= 0xE0 && byte <= 0xEF) return begin_utf8(state, byte, 2);
-    if (byte >= 0xF0 && byte <= 0xF4) return begin_utf8(state, byte, 3);
-    return completed(state, other);  // a stray continuation byte, or one never used in UTF-8
+    if (continuations_after(byte) > 0) return begin_utf8(state, byte);
+    // An 8-bit control, a stray continuation byte, or one never used in UTF-8.
+    return begin_c1(state, byte);
+}
+
+// The 7-bit forms of the introducers: ESC and the byte 0x40 above the C1.
+bool is_introducer_after_escape(unsigned char byte) {
+    return byte == '[' || byte == 'O' || byte == ']' || byte == 'P' || byte == '_' || byte == '^' ||
+           byte == 'X';
 }
 
 key_step after_escape(key_decoder_state& state, unsigned char byte) {
-    if (byte == '[') return wait_for_more(state, key_phase::sequence_start);
-    if (byte == 'O') return wait_for_more(state, key_phase::single_shift);
+    if (is_introducer_after_escape(byte)) return begin_c1(state, static_cast<unsigned char>(byte + 0x40));
     // ESC pressed twice; or ESC before a byte of 0x80 and up (an 8-bit
     // introducer, a UTF-8 character): the ESC stands alone.
     if (byte == escape_byte || byte >= 0x80) return ended_before(state);
     return completed(state, other);  // Alt and a key
 }
 
-// CSI parameters intermediates final, the final byte being 0x40 to 0x7E.
-// Any other byte ends it too and is dropped with it, except those that
-// begin a key.
+// The CSI's parameters, while they are digits alone, as one number: what
+// tells the paste's start mark from a function key.
+void note_parameter(key_decoder_state& state, unsigned char byte) {
+    if (!state.csi_digits_only) return;
+    if (byte < '0' || byte > '9') {
+        state.csi_digits_only = false;
+        return;
+    }
+    state.csi_number = static_cast<std::uint16_t>(state.csi_number * 10 + (byte - '0'));
+    if (state.csi_number > largest_csi_number) state.csi_digits_only = false;
+}
+
+key_step sequence_final(key_decoder_state& state, unsigned char byte) {
+    // CSI M with no parameters: an old-style mouse report, three
+    // characters of button and position still to come.
+    if (state.phase == key_phase::sequence_start && byte == 'M') {
+        state.mouse_left = mouse_report_characters;
+        state.utf8_left = 0;
+        return wait_for_more(state, key_phase::mouse_report);
+    }
+    if (byte == '~' && state.csi_digits_only && state.csi_number == paste_start_parameter) {
+        state.paste_matched = 0;
+        return wait_for_more(state, key_phase::paste);
+    }
+    return completed(state, other);
+}
+
+// CSI (or SS3) parameters intermediates final, the final byte being 0x40
+// to 0x7E. Any other byte ends it too and is dropped with it, except those
+// that begin a key.
 key_step in_sequence(key_decoder_state& state, unsigned char byte) {
-    if (is_parameter_or_intermediate(byte)) return wait_for_more(state, key_phase::sequence);
+    if (is_parameter_or_intermediate(byte)) {
+        note_parameter(state, byte);
+        return wait_for_more(state, key_phase::sequence);
+    }
+    if (is_final(byte)) return sequence_final(state, byte);
     if (begins_a_key(byte)) return ended_before(state);
+    return completed(state, other);
+}
+
+key_step in_single_shift(key_decoder_state& state, unsigned char byte) {
+    if (begins_a_key(byte)) return ended_before(state);
+    if (is_parameter_or_intermediate(byte)) {
+        state.csi_digits_only = false;  // never a paste mark
+        return wait_for_more(state, key_phase::sequence);
+    }
     return completed(state, other);
 }
 
 key_step in_utf8(key_decoder_state& state, unsigned char byte) {
     if (!is_continuation(byte)) return ended_before(state);  // a cut character
-    if (state.utf8_c2_lead && byte == csi_byte) return wait_for_more(state, key_phase::sequence_start);
-    if (state.utf8_c2_lead && byte == ss3_byte) return wait_for_more(state, key_phase::single_shift);
+    if (state.utf8_c2_lead && is_c1(byte)) return begin_c1(state, byte);
     if (--state.utf8_left > 0) return wait_for_more(state, key_phase::utf8);
     return completed(state, other);  // a character, never a letter
+}
+
+// One of a mouse report's characters is complete; after the third the
+// report is one other key.
+key_step mouse_character_done(key_decoder_state& state) {
+    if (--state.mouse_left > 0) return wait_for_more(state, key_phase::mouse_report);
+    return completed(state, other);
+}
+
+// One byte of a mouse report's three characters: a UTF-8 character, or a
+// byte that cannot begin one, or a lead byte cut short, each counts as one.
+// Only ESC, which no report holds, ends a report early.
+key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
+    if (state.utf8_left > 0) {
+        if (is_continuation(byte)) {
+            if (--state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
+            return mouse_character_done(state);
+        }
+        state.utf8_left = 0;  // the lead byte was a character by itself
+        if (--state.mouse_left == 0) return ended_before(state);
+    }
+    if (byte == escape_byte) return ended_before(state);
+    state.utf8_left = continuations_after(byte);
+    if (state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
+    return mouse_character_done(state);
+}
+
+// A C1 control inside a string ends it: ST (0x9C) as its terminator, any
+// other as the DEC parser's "anywhere" controls do; an introducer begins
+// the next key.
+key_step c1_in_string(key_decoder_state& state, unsigned char c1) {
+    if (c1 == csi_byte || c1 == ss3_byte || opens_string(c1)) return begin_c1(state, c1);
+    return dropped(state);
+}
+
+// Inside a control string: nothing is kept but whether a UTF-8 character
+// is under way, so that a C1 byte inside one (Ŝ is C5 9C) is text.
+key_step in_control_string(key_decoder_state& state, unsigned char byte) {
+    if (state.utf8_left > 0) {
+        if (is_continuation(byte)) {
+            if (state.utf8_c2_lead && is_c1(byte)) return c1_in_string(state, byte);
+            --state.utf8_left;
+            return wait_for_more(state, key_phase::control_string);
+        }
+        state.utf8_left = 0;  // a cut character; the byte is read afresh
+    }
+    if (byte == escape_byte) return wait_for_more(state, key_phase::string_escape);
+    if (byte == cancel_byte || byte == substitute_byte) return dropped(state);
+    if (byte == bell_byte && state.bel_ends_string) return dropped(state);
+    if (is_c1(byte)) return c1_in_string(state, byte);
+    state.utf8_left = continuations_after(byte);
+    state.utf8_c2_lead = byte == 0xC2;
+    return wait_for_more(state, key_phase::control_string);
+}
+
+// ESC inside a string ended it: ESC \ is the terminator; with any other
+// byte the ESC begins the next key.
+key_step in_string_escape(key_decoder_state& state, unsigned char byte) {
+    if (byte == '\\') return dropped(state);
+    return after_escape(state, byte);
+}
+
+// Everything up to the end mark is dropped; only the count of its bytes
+// matched so far is kept.
+key_step in_paste(key_decoder_state& state, unsigned char byte) {
+    if (static_cast<unsigned char>(paste_end_mark[state.paste_matched]) == byte) {
+        if (++state.paste_matched == paste_end_length) return dropped(state);
+    } else {
+        state.paste_matched = byte == escape_byte ? 1 : 0;
+    }
+    return wait_for_more(state, key_phase::paste);
 }
 
 }  // namespace
@@ -86,22 +256,30 @@ key_step feed_key_byte(key_decoder_state& state, unsigned char byte) {
         case key_phase::ground:
             return begin_key(state, byte);
         case key_phase::after_lone_escape:
-            // The rest of a sequence that came too slowly: still read whole.
-            if (byte == '[') return wait_for_more(state, key_phase::sequence_start);
-            if (byte == 'O') return wait_for_more(state, key_phase::single_shift);
+            // The rest of a sequence, or a reply, that came too slowly: still read whole.
+            if (is_introducer_after_escape(byte)) return after_escape(state, byte);
             return begin_key(state, byte);
         case key_phase::escape:
             return after_escape(state, byte);
         case key_phase::sequence_start:
             // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
-            if (byte == '[') return wait_for_more(state, key_phase::sequence);
+            if (byte == '[') {
+                state.csi_digits_only = false;
+                return wait_for_more(state, key_phase::sequence);
+            }
             return in_sequence(state, byte);
         case key_phase::sequence:
-            if (is_final(byte)) return completed(state, other);
             return in_sequence(state, byte);
         case key_phase::single_shift:
-            if (begins_a_key(byte)) return ended_before(state);
-            return completed(state, other);
+            return in_single_shift(state, byte);
+        case key_phase::mouse_report:
+            return in_mouse_report(state, byte);
+        case key_phase::control_string:
+            return in_control_string(state, byte);
+        case key_phase::string_escape:
+            return in_string_escape(state, byte);
+        case key_phase::paste:
+            return in_paste(state, byte);
         case key_phase::utf8:
             return in_utf8(state, byte);
     }
@@ -114,18 +292,22 @@ key_wait key_wait_for(const key_decoder_state& state) {
         case key_phase::after_lone_escape:
             return key_wait::for_next_key;
         case key_phase::escape:
+        case key_phase::string_escape:
         case key_phase::utf8:
             return key_wait::short_while;
         case key_phase::sequence_start:
         case key_phase::sequence:
         case key_phase::single_shift:
+        case key_phase::mouse_report:
+        case key_phase::control_string:
+        case key_phase::paste:
             return key_wait::for_rest_of_key;
     }
     return key_wait::for_next_key;
 }
 
 std::optional<key> key_pause(key_decoder_state& state) {
-    if (state.phase == key_phase::escape) {
+    if (state.phase == key_phase::escape || state.phase == key_phase::string_escape) {
         state.phase = key_phase::after_lone_escape;
         return other;
     }
@@ -141,6 +323,11 @@ std::optional<key> key_input_end(key_decoder_state& state) {
     state.phase = key_phase::ground;
     if (unfinished) return other;
     return std::nullopt;
+}
+
+bool key_acts_while_too_small(key pressed) {
+    if (pressed.kind == key_kind::end_of_input) return true;
+    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
 }
 
 key read_key(key_reader& reader, const key_source& source) {

@@ -3,6 +3,12 @@
 // so that none of its bytes can ever be read as a letter (a stray 'D' from
 // a left-arrow would delete a file), however slowly its bytes arrive.
 //
+// A terminal also sends what no key made: replies in control strings (OSC,
+// DCS, APC, PM, SOS), old-style mouse reports, and pasted text between the
+// bracketed-paste marks. Those are read to their end and dropped whole. The
+// states follow the DEC/ANSI parser for video terminals: CAN and SUB cancel
+// a string, ESC inside one begins its terminator or a new sequence.
+//
 // The decoder takes one byte at a time and keeps only a few bytes of state,
 // never the bytes themselves: time is linear in the input and memory fixed,
 // whatever the input.
@@ -15,7 +21,7 @@
 
 enum class key_kind {
     character,     // a plain byte; `code` holds it
-    other,         // a cursor, function or Alt key, a lone ESC, a UTF-8 character, a NUL
+    other,         // a cursor, function or Alt key, a lone ESC, a UTF-8 character, a NUL, a mouse report
     end_of_input,  // the keyboard is gone: end of file, hang-up, read error
 };
 
@@ -30,15 +36,24 @@ enum class key_phase : std::uint8_t {
     after_lone_escape, // between keys, just after a lone ESC taken when its wait ran out
     escape,            // ESC came: a sequence, an Alt key or a lone ESC
     sequence_start,    // CSI came (ESC [, 0x9B or U+009B); the Linux console's ESC [ [ may follow
-    sequence,          // inside CSI: parameter and intermediate bytes up to the final byte
-    single_shift,      // SS3 came (ESC O, 0x8F or U+008F): one more byte names the key
+    sequence,          // inside CSI or SS3: parameter and intermediate bytes up to the final byte
+    single_shift,      // SS3 came (ESC O, 0x8F or U+008F): a byte names the key, or parameters follow
+    mouse_report,      // CSI M came: three characters of button and position follow
+    control_string,    // inside OSC, DCS, APC, PM or SOS, up to its terminator
+    string_escape,     // ESC inside a control string: ST, or the start of the next key
+    paste,             // between ESC [200~ and ESC [201~
     utf8,              // inside a multi-byte UTF-8 character
 };
 
 struct key_decoder_state {
     key_phase phase = key_phase::ground;
-    std::uint8_t utf8_left = 0;   // continuation bytes still to come
-    bool utf8_c2_lead = false;    // the lead was 0xC2: U+009B and U+008F are introducers
+    std::uint8_t utf8_left = 0;   // continuation bytes still to come (also inside a string or report)
+    bool utf8_c2_lead = false;    // the lead was 0xC2: the character is a C1 control (U+0080 to U+009F)
+    bool bel_ends_string = false; // the control string is an OSC, which BEL ends too
+    std::uint8_t mouse_left = 0;  // characters of a mouse report still to come
+    bool csi_digits_only = false; // the CSI's parameters are digits alone so far, their value in csi_number
+    std::uint16_t csi_number = 0; // kept up to 999: enough to know ESC [200~
+    std::uint8_t paste_matched = 0;  // bytes of the paste's end mark, ESC [201~, seen so far
 };
 
 struct key_step {
@@ -48,23 +63,29 @@ struct key_step {
     std::optional<key> value;  // the key this byte completed, if any
 };
 
-// Feeds the next byte of input.
+// Feeds the next byte of input. A control string or a paste ends with no key
+// (nothing was pressed); a mouse report is one other key, as a CSI is.
 key_step feed_key_byte(key_decoder_state& state, unsigned char byte);
 
 // How long the key reader may wait for the next byte before key_pause.
 enum class key_wait {
     for_next_key,      // no key begun: for as long as it takes
-    short_while,       // a lone ESC or part of a UTF-8 character: about a second
-    for_rest_of_key,   // inside CSI or SS3: for as long as it takes
+    short_while,       // a lone ESC (also one inside a string) or part of a UTF-8 character: about a second
+    for_rest_of_key,   // inside CSI, SS3, a mouse report, a string or a paste: for as long as it takes
 };
 key_wait key_wait_for(const key_decoder_state& state);
 
 // No byte came within the short while: a lone ESC, or a cut UTF-8
-// character, is one other key. Yields nothing in any other phase.
+// character, is one other key; an ESC inside a string has ended it and
+// stands alone. Yields nothing in any other phase.
 std::optional<key> key_pause(key_decoder_state& state);
 
 // Input has ended: an unfinished key is one other key.
 std::optional<key> key_input_end(key_decoder_state& state);
+
+// While the terminal is too small for the page the operator cannot see the
+// page that a key would act on: only Q, and the end of input, act.
+bool key_acts_while_too_small(key pressed);
 
 // Where the key reader gets its bytes: the terminal, or a test's script.
 struct key_source {

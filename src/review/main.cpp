@@ -7,7 +7,6 @@
 #include "review/command_line.h"
 #include "review/file_walk.h"
 #include "review/plain_output.h"
-#include "review/review_page.h"
 #include "review/script_actions.h"
 #include "review/station_files.h"
 #include "review/station_report.h"
@@ -46,9 +45,7 @@ int review() {
         return too_small_status;
     }
     terminal_start();
-    int status = run_review();
-    if (console_closes_at_exit()) wait_for_key();
-    end_program(status);
+    end_program(run_review());
 }
 
 }  // namespace

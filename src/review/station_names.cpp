@@ -93,11 +93,12 @@ std::optional<std::string> companion_on_disk(const station_listing& listing,
     std::string name = std::string(base) + "." + std::string(extension);
     auto [first, last] = spellings_of(listing.companions, name);
     if (std::find(first, last, name) != last) return name;
-    bool exact_base_only = has_case_twin(listing, base);
-    for (auto it = first; it != last; ++it) {
-        if (!exact_base_only || base_of(*it) == base) return *it;
-    }
-    return std::nullopt;
+    // The base spelled as the hole list's, the extension in another case:
+    // with abc.hol, abc.act before ABC.ACT.
+    auto exact_base = std::find_if(first, last, [&](const std::string& spelling) { return base_of(spelling) == base; });
+    if (exact_base != last) return *exact_base;
+    if (first == last || has_case_twin(listing, base)) return std::nullopt;
+    return *first;
 }
 
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {

@@ -41,10 +41,11 @@ void finish_listing(station_listing& listing);
 
 // How the companion of hole list `base` with `extension` (ACT or DL) is
 // spelled on disk, as `listing` saw it; none when there is no such entry.
-// The base matches in any letter case, unless another hole list's base
-// differs from `base` only in letter case: then only this exact base counts,
-// so that a page never touches a file that belongs to another page. The
-// extension matches in any case; the exact spelling is preferred.
+// The exact spelling comes first, then the base spelled exactly with the
+// extension in any case. Failing those, the base matches in any letter
+// case, unless another hole list's base differs from `base` only in letter
+// case: then only this exact base counts, so that a page never touches a
+// file that belongs to another page.
 std::optional<std::string> companion_on_disk(const station_listing& listing,
                                              std::string_view base, std::string_view extension);
 

@@ -61,8 +61,15 @@ void console_print(std::string_view text);
 
 // Shows all output, then waits for one key. After end of input every call
 // yields end_of_input at once. While the terminal is too small for the page
-// every key but Q is dropped.
+// every key but Q is dropped (key_acts_while_too_small), until the review
+// is over.
 key console_read_key();
+
+// The review is over and its tally drawn: from now on what is drawn shows
+// even while the terminal is too small for the page (as far as it holds
+// it), and every key goes through, so that the tally can be read and any
+// key ends a wait after it.
+void console_end_review();
 
 // True when the console goes away as soon as the program ends: on Windows,
 // when the program is the only process on its console (started from

@@ -41,6 +41,7 @@ struct console_state {
     // Smaller than the page: the terminal shows only a line that asks for a
     // larger one, output goes only into the replay, and only Q is taken.
     bool too_small = false;
+    bool review_over = false;  // then the tally shows at any size
     key_reader keys;  // key bytes read and not yet decoded
 };
 console_state console;
@@ -52,6 +53,7 @@ volatile sig_atomic_t modes_saved = 0;
 // Set while the terminal has the program's modes, or its scroll region.
 volatile sig_atomic_t modes_held = 0;
 volatile sig_atomic_t region_held = 0;
+volatile sig_atomic_t paste_mode_held = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t resized = 0;
 
@@ -65,9 +67,15 @@ constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
 // whole screen (setting a region homes the cursor).
 constexpr char reset_region_sequence[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
 
-void write_all(const char* bytes, std::size_t length) {
+// Bracketed paste: while it is on, the terminal sends a paste between
+// ESC [200~ and ESC [201~, and the key decoder drops all of it. It is set on
+// the keyboard's terminal, which may not be the one the output goes to.
+constexpr char paste_mode_on_sequence[] = "\x1b[?2004h";
+constexpr char paste_mode_off_sequence[] = "\x1b[?2004l";
+
+void write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
-        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        ssize_t written = ::write(fd, bytes, length);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;  // the terminal is gone; nothing more to do
         bytes += written;
@@ -77,7 +85,7 @@ void write_all(const char* bytes, std::size_t length) {
 
 // While the terminal is too small the output is kept only in the replay.
 void flush_output() {
-    if (!console.too_small) write_all(console.output.data(), console.output.size());
+    if (!console.too_small) write_all(STDOUT_FILENO, console.output.data(), console.output.size());
     console.output.clear();
 }
 
@@ -113,12 +121,12 @@ void on_alarm(int) {}
 // Ctrl-S: writes only while poll says the terminal takes more, and a timer
 // ends a write that it stops taking halfway. Never O_NONBLOCK: the shell
 // shares the open file.
-void write_if_ready(const char* bytes, std::size_t length) {
+void write_if_ready(int fd, const char* bytes, std::size_t length) {
     alarm(1);
     while (length > 0) {
-        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        pollfd output{fd, POLLOUT, 0};
         if (::poll(&output, 1, 0) <= 0 || (output.revents & POLLOUT) == 0) break;
-        ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        ssize_t written = ::write(fd, bytes, length);
         if (written <= 0) break;
         bytes += written;
         length -= static_cast<std::size_t>(written);
@@ -136,9 +144,27 @@ void give_modes_back() {
 // modes first, as they matter most.
 void give_terminal_back() {
     give_modes_back();
-    if (!region_held) return;
-    region_held = 0;
-    write_if_ready(reset_region_sequence, sizeof reset_region_sequence - 1);
+    if (region_held) {
+        region_held = 0;
+        write_if_ready(STDOUT_FILENO, reset_region_sequence, sizeof reset_region_sequence - 1);
+    }
+    if (paste_mode_held) {
+        paste_mode_held = 0;
+        write_if_ready(STDIN_FILENO, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
+    }
+}
+
+// Only on the keyboard's terminal, and only while the program holds it.
+void take_paste_mode() {
+    if (!modes_saved || paste_mode_held) return;
+    paste_mode_held = 1;  // first: a signal in between still turns it off
+    write_all(STDIN_FILENO, paste_mode_on_sequence, sizeof paste_mode_on_sequence - 1);
+}
+
+void give_paste_mode_back() {
+    if (!paste_mode_held) return;
+    paste_mode_held = 0;
+    write_all(STDIN_FILENO, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
 }
 
 void take_modes() {
@@ -269,17 +295,20 @@ void redraw_if_needed() {
         stop_if_in_background();
         // Continued by `fg` from that stop: SIGCONT is held outside the key
         // wait, so its handler runs only later; the modes must not wait.
-        if (in_foreground(STDIN_FILENO)) take_modes();
+        if (in_foreground(STDIN_FILENO)) {
+            take_modes();
+            take_paste_mode();
+        }
     }
     resumed = 0;
     resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;
     std::optional<console_size> size = output_terminal_size();
-    console.too_small = size && !page_fits(*size);
+    console.too_small = size && !page_fits(*size) && !console.review_over;
     if (!console.too_small) console.window_rows = window_rows_for(size);
     std::string screen = console.too_small ? size_line_screen() : screen_now();
     console.output.clear();  // the screen holds it
-    write_all(screen.data(), screen.size());
+    write_all(STDOUT_FILENO, screen.data(), screen.size());
     region_held = 1;
 }
 
@@ -338,11 +367,14 @@ long read_more_input(char* buffer, std::size_t size) {
 
 const key_source console_keys{wait_for_input, read_more_input};
 
-// While the terminal is too small the operator cannot see the page that a
-// key would act on: only Q, and the end of input, go through.
-bool acts_while_too_small(key pressed) {
-    if (pressed.kind == key_kind::end_of_input) return true;
-    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
+// A shell prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the last row, where a line end would scroll the screen.
+void leave_cursor_at_line_start() {
+    if (console.column == 1) return;
+    std::optional<console_size> size = output_terminal_size();
+    bool on_last_row = size && console.row + title_rows >= size->rows;
+    console.output += on_last_row ? "\r" : "\r\n";
+    console.column = 1;
 }
 
 }  // namespace
@@ -377,6 +409,7 @@ void terminal_start() {
     install_handler(SIGALRM, on_alarm);
     hold_redraw_signals();
     std::atexit(give_terminal_back);
+    take_paste_mode();
     // Read once the resize handler is in place, so that no change is missed.
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger terminal.
@@ -449,8 +482,16 @@ key console_read_key() {
     for (;;) {
         key pressed = flush_and_read_key();
         redraw_if_needed();  // a resize that came with the key
-        if (!console.too_small || acts_while_too_small(pressed)) return pressed;
+        if (!console.too_small || key_acts_while_too_small(pressed)) return pressed;
     }
+}
+
+void console_end_review() {
+    console.review_over = true;
+    // On a terminal too small for the page the tally is still drawn, as far
+    // as the terminal holds it.
+    if (console.too_small) console.output = console.replay;
+    console.too_small = false;
 }
 
 // A terminal outlives the program: the shell takes it back.
@@ -461,14 +502,13 @@ void end_program(int status) {
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();
     redraw_if_needed();
-    // On a terminal too small for the page the tally is still drawn, as far
-    // as the terminal holds it.
-    if (console.too_small) console.output = console.replay;
-    console.too_small = false;
+    console_end_review();
     if (region_held) {
         region_held = 0;
         console.output += reset_region_sequence;
     }
+    leave_cursor_at_line_start();
     flush_output();
+    give_paste_mode_back();
     std::exit(status);
 }

@@ -69,6 +69,7 @@ struct console_state {
     // Smaller than the page: the console shows only a line that asks for a
     // larger one, and only Q is taken.
     bool too_small = false;
+    bool review_over = false;  // then the tally shows at any size
     drawn_screen screen;
     int text_row = 1;  // output on a pipe: its line and column
     int text_column = 1;
@@ -116,9 +117,9 @@ std::wstring utf16_of(std::string_view utf8) {
     return wide;
 }
 
-std::optional<CONSOLE_SCREEN_BUFFER_INFO> screen_buffer_info() {
+std::optional<CONSOLE_SCREEN_BUFFER_INFO> screen_buffer_info(HANDLE output = console.output) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (console.output == nullptr || !GetConsoleScreenBufferInfo(console.output, &info)) return std::nullopt;
+    if (output == nullptr || !GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
     return info;
 }
 
@@ -308,7 +309,7 @@ void redraw_if_needed() {
     console.screen.top = info->srWindow.Top;
     console.screen.left = info->srWindow.Left;
     console.screen.buffer_columns = info->dwSize.X;
-    console.too_small = !page_fits(console.size);
+    console.too_small = !page_fits(console.size) && !console.review_over;
     if (console.too_small) {
         show_size_line();
         return;
@@ -499,17 +500,29 @@ void take_output_modes() {
     SetConsoleMode(console.output, saved_output_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
 }
 
-// While the console is too small the operator cannot see the page that a
-// key would act on: only Q, and the end of input, go through.
-bool acts_while_too_small(key pressed) {
-    if (pressed.kind == key_kind::end_of_input) return true;
-    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
+// cmd.exe prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the window's last row, so that nothing scrolls.
+void leave_cursor_at_line_start() {
+    if (console.column == 1 || console.output == nullptr) return;
+    console.column = 1;
+    if (!console.output_is_console) {
+        std::string out;
+        start_text_line(out);
+        write_bytes(out);
+        return;
+    }
+    if (console.screen.row < console.size.rows) ++console.screen.row;
+    console.screen.column = 1;
+    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
 }
 
 }  // namespace
 
+// Asked before terminal_start too, when the size is checked at start: the
+// standard output's console, whose handle is not kept yet.
 std::optional<console_size> output_terminal_size() {
-    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info();
+    HANDLE output = console.output != nullptr ? console.output : standard_handle(STD_OUTPUT_HANDLE);
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info(output);
     if (!info) return std::nullopt;
     int rows = info->srWindow.Bottom - info->srWindow.Top + 1;
     int columns = info->srWindow.Right - info->srWindow.Left + 1;
@@ -594,8 +607,16 @@ key console_read_key() {
         key pressed = read_key(console.keys, key_source_now());
         look_at_size();  // a resize that came with the key
         redraw_if_needed();
-        if (!console.too_small || acts_while_too_small(pressed)) return pressed;
+        if (!console.too_small || key_acts_while_too_small(pressed)) return pressed;
     }
+}
+
+void console_end_review() {
+    console.review_over = true;
+    // On a console too small for the page the tally is still drawn, as far
+    // as the console holds it.
+    if (console.too_small) console.pending = console.replay;
+    console.too_small = false;
 }
 
 bool console_closes_at_exit() {
@@ -607,10 +628,8 @@ void end_program(int status) {
     give_modes_back();
     look_at_size();
     redraw_if_needed();
-    // On a console too small for the page the tally is still drawn, as far
-    // as the console holds it.
-    if (console.too_small) console.pending = console.replay;
-    console.too_small = false;
+    console_end_review();
     flush_output();
+    leave_cursor_at_line_start();
     std::exit(status);
 }

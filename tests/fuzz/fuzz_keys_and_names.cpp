@@ -24,6 +24,19 @@ bool between_keys(const key_decoder_state& state) {
     return state.phase == key_phase::ground || state.phase == key_phase::after_lone_escape;
 }
 
+// The bytes that, right after ESC (even a lone one that timed out), open a
+// CSI, an SS3 or a control string.
+bool opens_after_escape(unsigned char byte) {
+    return byte == '[' || byte == 'O' || byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// The 8-bit introducers, which begin a key wherever they stand outside a
+// UTF-8 character.
+bool is_introducer(unsigned char byte) {
+    return byte == 0x9B || byte == 0x8F || byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E ||
+           byte == 0x9F;
+}
+
 // Bytes of any kind through the decoder, a byte at a time: a letter comes
 // only from a byte that begins a key, never from inside a sequence.
 void check_keys(std::string_view bytes) {
@@ -46,7 +59,7 @@ void check_keys(std::string_view bytes) {
         if (step.value->kind == key_kind::character) {
             FUZZ_CHECK(step.byte_used && step.value->code == byte && byte != 0 && byte < 0x80 && byte != 0x1B);
             FUZZ_CHECK(between_keys(before));
-            if (before.phase == key_phase::after_lone_escape) FUZZ_CHECK(byte != '[' && byte != 'O');
+            if (before.phase == key_phase::after_lone_escape) FUZZ_CHECK(!opens_after_escape(byte));
             FUZZ_CHECK(between_keys(state));
         }
     }
@@ -134,10 +147,12 @@ void check_reader(std::string_view data) {
 
 // The property: keys made from the fuzzer's bytes (letters, CSI and SS3
 // sequences in their 7-bit, 8-bit and UTF-8 forms, Alt keys, lone ESCs,
-// UTF-8 characters whole and cut, NULs, stray bytes), sent in pieces with
-// any pauses a slow link may put between them, come out as exactly those
-// keys: no byte of a sequence is ever a letter, however slowly it comes.
-// Only a lone ESC and a cut character are told apart by a pause (a second).
+// UTF-8 characters whole and cut, NULs, stray bytes) and what a terminal
+// sends by itself (control strings, old-style mouse reports, pastes), sent
+// in pieces with any pauses a slow link may put between them, come out as
+// exactly those keys: no byte of a sequence, a string, a report or a paste
+// is ever a letter, however slowly it comes. Only a lone ESC (also one
+// inside a string) and a cut character are told apart by a pause (a second).
 void check_split_keys(std::string_view data) {
     byte_taker in{data};
     std::vector<key_piece> script;
@@ -153,34 +168,103 @@ void check_split_keys(std::string_view data) {
     auto any_gap = [&] { return gaps_ms[in.take() % std::size(gaps_ms)]; };
     auto short_gap = [&] { return std::min<long long>(any_gap(), key_reader::short_wait_ms - 1); };
     auto continuation = [&] { return static_cast<unsigned char>(0x80 | (in.take() & 0x3F)); };
+    // An introducer in its 7-bit form (ESC and `seven_bit`, a short while
+    // apart), its 8-bit form (`c1`) or its UTF-8 form (C2 and `c1`).
+    auto send_introducer = [&](unsigned char form, unsigned char seven_bit, unsigned char c1) {
+        if (form == 0) {
+            send(0x1B);
+            gap = short_gap();
+            send(seven_bit);
+            return;
+        }
+        if (form == 2) {
+            send(0xC2);
+            gap = short_gap();
+        }
+        send(c1);
+    };
+    auto send_csi = [&](unsigned char form) { send_introducer(form, '[', 0x9B); };
+    auto send_ss3 = [&](unsigned char form) { send_introducer(form, 'O', 0x8F); };
+    // One whole UTF-8 character of two to four bytes, its lead not C2 (a C1
+    // control) when `no_c1` holds; any pauses between its bytes.
+    auto send_character = [&](bool no_c1, bool short_gaps) {
+        unsigned char length = static_cast<unsigned char>(2 + in.take() % 3);
+        unsigned char lead = length == 2 ? (no_c1 ? 0xC3 + in.take() % 0x1D : 0xC2 + in.take() % 0x1E)
+                           : length == 3 ? 0xE0 + in.take() % 0x10
+                                         : 0xF0 + in.take() % 0x05;
+        send(lead);
+        for (unsigned char i = 1; i < length; ++i) {
+            gap = short_gaps ? short_gap() : any_gap();
+            send(continuation());
+        }
+    };
+    // OSC, DCS, APC, PM or SOS in its 7-bit, 8-bit or UTF-8 form; a body of
+    // letters, controls, whole UTF-8 characters (C1-valued continuation
+    // bytes among them) and stray bytes, with any pauses; and one of its
+    // ends. Nothing of it is a key, but a lone ESC: after an ESC a second
+    // apart from its introducer, and after an ESC of ST a second apart from
+    // its backslash, which is then a key of its own.
+    auto send_control_string = [&](unsigned char form) {
+        const unsigned char openers[] = {']', 'P', '_', '^', 'X'};
+        unsigned char opener = openers[in.take() % 5];
+        bool osc = opener == ']';
+        if (form == 0) {
+            send(0x1B);
+            gap = any_gap();
+            if (gap >= key_reader::short_wait_ms) expected += '#';
+            send(opener);
+        } else {
+            send_introducer(form, opener, static_cast<unsigned char>(opener + 0x40));
+        }
+        std::size_t count = in.take() % 32;
+        if (in.take() % 8 == 0) count *= 300;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 512 == 0) gap = any_gap();
+            unsigned char byte = in.take();
+            if (byte >= 0x80 && byte <= 0xBF && in.take() % 2 == 0) {
+                send_character(true, false);
+                continue;
+            }
+            bool ends = byte == 0x1B || byte == 0x18 || byte == 0x1A || (osc && byte == 0x07) ||
+                        (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xC2 && byte <= 0xF4);
+            send(ends ? 'd' : byte);
+        }
+        gap = any_gap();
+        switch (in.take() % 5) {
+            case 0:
+                send(0x1B);
+                gap = any_gap();
+                if (gap >= key_reader::short_wait_ms) expected += "#\\";
+                send('\\');
+                break;
+            case 1: send(0x9C); break;
+            case 2:
+                send(0xC2);
+                gap = any_gap();
+                send(0x9C);
+                break;
+            case 3: send(osc ? 0x07 : 0x18); break;
+            default: send(0x1A); break;
+        }
+    };
     while (in.more()) {
         gap = any_gap();
         if (needs_pause) gap = std::max<long long>(gap, key_reader::short_wait_ms);
         bool lone_escape_before = after_lone_escape;
         needs_pause = after_lone_escape = false;
-        unsigned char kind = in.take() % 9;
+        unsigned char kind = in.take() % 12;
         unsigned char form = in.take() % 3;
         switch (kind) {
             case 0: {  // a letter or other plain byte
                 auto byte = static_cast<unsigned char>(1 + in.take() % 0x7F);
                 if (byte == 0x1B) byte = 'D';
-                if (lone_escape_before && (byte == '[' || byte == 'O')) byte = 'Q';
+                if (lone_escape_before && opens_after_escape(byte)) byte = 'Q';
                 send(byte);
                 expected += static_cast<char>(byte);
                 break;
             }
             case 1: {  // CSI parameters intermediates final
-                if (form == 0) {
-                    send(0x1B);
-                    gap = short_gap();
-                    send('[');
-                } else if (form == 1) {
-                    send(0x9B);
-                } else {
-                    send(0xC2);
-                    gap = short_gap();
-                    send(0x9B);
-                }
+                send_csi(form);
                 bool linux_console = in.take() % 4 == 0;
                 if (linux_console) {
                     gap = any_gap();
@@ -188,39 +272,47 @@ void check_split_keys(std::string_view data) {
                 }
                 std::size_t count = in.take() % 16;
                 if (in.take() % 8 == 0) count *= 700;
+                bool digits_only = !linux_console;
+                unsigned number = 0;
                 for (std::size_t i = 0; i < count; ++i) {
                     if (i % 512 == 0) gap = any_gap();
-                    send(static_cast<unsigned char>(0x20 + in.take() % 0x20));
+                    auto byte = static_cast<unsigned char>(0x20 + in.take() % 0x20);
+                    digits_only = digits_only && byte >= '0' && byte <= '9' && number * 10 + (byte - '0') <= 999;
+                    if (digits_only) number = number * 10 + (byte - '0');
+                    send(byte);
                 }
                 auto final_byte = static_cast<unsigned char>(0x40 + in.take() % 0x3F);
-                if (!linux_console && count == 0 && final_byte == '[') final_byte = 'D';
+                // CSI [ (the Linux console's), CSI M (a mouse report) and
+                // CSI 200 ~ (a paste) are made below.
+                if (!linux_console && count == 0 && (final_byte == '[' || final_byte == 'M')) final_byte = 'D';
+                if (final_byte == '~' && digits_only && number == 200) final_byte = 'D';
                 gap = any_gap();
                 send(final_byte);
                 expected += '#';
                 break;
             }
-            case 2: {  // SS3 and the byte that names the key
-                if (form == 0) {
-                    send(0x1B);
-                    gap = short_gap();
-                    send('O');
-                } else if (form == 1) {
-                    send(0x8F);
-                } else {
-                    send(0xC2);
-                    gap = short_gap();
-                    send(0x8F);
-                }
+            case 2: {  // SS3 and the byte that names the key, or parameters first
+                send_ss3(form);
                 unsigned char byte = in.take();
-                if (byte == 0x1B || byte == 0x9B || byte == 0x8F) byte = 'Q';
+                if (in.take() % 2 == 0) byte = static_cast<unsigned char>(0x20 + byte % 0x20);
+                if (byte == 0x1B || is_introducer(byte)) byte = 'Q';
                 gap = any_gap();
                 send(byte);
+                // Parameters (Shift-F2 as ESC O 2 Q): up to the final byte.
+                if (byte >= 0x20 && byte <= 0x3F) {
+                    for (std::size_t i = in.take() % 4; i > 0; --i) {
+                        gap = any_gap();
+                        send(static_cast<unsigned char>(0x20 + in.take() % 0x20));
+                    }
+                    gap = any_gap();
+                    send(static_cast<unsigned char>(0x40 + in.take() % 0x3F));
+                }
                 expected += '#';
                 break;
             }
             case 3: {  // Alt and a key
                 auto byte = static_cast<unsigned char>(in.take() % 0x80);
-                if (byte == 0x1B || byte == '[' || byte == 'O') byte = 'd';
+                if (byte == 0x1B || opens_after_escape(byte)) byte = 'd';
                 send(0x1B);
                 gap = short_gap();
                 send(byte);
@@ -263,9 +355,48 @@ void check_split_keys(std::string_view data) {
                 break;
             case 8: {  // a byte that is no key of its own making: stray, or never in UTF-8
                 unsigned char byte = form == 0 ? continuation() : form == 1 ? 0xC0 + in.take() % 2 : 0xF5 + in.take() % 0x0B;
-                if (byte == 0x9B || byte == 0x8F) byte = 0x80;
+                if (is_introducer(byte)) byte = 0x80;
                 send(byte);
                 expected += '#';
+                break;
+            }
+            case 9:  // a control string, letters inside
+                send_control_string(form);
+                break;
+            case 10: {  // an old-style mouse report: CSI M and three characters
+                send_csi(form);
+                gap = any_gap();
+                send('M');
+                for (int i = 0; i < 3; ++i) {
+                    gap = any_gap();
+                    unsigned char byte = in.take();
+                    if (in.take() % 2 == 0) {
+                        send_character(false, false);  // the UTF-8 form's
+                        continue;
+                    }
+                    if (byte == 0x1B || (byte >= 0xC2 && byte <= 0xF4)) byte = 'D';
+                    send(byte);  // the old form's, any byte but ESC
+                }
+                expected += '#';
+                break;
+            }
+            case 11: {  // a paste: anything up to ESC [201~, with no time limit
+                send_csi(form);
+                for (unsigned char byte : std::string_view("200~")) {
+                    gap = any_gap();
+                    send(byte);
+                }
+                std::size_t count = in.take() % 32;
+                if (in.take() % 8 == 0) count *= 300;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (i % 512 == 0) gap = any_gap();
+                    unsigned char byte = in.take();
+                    send(byte == '~' ? 'q' : byte);  // never the end mark
+                }
+                for (unsigned char byte : std::string_view("\x1b[201~")) {
+                    gap = any_gap();
+                    send(byte);
+                }
                 break;
             }
         }

@@ -21,6 +21,10 @@ struct memory_screen {
     bool window_defined = false;
     std::string keys;
     std::size_t next_key = 0;
+    std::size_t resize_after = std::string::npos;
+    console_size new_size{screen_rows, screen_columns};
+    bool review_over = false;
+    bool closes_at_exit = false;
 };
 memory_screen screen;
 
@@ -59,7 +63,17 @@ int memory_console_cursor_row() { return screen.row; }
 int memory_console_cursor_column() { return screen.column; }
 int memory_console_keys_read() { return static_cast<int>(screen.next_key); }
 
-std::optional<console_size> output_terminal_size() { return console_size{screen_rows, screen_columns}; }
+void memory_console_resize_after(int keys_read, console_size size) {
+    screen.resize_after = static_cast<std::size_t>(keys_read);
+    screen.new_size = size;
+}
+
+void memory_console_closes_at_exit() { screen.closes_at_exit = true; }
+
+std::optional<console_size> output_terminal_size() {
+    if (screen.next_key >= screen.resize_after) return screen.new_size;
+    return console_size{screen_rows, screen_columns};
+}
 bool page_fits(console_size size) { return size.rows >= least_rows && size.columns >= least_columns; }
 void terminal_start() {}
 text_charset console_charset() { return text_charset::ascii; }
@@ -103,10 +117,17 @@ void console_print(std::string_view text) {
 }
 
 key console_read_key() {
-    if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
-    auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
-    // A byte above 0x7F stands for a key that is not a character.
-    return {code < 0x80 ? key_kind::character : key_kind::other, code};
+    for (;;) {
+        if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
+        bool too_small = !page_fits(*output_terminal_size()) && !screen.review_over;
+        auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
+        // A byte above 0x7F stands for a key that is not a character.
+        key pressed{code < 0x80 ? key_kind::character : key_kind::other, code};
+        if (!too_small || key_acts_while_too_small(pressed)) return pressed;
+    }
 }
+
+void console_end_review() { screen.review_over = true; }
+bool console_closes_at_exit() { return screen.closes_at_exit; }
 
 void end_program(int status) { std::exit(status); }

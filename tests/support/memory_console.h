@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "review/terminal.h"
+
 // Starts a fresh screen, all blank, and the keys to be read, one byte each;
 // after them key input has ended.
 void memory_console_reset(const std::string& keys);
@@ -18,3 +20,11 @@ int memory_console_cursor_column();
 
 // How many keys have been read.
 int memory_console_keys_read();
+
+// From the moment `keys_read` keys have been read, the console reports
+// `size`; while that is too small for the page only the keys that act
+// while too small are taken, until the review is over.
+void memory_console_resize_after(int keys_read, console_size size);
+
+// Makes console_closes_at_exit true, as for a console window of its own.
+void memory_console_closes_at_exit();

@@ -1,0 +1,160 @@
+// What a terminal sends by itself, with letters inside: replies in control
+// strings, old-style mouse reports, SS3 with parameters, pastes. None of it
+// acts, through a pipe, on a pseudo-terminal, or split with a long pause;
+// and a real d right after it deletes exactly one file. On the first version
+// each of these deleted, faked out, continued or quit.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/program_under_test.h"
+#include "support/temp_station.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+struct terminal_sent {
+    const char* name;
+    std::string bytes;
+    std::size_t split;  // the worst place to cut it: the bytes before it come first
+    // Wine's console host, on a pseudo-terminal, decodes the terminal's bytes
+    // as UTF-8 and gives U+FFFD for a raw C1 byte, and it takes the paste
+    // marks itself (passing on only empty key events): the letters inside
+    // then reach tomrix.exe as typed keys, which nothing can tell apart.
+    bool reaches_a_wine_console = true;
+};
+
+const terminal_sent terminal_sent_rows[] = {
+    {"osc_reply_st", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\", 1},
+    {"osc_reply_bel", "\x1b]11;rgb:1d1d/2020/2121\x07", 1},
+    {"dcs_reply", "\x1bP1+r636f6c73=3830\x1b\\", 1},
+    {"apc", "\x1b_CDFQ cdfq\x1b\\", 1},
+    {"pm", "\x1b^CDFQ cdfq\x1b\\", 1},
+    {"sos", "\x1bXCDFQ cdfq\x1b\\", 1},
+    {"osc_8bit", "\x9d" "CDFQ cdfq\x9c", 1, false},
+    {"dcs_8bit", "\x90" "CDFQ cdfq\x9c", 1, false},
+    {"apc_8bit", "\x9f" "CDFQ cdfq\x9c", 1, false},
+    {"pm_8bit", "\x9e" "CDFQ cdfq\x9c", 1, false},
+    {"sos_8bit", "\x98" "CDFQ cdfq\x9c", 1, false},
+    {"osc_utf8", "\xc2\x9d" "CDFQ cdfq\xc2\x9c", 2},
+    {"dcs_utf8", "\xc2\x90" "CDFQ cdfq\xc2\x9c", 2},
+    {"apc_utf8", "\xc2\x9f" "CDFQ cdfq\xc2\x9c", 2},
+    {"pm_utf8", "\xc2\x9e" "CDFQ cdfq\xc2\x9c", 2},
+    {"sos_utf8", "\xc2\x98" "CDFQ cdfq\xc2\x9c", 2},
+    {"osc_title_holding_c5_9c", "\x1b]2;\xc5\x9c" "CDFQ\x07", 5},
+    // X10 clicks at the columns of C, D, F and Q (32 + column), Shift-wheel
+    // (button byte d), and a UTF-8 report whose row is D (row 36).
+    {"mouse_click_column_35", "\x1b[M C*", 3},
+    {"mouse_click_column_36", "\x1b[M D*", 3},
+    {"mouse_click_column_38", "\x1b[M F*", 4},
+    {"mouse_click_column_49", "\x1b[M Q*", 3},
+    {"mouse_shift_wheel", "\x1b[Md**", 3},
+    {"mouse_utf8_row_36", "\x1b[M \xc3\x80" "D", 5},
+    {"ss3_shift_f2", "\x1bO2Q", 3},
+    {"ss3_ctrl_left", "\x1bO1;5D", 4},
+    {"paste", "\x1b[200~CDFQ cdfq\r\x1b[201~", 6, false},
+    {"paste_end_mark_cut", "\x1b[200~CDFQ cdfq\r\x1b[201~", 19, false},
+};
+
+void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
+
+const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL"};
+
+class terminal_sent_test : public temp_station, public ::testing::WithParamInterface<terminal_sent> {
+protected:
+    void SetUp() override {
+        temp_station::SetUp();
+        for (const std::string& hole_list : hole_lists) {
+            write(hole_list, hole_text);
+            write(hole_list.substr(0, 4) + ".ACT", "partial");
+        }
+    }
+
+    // Exactly one hole list is gone, with its act file; nothing else changed.
+    void expect_one_deleted() {
+        std::set<std::string> left = names();
+        int deleted = 0;
+        for (const std::string& hole_list : hole_lists) {
+            std::string act = hole_list.substr(0, 4) + ".ACT";
+            bool gone = left.erase(hole_list) == 0;
+            EXPECT_EQ(left.erase(act) == 0, gone) << hole_list;
+            deleted += gone ? 1 : 0;
+        }
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(left, std::set<std::string>{}) << "files made";
+    }
+
+    int hole_lists_left() {
+        int left = 0;
+        for (const std::string& hole_list : hole_lists) left += exists(hole_list) ? 1 : 0;
+        return left;
+    }
+};
+
+using terminal_sent_through_a_pipe = terminal_sent_test;
+
+TEST_P(terminal_sent_through_a_pipe, acts_not) {
+    program_result run = run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, GetParam().bytes + "d"}}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
+    expect_one_deleted();
+}
+
+// The bytes before the worst place, a pause of 1.4 s (past the second that
+// tells a lone ESC, so the wait is the behaviour under test), the rest.
+using terminal_sent_split = terminal_sent_test;
+
+TEST_P(terminal_sent_split, acts_not_after_a_long_pause) {
+    const terminal_sent& row = GetParam();
+    program_result run = run_with_keys(
+        TOMRIX_BINARY, dir, "",
+        {.keys_after_prompt = {{0, row.bytes.substr(0, row.split)}, {1400, row.bytes.substr(row.split)}, {0, "d"}}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
+    expect_one_deleted();
+}
+
+// On a pseudo-terminal, under wine for the Windows build (its console host
+// turns the bytes into console key events).
+using terminal_sent_on_a_terminal = terminal_sent_test;
+
+TEST_P(terminal_sent_on_a_terminal, acts_not) {
+    bool wine = platform_under_test() == "windows";
+    session_options options;
+    if (wine) options.passed_through = {"WINEPREFIX", "WINEDEBUG", "HOME"};
+    const int start_ms = wine ? 30000 : 5000;
+    const int key_ms = wine ? 10000 : 5000;
+    if (wine && !GetParam().reaches_a_wine_console) GTEST_SKIP() << "wine's console host changes it";
+    terminal_session session(TOMRIX_BINARY, dir, options);
+    ASSERT_TRUE(session.wait_for_menu(start_ms)) << session.raw_output;
+    // Wine's console host takes the terminal out of its line modes only once
+    // the program waits for a key.
+    ASSERT_TRUE(session.wait_until([&] { return raw_modes(session.current_modes()); }, key_ms));
+    session.send(GetParam().bytes + "d");
+    ASSERT_TRUE(session.wait_until([&] { return hole_lists_left() < 3; }, key_ms));
+    ASSERT_TRUE(session.wait_for_keys_read(key_ms));
+    session.send("q");
+    ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:", key_ms)) << session.raw_output;
+    // Alone on the console wine made for it, the tally waits for a key.
+    if (wine) {
+        ASSERT_TRUE(session.wait_for_text(23, "Hit any key", key_ms));
+        session.send("x");
+    }
+    EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
+    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    expect_one_deleted();
+}
+
+auto row_name = [](const auto& row) { return std::string(row.param.name); };
+INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_through_a_pipe, ::testing::ValuesIn(terminal_sent_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_split, ::testing::ValuesIn(terminal_sent_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_on_a_terminal, ::testing::ValuesIn(terminal_sent_rows), row_name);
+
+}  // namespace
