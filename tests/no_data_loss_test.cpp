@@ -3,7 +3,6 @@
 //
 // TOMRIX_PROPERTY_SEED and TOMRIX_PROPERTY_SESSIONS replay a failing session:
 // the failure message names its seed.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +66,14 @@ bool is_deletable(const station& s, const std::string& name) {
 
 std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
 
+// The file number the model reads in a base name: its leading hexadecimal
+// digits; none when it begins with none.
+std::optional<unsigned long> file_number_of(const std::string& name) {
+    std::string base = base_of(name);
+    if (!std::isxdigit(static_cast<unsigned char>(base[0]))) return std::nullopt;
+    return std::strtoul(base.c_str(), nullptr, 16);
+}
+
 // The companion (act or dummy file) of hole list `base` among the entries
 // seen at `snapshot`: the same name in any letter case, the exact spelling
 // first. Where another hole list's base differs from `base` only in case,
@@ -107,8 +114,8 @@ struct tallies {
     bool operator==(const tallies&) const = default;
 };
 
-// Plays the key script over the pages, in the order the directory yields
-// the hole lists, and returns what the station and the tallies become.
+// Plays the key script over the pages, in the walk's order, and returns
+// what the station and the tallies become.
 struct model_run {
     station now;
     station snapshot;  // as the walk began
@@ -153,7 +160,7 @@ struct model_run {
     // False when the page ended the run (Q).
     bool review(const std::string& hole) {
         std::string base = hole.substr(0, hole.find('.'));
-        if (!std::isxdigit(static_cast<unsigned char>(base[0]))) return true;
+        if (!file_number_of(hole)) return true;
         switch (choose()) {
             case key_meaning::q: return false;
             case key_meaning::c: ++counted.continued; break;
@@ -261,21 +268,18 @@ station read_back(const std::string& dir) {
     return entries;
 }
 
-// The hole lists in the order the directory yields them, as the walk sees
-// them. Wine yields names in order regardless of case, then of spelling.
+// The hole lists in the order the walk reviews them: by file number, then
+// name, names without a number last.
 std::vector<std::string> hole_lists_in_order(const std::string& dir, const station& entries) {
     std::vector<std::string> names;
-    DIR* directory = opendir(dir.c_str());
-    while (const dirent* e = readdir(directory)) {
-        std::string name = e->d_name;
+    for (const std::string& name : directory_names(dir)) {
         if (is_normal_name(name, "HOL") && is_regular(entries, name)) names.push_back(name);
     }
-    closedir(directory);
-    if (on_windows()) {
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return std::pair(upper(a), a) < std::pair(upper(b), b);
-        });
-    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::optional<unsigned long> x = file_number_of(a), y = file_number_of(b);
+        if (x.has_value() != y.has_value()) return x.has_value();
+        return std::pair(x, a) < std::pair(y, b);
+    });
     return names;
 }
 
@@ -404,7 +408,7 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         for (const std::string& name : names) {
             std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
             std::string base = hole ? base_of(*hole) : "";
-            if (!hole || !std::isxdigit(static_cast<unsigned char>(base[0]))) {
+            if (!hole || !file_number_of(*hole)) {
                 all_done = false;
                 continue;
             }

@@ -99,11 +99,20 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--format=json"}, 2, empty, "tomrix: --format needs --list\n" + try_help},
         {{"--list", "--format=csv"}, 2, empty,
          "tomrix: unknown format 'csv' (text, tsv or json)\n" + try_help},
-        {{"--delete"}, 2, empty, "tomrix: --delete needs at least one NAME\n" + try_help},
-        {{"--fake-out"}, 2, empty, "tomrix: --fake-out needs at least one NAME\n" + try_help},
+        {{"--delete"}, 2, empty, "tomrix: --delete needs at least one NAME (or --older-than)\n" + try_help},
+        {{"--fake-out"}, 2, empty, "tomrix: --fake-out needs at least one NAME (or --older-than)\n" + try_help},
+        {{"--fake-out", "--older-than=30", "1A2F"}, 2, empty,
+         "tomrix: --fake-out takes NAMEs or --older-than, not both\n" + try_help},
+        {{"--delete", "--older-than=-1"}, 2, empty,
+         "tomrix: --older-than needs a whole number of days (30 or 30d), not '-1'\n" + try_help},
+        {{"--older-than=1"}, 2, empty, "tomrix: --older-than needs --list, --delete or --fake-out\n" + try_help},
+        {{"--dry-run"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
+        {{"--list", "-n"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"-C"}, 2, empty, "tomrix: option '-C' needs an argument\n" + try_help},
-        {{"-C", "NOWHERE", "--list"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE'\n"},
-        {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE'\n"},
+        {{"-C", "NOWHERE", "--list"}, 1, empty,
+         "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
+        {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
+        {{"-C", "1A2F.HOL", "--list"}, 1, empty, "tomrix: cannot enter directory '1A2F.HOL': Not a directory\n"},
         {{"--list"}, 0, report_of(4, "NAME "), ""},
         {{"--format", "tsv", "--list"}, 0, report_of(4, "name\tname_exact\t"), ""},
         {{"--list", "--format=json"}, 0, report_of(5, "[\n  {\"name\": \"1A2F.HOL\""), ""},
@@ -323,8 +332,8 @@ TEST_F(options, report_rows_show_what_each_page_shows) {
                                                         " " + uploaded.substr(11, 5);
         EXPECT_EQ(shown, page.fields["time"]);
         EXPECT_EQ(row["name_exact"], key == "9C??" ? "no" : "yes");
-        // Only the files a page reads are dated.
-        EXPECT_EQ(row["modified"].size(), key == "NOTES" ? 0u : 20u);
+        // Every file is dated, a name without a number from its entry.
+        EXPECT_EQ(row["modified"].size(), 20u);
     }
 }
 
@@ -396,10 +405,10 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"delete a read-only hole list",
          [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "data"); }, {"--delete", "1A2F.HOL"}, 1,
          {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n",
-         "1A2F.HOL: Couldn't delete hole file!\n"},
+         "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"delete with a read-only act file",
          [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "data"); }, {"--delete", "1A2F"}, 1,
-         {{"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n", "1A2F.HOL: Couldn't delete .ACT file!\n"},
+         {{"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n", "1A2F.HOL: Couldn't delete .ACT file! (read-only)\n"},
         {"fake out makes an empty dummy", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          {"--fake-out", "1A2F"}, 0, {{"1A2F.DL", ""}}, "1A2F.HOL: faked out\n", ""},
         {"fake out keeps a DL file in another case",
@@ -408,10 +417,10 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"fake out where the DL name is a symbolic link",
          [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
          {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}},
-         "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file!\n"},
+         "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
         {"fake out a read-only hole list: the dummy stays",
          [] { read_only("1A2F.HOL"); }, {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"1A2F.DL", ""}},
-         "1A2F.HOL: faked out, not all deleted\n", "1A2F.HOL: Couldn't delete hole file!\n"},
+         "1A2F.HOL: faked out, not all deleted\n", "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"case twins: the exact base, with its own act file",
          [] { plain("AB.hol"); plain("ab.hol"); plain("AB.act", "upper"); plain("ab.act", "lower"); },
          {"--delete", "AB"}, 0, {{"ab.hol", h}, {"ab.act", "lower"}}, "AB.hol: deleted\n", ""},

@@ -195,16 +195,19 @@ TEST_F(station_files, delete_tells_missing_from_failed) {
     // Read-only holds even for the superuser, who could unlink it.
     const delete_case cases[] = {
         {"PLAIN.HOL", entry_kind::plain, delete_outcome::deleted},
-        {"LOCKED.HOL", entry_kind::read_only, delete_outcome::failed},
-        {"DIR.ACT", entry_kind::directory, delete_outcome::failed},
-        {"LINK.ACT", entry_kind::symbolic_link, delete_outcome::failed},
-        {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::failed},
-        {"SYSTEM.ACT", entry_kind::system, delete_outcome::failed},
+        {"LOCKED.HOL", entry_kind::read_only, delete_outcome::read_only},
+        {"DIR.ACT", entry_kind::directory, delete_outcome::not_regular},
+        {"LINK.ACT", entry_kind::symbolic_link, delete_outcome::not_regular},
+        {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::not_regular},
+        {"SYSTEM.ACT", entry_kind::system, delete_outcome::not_regular},
     };
     write("target", "keep");
     rows_left_out left_out;
     for (const auto& c : cases) {
         if (!left_out.lay_out_or_note(c.name, c.kind)) continue;
+        // The check before a dry run comes to what the deletion comes to.
+        EXPECT_EQ(check_delete(c.name), c.outcome) << c.name;
+        EXPECT_TRUE(exists(c.name)) << c.name;
         EXPECT_EQ(delete_file(c.name), c.outcome) << c.name;
         EXPECT_EQ(exists(c.name), c.outcome != delete_outcome::deleted) << c.name;
     }
@@ -267,9 +270,9 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
         {"1A2F.DL", std::nullopt, dummy_outcome::created},
         {"2B04.DL", entry_kind::plain, dummy_outcome::kept},
         {"3C15.DL", entry_kind::read_only, dummy_outcome::kept},
-        {"4D26.DL", entry_kind::directory, dummy_outcome::failed},
-        {"5E37.DL", entry_kind::symbolic_link, dummy_outcome::failed},
-        {"6F48.DL", entry_kind::dangling_link, dummy_outcome::failed},
+        {"4D26.DL", entry_kind::directory, dummy_outcome::not_regular},
+        {"5E37.DL", entry_kind::symbolic_link, dummy_outcome::not_regular},
+        {"6F48.DL", entry_kind::dangling_link, dummy_outcome::not_regular},
         {"7A59.DL", entry_kind::hidden, dummy_outcome::kept},
     };
     write("target", "keep");
@@ -277,8 +280,10 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     for (const auto& c : cases) {
         if (c.there && !left_out.lay_out_or_note(c.name, *c.there)) continue;
         std::string before = c.there ? read(c.name) : "";
+        EXPECT_EQ(check_dummy_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(exists(c.name), c.there.has_value()) << c.name;
         EXPECT_EQ(make_dummy_file(c.name), c.outcome) << c.name;
-        if (c.outcome != dummy_outcome::failed) {
+        if (c.outcome == dummy_outcome::created || c.outcome == dummy_outcome::kept) {
             EXPECT_EQ(read(c.name), before) << c.name;
         }
     }

@@ -78,11 +78,35 @@ TEST(text_report, every_row_fits_80_columns) {
             EXPECT_LE(columns_of(line) - 1, 80u) << line;
         }
     }
-    // The title takes what is left, one column per byte.
+    // The title takes what is left, one column per byte; a word too long
+    // for it is cut, and the cut marked.
     std::string bars;
-    for (int i = 0; i < 29; ++i) bars += "\u2502";
+    for (int i = 0; i < 26; ++i) bars += "\u2502";
     EXPECT_EQ(format_report_row(rows[0], report_format::text, text_charset::utf8, 86400 * 3),
-              "1A2F.HOL              95%      1 -2147483648    3d " + bars + "\n");
+              "1A2F.HOL              95%      1 -2147483648    3d " + bars + "...\n");
+}
+
+TEST(text_report, titles_are_cut_at_a_word_boundary) {
+    struct cut_case {
+        const char* title;
+        std::size_t room;
+        const char* shown;
+    };
+    const cut_case cases[] = {
+        {"Keplerian elements", 18, "Keplerian elements"},
+        {"Keplerian elements", 17, "Keplerian..."},
+        {"Keplerian elements", 12, "Keplerian..."},
+        {"Keplerian elements", 11, "Kepleria..."},
+        {"Orbital elements for AO-51", 22, "Orbital elements..."},
+        {"a  b   c", 7, "a  b..."},
+        {"Keplerian", 3, "..."},
+        {"Keplerian", 2, ".."},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+    }
 }
 
 TEST(text_report, says_what_each_row_is) {
