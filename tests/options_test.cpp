@@ -383,6 +383,20 @@ struct script_case {
     std::string errors;
 };
 
+// Every entry of the current directory with its bytes (through a link);
+// "<dir>" and "<fifo>" for those, which are never opened.
+std::map<std::string, std::string> entries_now() {
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : directory_names(".")) {
+        struct stat status {};
+        stat(name.c_str(), &status);
+        entries[name] = S_ISDIR(status.st_mode)    ? "<dir>"
+                        : S_ISFIFO(status.st_mode) ? "<fifo>"
+                                                   : read_whole_file(name);
+    }
+    return entries;
+}
+
 void plain(const std::string& name, const std::string& content = hole_text) {
     write_whole_file(name, content);
 }
@@ -441,6 +455,22 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "1?[2J.HOL: deleted\n?]0;x?: nothing done\n", "?]0;x?: no such hole list; nothing done\n"},
         {"a name that is an option, after --", [] { plain("-1.HOL"); }, {"--delete", "--", "-1"}, 0,
          {}, "-1.HOL: deleted\n", ""},
+        {"a directory and a FIFO named as hole lists",
+         [] { mkdir("1A2F.HOL", 0755); mkfifo("2B04.HOL", 0644); }, {"--delete", "1A2F", "2b04.hol"}, 1,
+         {{"1A2F.HOL", "<dir>"}, {"2B04.HOL", "<fifo>"}}, "1A2F: nothing done\n2b04.hol: nothing done\n",
+         "1A2F: not a regular file; nothing done\n2b04.hol: not a regular file; nothing done\n"},
+        {"a dry run says what would be done",
+         [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); read_only("2B04.HOL"); plain("3C15.HOL");
+              mkdir("3C15.DL", 0755); },
+         {"--fake-out", "-n", "1A2F", "2B04", "3C15"}, 1,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}, {"2B04.HOL", h}, {"3C15.HOL", h}, {"3C15.DL", "<dir>"}},
+         "1A2F.HOL: would fake out\n2B04.HOL: would fake out, not all deleted\n3C15.HOL: would not fake out\n",
+         "2B04.HOL: Couldn't delete hole file! (read-only)\n"
+         "3C15.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+        {"a dry run of deletion", [] { plain("1A2F.HOL"); read_only("2B04.HOL"); },
+         {"--delete", "--dry-run", "1A2F", "2B04", "FFFF"}, 1, {{"1A2F.HOL", h}, {"2B04.HOL", h}},
+         "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
+         "2B04.HOL: Couldn't delete hole file! (read-only)\nFFFF: no such hole list; nothing done\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,9 +480,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         EXPECT_EQ(result.exit_status, c.status);
         EXPECT_EQ(result.output, c.output);
         EXPECT_EQ(result.errors, c.errors);
-        std::map<std::string, std::string> after;
-        for (const std::string& name : names()) after[name] = read(name);
-        EXPECT_EQ(after, c.files_after);
+        EXPECT_EQ(entries_now(), c.files_after);
     }
 }
 

@@ -11,8 +11,9 @@ std::string parked_file_line(const parked_file& file, text_charset charset) {
         case parked_fate::name_taken:
             return parked + ": left by an interrupted run; " + name + " exists again, so it stays\n";
         case parked_fate::owner_running:
-            return parked + ": parked by process " + std::to_string(file.parts.process) +
-                   ", which is running; left until it ends\n";
+            // Its own run, still going, or a process that took its id since.
+            return parked + ": its process " + std::to_string(file.parts.process) +
+                   " still runs; left until it ends\n";
         case parked_fate::failed:
             return parked + ": left by an interrupted run; it could not be put back as " + name + "\n";
     }

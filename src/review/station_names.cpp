@@ -100,6 +100,7 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
 
 void finish_listing(station_listing& listing) {
     sort_by_file_number(listing.hole_lists);
+    std::sort(listing.parked.begin(), listing.parked.end());
     listing.hole_list_bases.clear();
     for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);

@@ -32,7 +32,7 @@ struct station_listing {
     // Entries named *.HOL that are not normal files (a directory, a FIFO, a
     // link), so that a script naming one can be told what it is.
     std::vector<std::string> odd_hole_lists;
-    // Regular files under a private name (see read_parked_name).
+    // Regular files under a private name (see read_parked_name), by name.
     std::vector<std::string> parked;
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
