@@ -515,36 +515,83 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
 }
 
 // The README's pipeline, as it stands there (its indented lines from
-// "cutoff=" to the one that ends in "--fake-out").
+// "cutoff=" to the one that ends in "--fake-out --").
 std::string readme_pipeline() {
     std::string readme = read_whole_file(TOMRIX_README);
+    const std::string last = "tomrix --fake-out --\n";
     std::size_t start = readme.find("    cutoff=");
-    std::size_t end = readme.find("tomrix --fake-out\n", start);
+    std::size_t end = readme.find(last, start);
     if (start == std::string::npos || end == std::string::npos) return "";
     std::string pipeline;
-    for (const std::string& line : split(readme.substr(start, end + 18 - start), '\n')) {
+    for (const std::string& line : split(readme.substr(start, end + last.size() - start), '\n')) {
         pipeline += line.substr(std::min<std::size_t>(4, line.size())) + "\n";
     }
     return pipeline;
 }
 
-// The pipeline the README gives: fake out what has been partial for a
-// month, leave the rest.
-TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
+// The README's cron command, with the station's path in it.
+std::string readme_cron_command(const std::string& station) {
+    std::string readme = read_whole_file(TOMRIX_README);
+    const std::string path = "/path/to/station";
+    std::size_t start = readme.find("    tomrix -C " + path + " ");
+    if (start == std::string::npos) return "";
+    std::string command = readme.substr(start + 4, readme.find('\n', start) - start - 4);
+    return command.replace(command.find(path), path.size(), "'" + station + "'");
+}
+
+// Hole lists of every age, a name that begins with "-", and a hidden
+// directory that such a name read as an option would enter.
+void lay_out_aged_station() {
     auto make = [&](const std::string& name, int days_old) {
-        write(name, hole_text);
+        write_whole_file(name, hole_text);
         timespec times[2];
         times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - days_old * 86400L;
         times[0].tv_nsec = times[1].tv_nsec = 0;
         ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
     };
     make("1A2F.HOL", 40);
-    write("1A2F.ACT", "partial");
+    write_whole_file("1A2F.ACT", "partial");
     make("2B04.HOL", 31);
     make("3C15.HOL", 2);
     make("NOTES.HOL", 90);
     make("4D\t26.HOL", 90);
-    write("PG.DIR", "");
+    make("-C.HOL", 60);
+    ASSERT_EQ(mkdir(".HOL", 0755), 0);
+    make(".HOL/5E37.HOL", 90);
+    write_whole_file("PG.DIR", "");
+}
+
+const std::set<std::string> month_faked_out = {"1A2F.DL",  "2B04.DL",    "-C.DL", "3C15.HOL",
+                                               "NOTES.HOL", "4D\t26.HOL", ".HOL",  "PG.DIR"};
+
+// The cron command the README gives: one command that fakes out what has
+// been partial for a month and touches nothing else.
+TEST_F(options, cron_command_fakes_out_what_is_a_month_old) {
+    lay_out_aged_station();
+    std::string command = readme_cron_command(dir);
+    ASSERT_NE(command.find("--older-than="), std::string::npos) << "no cron command in the README";
+    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
+    FILE* pipe = popen(("cd / && PATH='" + binary_dir + "':\"$PATH\" && " + command).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    std::string output;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // It acts on names as spelled on disk, so a name the report cannot show
+    // exactly (which the pipeline below must leave out) is selected too.
+    EXPECT_EQ(output, "4D?26.HOL: faked out\n1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
+    std::set<std::string> faked_out = month_faked_out;
+    faked_out.erase("4D\t26.HOL");
+    faked_out.insert("4D\t26.DL");
+    EXPECT_EQ(names(), faked_out);
+    EXPECT_EQ(directory_names(".HOL"), std::set<std::string>{"5E37.HOL"});
+}
+
+// The pipeline the README gives as an example of the tsv: the same
+// selection, safe for a name that begins with "-".
+TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
+    lay_out_aged_station();
     std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
     std::string pipeline = readme_pipeline();
     ASSERT_NE(pipeline.find("xargs -r"), std::string::npos) << "no pipeline in the README";
@@ -556,9 +603,9 @@ TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(output, "1A2F.HOL: faked out\n2B04.HOL: faked out\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.DL", "2B04.DL", "3C15.HOL", "NOTES.HOL", "4D\t26.HOL",
-                                              "PG.DIR"}));
+    EXPECT_EQ(output, "1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
+    EXPECT_EQ(names(), month_faked_out);
+    EXPECT_EQ(directory_names(".HOL"), std::set<std::string>{"5E37.HOL"});
 }
 
 // On a terminal, the modes that do not review take nothing of it: its
