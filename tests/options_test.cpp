@@ -529,6 +529,19 @@ std::string readme_pipeline() {
     return pipeline;
 }
 
+// Runs `command` in a shell with this build's tomrix first on PATH: its
+// standard output, and whether it exited with status 0.
+std::pair<std::string, bool> run_with_tomrix_on_path(const std::string& command) {
+    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
+    FILE* pipe = popen(("PATH='" + binary_dir + "':\"$PATH\" && " + command).c_str(), "r");
+    if (pipe == nullptr) return {"", false};
+    char buffer[4096];
+    std::string output;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {output, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
 // The README's cron command, with the station's path in it.
 std::string readme_cron_command(const std::string& station) {
     std::string readme = read_whole_file(TOMRIX_README);
@@ -570,14 +583,8 @@ TEST_F(options, cron_command_fakes_out_what_is_a_month_old) {
     lay_out_aged_station();
     std::string command = readme_cron_command(dir);
     ASSERT_NE(command.find("--older-than="), std::string::npos) << "no cron command in the README";
-    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
-    FILE* pipe = popen(("cd / && PATH='" + binary_dir + "':\"$PATH\" && " + command).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    std::string output;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto [output, succeeded] = run_with_tomrix_on_path("cd / && " + command);
+    EXPECT_TRUE(succeeded);
     // It acts on names as spelled on disk, so a name the report cannot show
     // exactly (which the pipeline below must leave out) is selected too.
     EXPECT_EQ(output, "4D?26.HOL: faked out\n1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
@@ -592,17 +599,10 @@ TEST_F(options, cron_command_fakes_out_what_is_a_month_old) {
 // selection, safe for a name that begins with "-".
 TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
     lay_out_aged_station();
-    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
     std::string pipeline = readme_pipeline();
     ASSERT_NE(pipeline.find("xargs -r"), std::string::npos) << "no pipeline in the README";
-    std::string command = "cd '" + dir + "' && PATH='" + binary_dir + "':\"$PATH\" && " + pipeline;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    std::string output;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto [output, succeeded] = run_with_tomrix_on_path("cd '" + dir + "' && " + pipeline);
+    EXPECT_TRUE(succeeded);
     EXPECT_EQ(output, "1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
     EXPECT_EQ(names(), month_faked_out);
     EXPECT_EQ(directory_names(".HOL"), std::set<std::string>{"5E37.HOL"});

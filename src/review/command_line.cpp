@@ -233,12 +233,13 @@ command_line parse_command_line(int argc, char** argv, text_charset charset) {
 }
 
 std::string usage_text() {
-    return "Usage: tomrix [-C DIR]                        review each partly received file\n"
+    return "Usage: tomrix [-C DIR]                    review each partly received file\n"
            "       tomrix [-C DIR] --list [--format=F] [--older-than=DAYS]\n"
-           "                                             report them all, touching nothing\n"
-           "       tomrix [-C DIR] --delete [-n] -- NAME...     do what D does on their pages\n"
-           "       tomrix [-C DIR] --fake-out [-n] -- NAME...   do what F does on their pages\n"
-           "       tomrix [-C DIR] --delete|--fake-out [-n] --older-than=DAYS\n"
+           "                                          report them, touching nothing\n"
+           "       tomrix [-C DIR] --delete [-n] (-- NAME... | --older-than=DAYS)\n"
+           "                                          do what D does on their pages\n"
+           "       tomrix [-C DIR] --fake-out [-n] (-- NAME... | --older-than=DAYS)\n"
+           "                                          do what F does on their pages\n"
            "\n"
            "  -C, --directory=DIR    work in DIR, as if started there\n"
            "      --list             one line per hole list, ordered by file number\n"

@@ -159,19 +159,40 @@ station_listing list_station() {
     return listing;
 }
 
+namespace {
+
+// The entry open as `file` for deletion, as deletion would find it:
+// deleted when it may be deleted.
+delete_outcome deletion_check(HANDLE file, const std::string& name) {
+    std::optional<DWORD> attributes = disk_attributes(file);
+    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
+    if (spelled == false) return delete_outcome::missing;  // only another spelling is there
+    return spelled == true ? deletability(*attributes) : delete_outcome::failed;
+}
+
+HANDLE open_for_deletion(const std::string& name) {
+    return open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+// Why open_for_deletion failed: a directory cannot be opened so at all.
+delete_outcome unopened_for_deletion(const std::string& name) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return delete_outcome::not_regular;
+    }
+    return failure_of(error);
+}
+
+}  // namespace
+
 // Opened once, with delete access and without sharing deletion, so that no
 // other process can rename or delete the file meanwhile: the file whose
 // attributes are checked through the handle is the file deleted through it.
 delete_outcome delete_file(const std::string& name) {
-    HANDLE file = open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (file == INVALID_HANDLE_VALUE) return failure_of(GetLastError());
-    std::optional<DWORD> attributes = disk_attributes(file);
-    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
-    if (spelled == false) {
-        CloseHandle(file);
-        return delete_outcome::missing;  // only another spelling is there
-    }
-    delete_outcome outcome = spelled == true ? deletability(*attributes) : delete_outcome::failed;
+    HANDLE file = open_for_deletion(name);
+    if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
+    delete_outcome outcome = deletion_check(file, name);
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (outcome == delete_outcome::deleted &&
         !SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
@@ -182,15 +203,12 @@ delete_outcome delete_file(const std::string& name) {
     return outcome;
 }
 
-// The same opening and checks as delete_file, without the deletion.
 delete_outcome check_delete(const std::string& name) {
-    HANDLE file = open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (file == INVALID_HANDLE_VALUE) return failure_of(GetLastError());
-    std::optional<DWORD> attributes = disk_attributes(file);
-    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
+    HANDLE file = open_for_deletion(name);
+    if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
+    delete_outcome outcome = deletion_check(file, name);
     CloseHandle(file);
-    if (spelled == false) return delete_outcome::missing;
-    return spelled == true ? deletability(*attributes) : delete_outcome::failed;
+    return outcome;
 }
 
 std::string set_aside_name(const std::string& name) {
