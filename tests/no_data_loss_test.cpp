@@ -557,6 +557,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         }
         EXPECT_TRUE(path_exists(dir + "/.HOL/1234.HOL")) << "a hidden directory's file was touched";
         if (c.names) {
+            std::erase(result.output, '\r');  // Windows ends its lines with CR LF
             std::vector<std::string> lines;
             std::size_t start = 0;
             for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -113,7 +113,9 @@ TEST_F(script_failures, running_out_of_descriptors_fails_the_report) {
         if (starved.exit_status != 127) break;  // the loader found no descriptor
     }
     EXPECT_EQ(starved.exit_status, 1);
-    EXPECT_EQ(starved.errors,
+    // The first line: a sanitizer's leak check, short of descriptors too,
+    // may add its own after it.
+    EXPECT_EQ(starved.errors.substr(0, starved.errors.find('\n') + 1),
               "tomrix: 1A2F.HOL: can't open it: the program ran out of file descriptors or memory\n");
     EXPECT_EQ(starved.output.find("unreadable"), std::string::npos) << starved.output;
 
