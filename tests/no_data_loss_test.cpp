@@ -442,7 +442,7 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1) << result.output << result.errors;
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
                   static_cast<long>(names.size()))
-            << result.output;
+            << result.output << result.errors;
         for (const auto& [name, e] : model.now) {
             EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
         }
