@@ -9,14 +9,14 @@ namespace {
 
 enum class option_id { help, version, directory, list, format, delete_files, fake_out, older_than, dry_run };
 
-struct option_spec {
+struct option_entry {
     const char* long_name;
     char short_name;  // '\0': none
     bool takes_argument;
     option_id id;
 };
 
-const option_spec option_specs[] = {
+const option_entry option_table[] = {
     {"help", 'h', false, option_id::help},
     {"version", '\0', false, option_id::version},
     {"directory", 'C', true, option_id::directory},
@@ -44,14 +44,14 @@ std::string quoted(std::string_view text, text_charset charset) {
 
 // The long option `word` (without "--") names: spelled out, or the only one
 // it abbreviates. `ambiguous` is set when it abbreviates more than one.
-const option_spec* long_option_named(std::string_view word, bool& ambiguous) {
-    const option_spec* found = nullptr;
+const option_entry* long_option_named(std::string_view word, bool& ambiguous) {
+    const option_entry* found = nullptr;
     int prefixed = 0;
-    for (const option_spec& spec : option_specs) {
-        std::string_view name = spec.long_name;
-        if (name == word) return &spec;
+    for (const option_entry& entry : option_table) {
+        std::string_view name = entry.long_name;
+        if (name == word) return &entry;
         if (name.substr(0, word.size()) == word) {
-            found = &spec;
+            found = &entry;
             ++prefixed;
         }
     }
@@ -59,9 +59,9 @@ const option_spec* long_option_named(std::string_view word, bool& ambiguous) {
     return prefixed == 1 ? found : nullptr;
 }
 
-const option_spec* short_option_named(char letter) {
-    for (const option_spec& spec : option_specs) {
-        if (spec.short_name != '\0' && spec.short_name == letter) return &spec;
+const option_entry* short_option_named(char letter) {
+    for (const option_entry& entry : option_table) {
+        if (entry.short_name != '\0' && entry.short_name == letter) return &entry;
     }
     return nullptr;
 }
@@ -118,21 +118,21 @@ void read_long_option(const std::string& word_and_argument, argument_reader& rea
     std::size_t equals = word_and_argument.find('=');
     std::string word = word_and_argument.substr(0, equals);
     bool ambiguous = false;
-    const option_spec* spec = long_option_named(std::string_view(word).substr(2), ambiguous);
-    if (spec == nullptr) {
+    const option_entry* entry = long_option_named(std::string_view(word).substr(2), ambiguous);
+    if (entry == nullptr) {
         given.error = ambiguous ? "tomrix: option " + quoted(word, charset) + " is ambiguous\n"
                                 : "tomrix: unknown option " + quoted(word, charset) + "\n";
         return;
     }
-    std::string shown_word = std::string("--") + spec->long_name;
-    if (!spec->takes_argument && equals != std::string::npos) {
+    std::string shown_word = std::string("--") + entry->long_name;
+    if (!entry->takes_argument && equals != std::string::npos) {
         given.error = "tomrix: option " + quoted(shown_word, charset) + " takes no argument\n";
-    } else if (spec->takes_argument && equals != std::string::npos) {
-        take_option(spec->id, word_and_argument.substr(equals + 1), charset, given, command);
-    } else if (spec->takes_argument && !reader.more()) {
+    } else if (entry->takes_argument && equals != std::string::npos) {
+        take_option(entry->id, word_and_argument.substr(equals + 1), charset, given, command);
+    } else if (entry->takes_argument && !reader.more()) {
         given.error = "tomrix: option " + quoted(word, charset) + " needs an argument\n";
     } else {
-        take_option(spec->id, spec->takes_argument ? reader.take() : "", charset, given, command);
+        take_option(entry->id, entry->takes_argument ? reader.take() : "", charset, given, command);
     }
 }
 
@@ -140,19 +140,19 @@ void read_long_option(const std::string& word_and_argument, argument_reader& rea
 void read_short_options(const std::string& cluster, argument_reader& reader, text_charset charset,
                         given_options& given, command_line& command) {
     for (std::size_t i = 1; i < cluster.size() && !given.error; ++i) {
-        const option_spec* spec = short_option_named(cluster[i]);
+        const option_entry* entry = short_option_named(cluster[i]);
         std::string shown = std::string("-") + cluster[i];
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             given.error = "tomrix: unknown option " + quoted(shown, charset) + "\n";
-        } else if (!spec->takes_argument) {
-            take_option(spec->id, "", charset, given, command);
+        } else if (!entry->takes_argument) {
+            take_option(entry->id, "", charset, given, command);
         } else if (i + 1 < cluster.size()) {
-            take_option(spec->id, cluster.substr(i + 1), charset, given, command);
+            take_option(entry->id, cluster.substr(i + 1), charset, given, command);
             return;
         } else if (!reader.more()) {
             given.error = "tomrix: option " + quoted(shown, charset) + " needs an argument\n";
         } else {
-            take_option(spec->id, reader.take(), charset, given, command);
+            take_option(entry->id, reader.take(), charset, given, command);
         }
     }
 }
