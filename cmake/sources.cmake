@@ -20,6 +20,7 @@ set(tomrix_review_sources
   ${tomrix_root}/src/review/hole_list_file.cpp
   ${tomrix_root}/src/review/page_facts.cpp
   ${tomrix_root}/src/review/file_actions.cpp
+  ${tomrix_root}/src/review/parked_files.cpp
   ${tomrix_root}/src/review/review_page.cpp
   ${tomrix_root}/src/review/summary.cpp
   ${tomrix_root}/src/review/file_walk.cpp

@@ -1,5 +1,5 @@
-// The command line as getopt_long reads it: modes, options in any order,
-// and every usage error worded.
+// The command line as the program's own parser reads it: modes, options
+// anywhere before "--", and every usage error worded.
 #include <gtest/gtest.h>
 
 #include "review/command_line.h"
@@ -45,6 +45,12 @@ TEST(command_line, modes_and_their_options) {
         {{"--list", "stray", "--help"}, m::help, f::text, "", "[stray]"},
         {{"--version", "--list", "--delete"}, m::version, f::text, "", ""},
         {{"--vers"}, m::version, f::text, "", ""},
+        // Options wherever they stand before "--"; after it, names.
+        {{"--delete", "--", "-C.HOL", "-d.HOL", "--", "-"}, m::delete_files, f::text, "", "[-C.HOL][-d.HOL][--][-]"},
+        {{"-", "--fake-out"}, m::fake_out, f::text, "", "[-]"},
+        {{"1A2F", "-nC", "d", "--fake-out"}, m::fake_out, f::text, "[d]", "[1A2F]"},
+        {{"--di=a", "--li", "--fo=tsv", "--older=7d"}, m::list, f::tsv, "[a]", ""},
+        {{"--directory", "--list", "--delete", "1"}, m::delete_files, f::text, "[--list]", "[1]"},
     };
     for (const auto& c : cases) {
         std::string line = joined(c.arguments);
@@ -55,6 +61,36 @@ TEST(command_line, modes_and_their_options) {
         EXPECT_EQ(joined(command.directories), c.directories) << line;
         EXPECT_EQ(joined(command.names), c.names) << line;
     }
+}
+
+TEST(command_line, selection_by_age_and_dry_run) {
+    struct age_case {
+        std::vector<std::string> arguments;
+        run_mode mode;
+        std::optional<int> days;
+        bool dry_run;
+    };
+    using m = run_mode;
+    const age_case cases[] = {
+        {{"--fake-out", "--older-than=30"}, m::fake_out, 30, false},
+        {{"--older-than", "30d", "--delete", "-n"}, m::delete_files, 30, true},
+        {{"--list", "--older-than=0"}, m::list, 0, false},
+        {{"--dry-run", "--delete", "1A2F"}, m::delete_files, std::nullopt, true},
+        {{"--delete", "1A2F"}, m::delete_files, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        command_line command = parse(c.arguments);
+        EXPECT_EQ(command.usage_error, std::nullopt) << joined(c.arguments);
+        EXPECT_EQ(command.mode, c.mode) << joined(c.arguments);
+        EXPECT_EQ(command.older_than_days, c.days) << joined(c.arguments);
+        EXPECT_EQ(command.dry_run, c.dry_run) << joined(c.arguments);
+    }
+    const std::pair<const char*, std::optional<int>> days[] = {
+        {"30", 30}, {"30d", 30}, {"0", 0}, {"007", 7}, {"999999", 999999}, {"1000000", std::nullopt},
+        {"", std::nullopt}, {"d", std::nullopt}, {"30dd", std::nullopt}, {"3 0", std::nullopt},
+        {"-1", std::nullopt}, {"30D", std::nullopt}, {"1e3", std::nullopt},
+    };
+    for (const auto& [text, value] : days) EXPECT_EQ(read_days(text), value) << text;
 }
 
 TEST(command_line, usage_errors_name_what_is_wrong) {
@@ -78,8 +114,22 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"--list", "--delete", "1A2F"}, "tomrix: --list cannot be given with --delete\n"},
         {{"--fake-out", "1A2F", "--list"}, "tomrix: --list cannot be given with --fake-out\n"},
         {{"--delete", "--fake-out", "1A2F"}, "tomrix: --delete and --fake-out exclude each other\n"},
-        {{"--delete"}, "tomrix: --delete needs at least one NAME\n"},
-        {{"--fake-out", "-C", "d"}, "tomrix: --fake-out needs at least one NAME\n"},
+        {{"--delete"}, "tomrix: --delete needs at least one NAME (or --older-than)\n"},
+        {{"--fake-out", "-C", "d"}, "tomrix: --fake-out needs at least one NAME (or --older-than)\n"},
+        {{"--fake-out", "--older-than=30", "1A2F"}, "tomrix: --fake-out takes NAMEs or --older-than, not both\n"},
+        {{"1A2F", "--delete", "--older-than", "3"}, "tomrix: --delete takes NAMEs or --older-than, not both\n"},
+        {{"--older-than=30"}, "tomrix: --older-than needs --list, --delete or --fake-out\n"},
+        {{"--older-than=", "--list"}, "tomrix: --older-than needs a whole number of days (30 or 30d), not ''\n"},
+        {{"--list", "--older-than=-3"}, "tomrix: --older-than needs a whole number of days (30 or 30d), not '-3'\n"},
+        {{"--list", "--older-than=3x"}, "tomrix: --older-than needs a whole number of days (30 or 30d), not '3x'\n"},
+        {{"--list", "--older-than=d"}, "tomrix: --older-than needs a whole number of days (30 or 30d), not 'd'\n"},
+        {{"--list", "--older-than=+3"}, "tomrix: --older-than needs a whole number of days (30 or 30d), not '+3'\n"},
+        {{"--list", "--older-than"}, "tomrix: option '--older-than' needs an argument\n"},
+        {{"-n"}, "tomrix: --dry-run needs --delete or --fake-out\n"},
+        {{"--list", "--dry-run"}, "tomrix: --dry-run needs --delete or --fake-out\n"},
+        {{"--dry-run=yes", "--delete", "1"}, "tomrix: option '--dry-run' takes no argument\n"},
+        {{"--de", "1", "--dr", "--o"}, "tomrix: option '--o' needs an argument\n"},
+        {{"--delete", "1", "-nx"}, "tomrix: unknown option '-x'\n"},
         {{"stray"}, "tomrix: unexpected argument 'stray'\n"},
         {{"--list", "1A2F"}, "tomrix: unexpected argument '1A2F'\n"},
         {{"--", "--help"}, "tomrix: unexpected argument '--help'\n"},

@@ -3,7 +3,7 @@
 //
 // TOMRIX_PROPERTY_SEED and TOMRIX_PROPERTY_SESSIONS replay a failing session:
 // the failure message names its seed.
-#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "support/program_run.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -67,6 +68,15 @@ bool is_deletable(const station& s, const std::string& name) {
 
 std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
 
+// The file number the model reads in a base name: its leading hexadecimal
+// digits after an optional sign, in 32 bits; none when there are none.
+std::optional<std::uint32_t> file_number_of(const std::string& name) {
+    std::string base = base_of(name);
+    std::size_t digits = !base.empty() && (base[0] == '-' || base[0] == '+') ? 1 : 0;
+    if (digits >= base.size() || !std::isxdigit(static_cast<unsigned char>(base[digits]))) return std::nullopt;
+    return static_cast<std::uint32_t>(std::strtoul(base.c_str(), nullptr, 16));
+}
+
 // The companion (act or dummy file) of hole list `base` among the entries
 // seen at `snapshot`: the exact spelling first, then the exact base with the
 // extension in any case, then the same name in any letter case. Where
@@ -111,8 +121,8 @@ struct tallies {
     bool operator==(const tallies&) const = default;
 };
 
-// Plays the key script over the pages, in the order the directory yields
-// the hole lists, and returns what the station and the tallies become.
+// Plays the key script over the pages, in the walk's order, and returns
+// what the station and the tallies become.
 struct model_run {
     station now;
     station snapshot;  // as the walk began
@@ -157,7 +167,7 @@ struct model_run {
     // False when the page ended the run (Q).
     bool review(const std::string& hole) {
         std::string base = hole.substr(0, hole.find('.'));
-        if (!std::isxdigit(static_cast<unsigned char>(base[0]))) return true;
+        if (!file_number_of(hole)) return true;
         switch (choose()) {
             case key_meaning::q: return false;
             case key_meaning::c: ++counted.continued; break;
@@ -265,21 +275,18 @@ station read_back(const std::string& dir) {
     return entries;
 }
 
-// The hole lists in the order the directory yields them, as the walk sees
-// them. Wine yields names in order regardless of case, then of spelling.
+// The hole lists in the order the walk reviews them: by file number, then
+// name, names without a number last.
 std::vector<std::string> hole_lists_in_order(const std::string& dir, const station& entries) {
     std::vector<std::string> names;
-    DIR* directory = opendir(dir.c_str());
-    while (const dirent* e = readdir(directory)) {
-        std::string name = e->d_name;
+    for (const std::string& name : directory_names(dir)) {
         if (is_normal_name(name, "HOL") && is_regular(entries, name)) names.push_back(name);
     }
-    closedir(directory);
-    if (on_windows()) {
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return std::pair(upper(a), a) < std::pair(upper(b), b);
-        });
-    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        std::optional<std::uint32_t> x = file_number_of(a), y = file_number_of(b);
+        if (x.has_value() != y.has_value()) return x.has_value();
+        return std::pair(x, a) < std::pair(y, b);
+    });
     return names;
 }
 
@@ -366,6 +373,29 @@ std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_
     return std::nullopt;
 }
 
+// Plays --delete or --fake-out on `names` over the model, as D or F on each
+// named page; true when every name was done in full. `acted_on` counts the
+// names that meant a page with a menu.
+bool play_script_action(model_run& model, const std::vector<std::string>& names, bool fake_out,
+                        unsigned long& acted_on) {
+    bool all_done = true;
+    for (const std::string& name : names) {
+        std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+        if (!hole || !file_number_of(*hole)) {
+            all_done = false;
+            continue;
+        }
+        ++acted_on;
+        std::string base = base_of(*hole);
+        if (!fake_out) {
+            all_done &= model.delete_hole_and_act(*hole, base);
+        } else {
+            all_done &= model.make_dummy(base) && model.delete_hole_and_act(*hole, base);
+        }
+    }
+    return all_done;
+}
+
 // Script actions are another way of acting: random stations and random
 // names, each carried out as D or F on its page would, against the model.
 TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
@@ -404,21 +434,7 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
             }
             names.push_back(name);
         }
-        bool all_done = true;
-        for (const std::string& name : names) {
-            std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
-            std::string base = hole ? base_of(*hole) : "";
-            if (!hole || !std::isxdigit(static_cast<unsigned char>(base[0]))) {
-                all_done = false;
-                continue;
-            }
-            ++acted_on;
-            if (!fake_out) {
-                all_done &= model.delete_hole_and_act(*hole, base);
-            } else {
-                all_done &= model.make_dummy(base) && model.delete_hole_and_act(*hole, base);
-            }
-        }
+        bool all_done = play_script_action(model, names, fake_out, acted_on);
 
         std::vector<std::string> arguments = {fake_out ? "--fake-out" : "--delete", "--"};
         arguments.insert(arguments.end(), names.begin(), names.end());
@@ -430,7 +446,7 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1) << result.output << result.errors;
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
                   static_cast<long>(names.size()))
-            << result.output;
+            << result.output << result.errors;
         for (const auto& [name, e] : model.now) {
             EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
         }
@@ -445,6 +461,120 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     std::printf("no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
                 "%lu sessions done in full\n",
                 sessions, first_seed, names_given, acted_on, done);
+}
+
+// Back-dates `name` by `days` (and a minute, so that "more than" holds).
+void back_date(const std::string& path, double days) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - static_cast<time_t>(days * 86400) - 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Command lines of the script actions on one station whose hole lists have
+// ages, each against the model: which hole lists the selection by age
+// picks, that a dry run leaves the station as it was byte for byte, that a
+// name beginning with "-" after "--" is a name, that POSIXLY_CORRECT
+// changes nothing, and that a usage error touches nothing.
+TEST(no_data_loss, script_command_lines_match_the_model) {
+    const std::pair<const char*, double> ages[] = {
+        {"1A2F.HOL", 40}, {"2B04.HOL", 31}, {"3C15.HOL", 2},   {"4D26.HOL", 29.9}, {"5e37.hol", 45},
+        {"NOTES.HOL", 90}, {"-C.HOL", 1},   {"-d.HOL", 1},     {"6F48.HOL", 60},   {"7A59.HOL", 0},
+    };
+    station entries;
+    for (const auto& [name, days] : ages) entries[name] = {entry_kind::file, hole_text};
+    entries["6F48.HOL"].kind = entry_kind::read_only_file;
+    entries["1A2F.ACT"] = {entry_kind::file, "partial"};
+    entries["5E37.ACT"] = {entry_kind::file, "partial, upper case"};
+    entries["-C.ACT"] = {entry_kind::file, "partial"};
+    entries["8B6A.HOL"] = {entry_kind::directory, ""};
+    entries[".HOL"] = {entry_kind::directory, ""};
+    entries["PG.DIR"] = {entry_kind::file, ""};
+
+    struct command_case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool posixly_correct;
+        // What the model plays: --fake-out or --delete on these names, or on
+        // the hole lists older than this many days; none: a usage error.
+        std::optional<std::vector<std::string>> names;
+        std::optional<int> older_than;
+    };
+    using names = std::vector<std::string>;
+    const command_case cases[] = {
+        {"fake out what is a month old", {"--fake-out", "--older-than=30"}, false, names{}, 30},
+        {"delete, days written with d", {"--older-than", "30d", "--delete"}, false, names{}, 30},
+        {"older than 0 days: all but the newest", {"--fake-out", "--older-than=0"}, false, names{}, 0},
+        {"older than a century: none", {"--delete", "--older-than=36500"}, false, names{}, 36500},
+        {"dry run of the month", {"--fake-out", "-n", "--older-than=30"}, false, names{}, 30},
+        {"dry run of names", {"--dry-run", "--delete", "--", "1A2F", "6F48", "8B6A"}, false,
+         names{"1A2F", "6F48", "8B6A"}, std::nullopt},
+        {"names that begin with -, after --", {"--fake-out", "--", "-C.HOL", "-d.HOL"}, false,
+         names{"-C.HOL", "-d.HOL"}, std::nullopt},
+        {"POSIXLY_CORRECT: options after a name", {"1A2F", "--delete", "3C15"}, true, names{"1A2F", "3C15"},
+         std::nullopt},
+        {"POSIXLY_CORRECT: a dry run after the names", {"--delete", "1A2F", "-n"}, true, names{"1A2F"},
+         std::nullopt},
+        {"POSIXLY_CORRECT: the age after the action", {"--fake-out", "--older-than=30"}, true, names{}, 30},
+        {"a name without --: -C takes it", {"--fake-out", "-C.HOL"}, false, std::nullopt, std::nullopt},
+        {"names and an age", {"--delete", "--older-than=30", "1A2F"}, false, std::nullopt, std::nullopt},
+        {"an age without an action", {"--older-than=30"}, false, std::nullopt, std::nullopt},
+        {"a negative age", {"--delete", "--older-than=-30"}, false, std::nullopt, std::nullopt},
+        {"an empty age", {"--fake-out", "--older-than="}, false, std::nullopt, std::nullopt},
+        {"a dry run without an action", {"-n", "--", "1A2F"}, false, std::nullopt, std::nullopt},
+        {"a dry run of the report", {"--list", "--dry-run"}, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = make_temp_dir();
+        lay_out(dir, entries);
+        write_whole_file(dir + "/.HOL/1234.HOL", hole_text);
+        for (const auto& [name, days] : ages) back_date(dir + "/" + name, days);
+        const std::map<std::string, std::string> before = station_snapshot(dir);
+
+        model_run model{read_back(dir), {}, {}, {}, 0, {}};
+        model.snapshot = model.now;
+        model.hole_lists = hole_lists_in_order(dir, model.now);
+        bool fake_out = std::find(c.arguments.begin(), c.arguments.end(), "--fake-out") != c.arguments.end();
+        bool dry_run = std::find(c.arguments.begin(), c.arguments.end(), "-n") != c.arguments.end() ||
+                       std::find(c.arguments.begin(), c.arguments.end(), "--dry-run") != c.arguments.end();
+        std::vector<std::string> acted = c.names.value_or(names{});
+        if (c.older_than) {
+            for (const std::string& hole : model.hole_lists) {
+                auto age = std::find_if(std::begin(ages), std::end(ages), [&](const auto& a) { return a.first == hole; });
+                // back_date adds a minute to each age.
+                bool older = age != std::end(ages) && age->second * 86400 + 60 > *c.older_than * 86400.0;
+                if (file_number_of(hole) && older) acted.push_back(hole);
+            }
+        }
+        unsigned long acted_on = 0;
+        bool all_done = play_script_action(model, acted, fake_out, acted_on);
+        if (dry_run || !c.names) model.now = model.snapshot;
+
+        if (c.posixly_correct) set_environment("POSIXLY_CORRECT", "1");
+        program_result result = run_with_arguments(TOMRIX_BINARY, dir, c.arguments);
+        if (c.posixly_correct) set_environment("POSIXLY_CORRECT", std::nullopt);
+        EXPECT_EQ(result.exit_status, !c.names ? 2 : all_done ? 0 : 1) << result.output << result.errors;
+        EXPECT_EQ(read_back(dir), model.now) << result.output << result.errors;
+        if (!c.names || dry_run) {
+            EXPECT_EQ(station_snapshot(dir), before) << "the station changed";
+        }
+        EXPECT_TRUE(path_exists(dir + "/.HOL/1234.HOL")) << "a hidden directory's file was touched";
+        if (c.names) {
+            std::erase(result.output, '\r');  // Windows ends its lines with CR LF
+            std::vector<std::string> lines;
+            std::size_t start = 0;
+            for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+                lines.push_back(result.output.substr(start, end - start));
+            }
+            ASSERT_EQ(lines.size(), acted.size()) << result.output;
+            for (const std::string& line : lines) {
+                bool nothing = line.size() > 14 && line.substr(line.size() - 14) == ": nothing done";
+                EXPECT_EQ(line.find(": would ") != std::string::npos, dry_run && !nothing) << line;
+            }
+        }
+        remove_tree(dir);
+    }
 }
 
 }  // namespace

@@ -99,11 +99,20 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--format=json"}, 2, empty, "tomrix: --format needs --list\n" + try_help},
         {{"--list", "--format=csv"}, 2, empty,
          "tomrix: unknown format 'csv' (text, tsv or json)\n" + try_help},
-        {{"--delete"}, 2, empty, "tomrix: --delete needs at least one NAME\n" + try_help},
-        {{"--fake-out"}, 2, empty, "tomrix: --fake-out needs at least one NAME\n" + try_help},
+        {{"--delete"}, 2, empty, "tomrix: --delete needs at least one NAME (or --older-than)\n" + try_help},
+        {{"--fake-out"}, 2, empty, "tomrix: --fake-out needs at least one NAME (or --older-than)\n" + try_help},
+        {{"--fake-out", "--older-than=30", "1A2F"}, 2, empty,
+         "tomrix: --fake-out takes NAMEs or --older-than, not both\n" + try_help},
+        {{"--delete", "--older-than=-1"}, 2, empty,
+         "tomrix: --older-than needs a whole number of days (30 or 30d), not '-1'\n" + try_help},
+        {{"--older-than=1"}, 2, empty, "tomrix: --older-than needs --list, --delete or --fake-out\n" + try_help},
+        {{"--dry-run"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
+        {{"--list", "-n"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"-C"}, 2, empty, "tomrix: option '-C' needs an argument\n" + try_help},
-        {{"-C", "NOWHERE", "--list"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE'\n"},
-        {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE'\n"},
+        {{"-C", "NOWHERE", "--list"}, 1, empty,
+         "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
+        {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
+        {{"-C", "1A2F.HOL", "--list"}, 1, empty, "tomrix: cannot enter directory '1A2F.HOL': Not a directory\n"},
         {{"--list"}, 0, report_of(4, "NAME "), ""},
         {{"--format", "tsv", "--list"}, 0, report_of(4, "name\tname_exact\t"), ""},
         {{"--list", "--format=json"}, 0, report_of(5, "[\n  {\"name\": \"1A2F.HOL\""), ""},
@@ -323,8 +332,8 @@ TEST_F(options, report_rows_show_what_each_page_shows) {
                                                         " " + uploaded.substr(11, 5);
         EXPECT_EQ(shown, page.fields["time"]);
         EXPECT_EQ(row["name_exact"], key == "9C??" ? "no" : "yes");
-        // Only the files a page reads are dated.
-        EXPECT_EQ(row["modified"].size(), key == "NOTES" ? 0u : 20u);
+        // Every file is dated, a name without a number from its entry.
+        EXPECT_EQ(row["modified"].size(), 20u);
     }
 }
 
@@ -374,6 +383,20 @@ struct script_case {
     std::string errors;
 };
 
+// Every entry of the current directory with its bytes (through a link);
+// "<dir>" and "<fifo>" for those, which are never opened.
+std::map<std::string, std::string> entries_now() {
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : directory_names(".")) {
+        struct stat status {};
+        stat(name.c_str(), &status);
+        entries[name] = S_ISDIR(status.st_mode)    ? "<dir>"
+                        : S_ISFIFO(status.st_mode) ? "<fifo>"
+                                                   : read_whole_file(name);
+    }
+    return entries;
+}
+
 void plain(const std::string& name, const std::string& content = hole_text) {
     write_whole_file(name, content);
 }
@@ -396,10 +419,10 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"delete a read-only hole list",
          [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "data"); }, {"--delete", "1A2F.HOL"}, 1,
          {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n",
-         "1A2F.HOL: Couldn't delete hole file!\n"},
+         "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"delete with a read-only act file",
          [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "data"); }, {"--delete", "1A2F"}, 1,
-         {{"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n", "1A2F.HOL: Couldn't delete .ACT file!\n"},
+         {{"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n", "1A2F.HOL: Couldn't delete .ACT file! (read-only)\n"},
         {"fake out makes an empty dummy", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          {"--fake-out", "1A2F"}, 0, {{"1A2F.DL", ""}}, "1A2F.HOL: faked out\n", ""},
         {"fake out keeps a DL file in another case",
@@ -408,10 +431,10 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"fake out where the DL name is a symbolic link",
          [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
          {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}},
-         "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file!\n"},
+         "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
         {"fake out a read-only hole list: the dummy stays",
          [] { read_only("1A2F.HOL"); }, {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"1A2F.DL", ""}},
-         "1A2F.HOL: faked out, not all deleted\n", "1A2F.HOL: Couldn't delete hole file!\n"},
+         "1A2F.HOL: faked out, not all deleted\n", "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"case twins: the exact base, with its own act file",
          [] { plain("AB.hol"); plain("ab.hol"); plain("AB.act", "upper"); plain("ab.act", "lower"); },
          {"--delete", "AB"}, 0, {{"ab.hol", h}, {"ab.act", "lower"}}, "AB.hol: deleted\n", ""},
@@ -432,6 +455,22 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "1?[2J.HOL: deleted\n?]0;x?: nothing done\n", "?]0;x?: no such hole list; nothing done\n"},
         {"a name that is an option, after --", [] { plain("-1.HOL"); }, {"--delete", "--", "-1"}, 0,
          {}, "-1.HOL: deleted\n", ""},
+        {"a directory and a FIFO named as hole lists",
+         [] { mkdir("1A2F.HOL", 0755); mkfifo("2B04.HOL", 0644); }, {"--delete", "1A2F", "2b04.hol"}, 1,
+         {{"1A2F.HOL", "<dir>"}, {"2B04.HOL", "<fifo>"}}, "1A2F: nothing done\n2b04.hol: nothing done\n",
+         "1A2F: not a regular file; nothing done\n2b04.hol: not a regular file; nothing done\n"},
+        {"a dry run says what would be done",
+         [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); read_only("2B04.HOL"); plain("3C15.HOL");
+              mkdir("3C15.DL", 0755); },
+         {"--fake-out", "-n", "1A2F", "2B04", "3C15"}, 1,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}, {"2B04.HOL", h}, {"3C15.HOL", h}, {"3C15.DL", "<dir>"}},
+         "1A2F.HOL: would fake out\n2B04.HOL: would fake out, not all deleted\n3C15.HOL: would not fake out\n",
+         "2B04.HOL: Couldn't delete hole file! (read-only)\n"
+         "3C15.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+        {"a dry run of deletion", [] { plain("1A2F.HOL"); read_only("2B04.HOL"); },
+         {"--delete", "--dry-run", "1A2F", "2B04", "FFFF"}, 1, {{"1A2F.HOL", h}, {"2B04.HOL", h}},
+         "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
+         "2B04.HOL: Couldn't delete hole file! (read-only)\nFFFF: no such hole list; nothing done\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,9 +480,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         EXPECT_EQ(result.exit_status, c.status);
         EXPECT_EQ(result.output, c.output);
         EXPECT_EQ(result.errors, c.errors);
-        std::map<std::string, std::string> after;
-        for (const std::string& name : names()) after[name] = read(name);
-        EXPECT_EQ(after, c.files_after);
+        EXPECT_EQ(entries_now(), c.files_after);
     }
 }
 
@@ -478,50 +515,97 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
 }
 
 // The README's pipeline, as it stands there (its indented lines from
-// "cutoff=" to the one that ends in "--fake-out").
+// "cutoff=" to the one that ends in "--fake-out --").
 std::string readme_pipeline() {
     std::string readme = read_whole_file(TOMRIX_README);
+    const std::string last = "tomrix --fake-out --\n";
     std::size_t start = readme.find("    cutoff=");
-    std::size_t end = readme.find("tomrix --fake-out\n", start);
+    std::size_t end = readme.find(last, start);
     if (start == std::string::npos || end == std::string::npos) return "";
     std::string pipeline;
-    for (const std::string& line : split(readme.substr(start, end + 18 - start), '\n')) {
+    for (const std::string& line : split(readme.substr(start, end + last.size() - start), '\n')) {
         pipeline += line.substr(std::min<std::size_t>(4, line.size())) + "\n";
     }
     return pipeline;
 }
 
-// The pipeline the README gives: fake out what has been partial for a
-// month, leave the rest.
-TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
+// Runs `command` in a shell with this build's tomrix first on PATH: its
+// standard output, and whether it exited with status 0.
+std::pair<std::string, bool> run_with_tomrix_on_path(const std::string& command) {
+    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
+    FILE* pipe = popen(("PATH='" + binary_dir + "':\"$PATH\" && " + command).c_str(), "r");
+    if (pipe == nullptr) return {"", false};
+    char buffer[4096];
+    std::string output;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {output, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// The README's cron command, with the station's path in it.
+std::string readme_cron_command(const std::string& station) {
+    std::string readme = read_whole_file(TOMRIX_README);
+    const std::string path = "/path/to/station";
+    std::size_t start = readme.find("    tomrix -C " + path + " ");
+    if (start == std::string::npos) return "";
+    std::string command = readme.substr(start + 4, readme.find('\n', start) - start - 4);
+    return command.replace(command.find(path), path.size(), "'" + station + "'");
+}
+
+// Hole lists of every age, a name that begins with "-", and a hidden
+// directory that such a name read as an option would enter.
+void lay_out_aged_station() {
     auto make = [&](const std::string& name, int days_old) {
-        write(name, hole_text);
+        write_whole_file(name, hole_text);
         timespec times[2];
         times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - days_old * 86400L;
         times[0].tv_nsec = times[1].tv_nsec = 0;
         ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
     };
     make("1A2F.HOL", 40);
-    write("1A2F.ACT", "partial");
+    write_whole_file("1A2F.ACT", "partial");
     make("2B04.HOL", 31);
     make("3C15.HOL", 2);
     make("NOTES.HOL", 90);
     make("4D\t26.HOL", 90);
-    write("PG.DIR", "");
-    std::string binary_dir = std::string(TOMRIX_BINARY).substr(0, std::string(TOMRIX_BINARY).rfind('/'));
+    make("-C.HOL", 60);
+    ASSERT_EQ(mkdir(".HOL", 0755), 0);
+    make(".HOL/5E37.HOL", 90);
+    write_whole_file("PG.DIR", "");
+}
+
+const std::set<std::string> month_faked_out = {"1A2F.DL",  "2B04.DL",    "-C.DL", "3C15.HOL",
+                                               "NOTES.HOL", "4D\t26.HOL", ".HOL",  "PG.DIR"};
+
+// The cron command the README gives: one command that fakes out what has
+// been partial for a month and touches nothing else.
+TEST_F(options, cron_command_fakes_out_what_is_a_month_old) {
+    lay_out_aged_station();
+    std::string command = readme_cron_command(dir);
+    ASSERT_NE(command.find("--older-than="), std::string::npos) << "no cron command in the README";
+    auto [output, succeeded] = run_with_tomrix_on_path("cd / && " + command);
+    EXPECT_TRUE(succeeded);
+    // It acts on names as spelled on disk, so a name the report cannot show
+    // exactly (which the pipeline below must leave out) is selected too.
+    EXPECT_EQ(output, "4D?26.HOL: faked out\n1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
+    std::set<std::string> faked_out = month_faked_out;
+    faked_out.erase("4D\t26.HOL");
+    faked_out.insert("4D\t26.DL");
+    EXPECT_EQ(names(), faked_out);
+    EXPECT_EQ(directory_names(".HOL"), std::set<std::string>{"5E37.HOL"});
+}
+
+// The pipeline the README gives as an example of the tsv: the same
+// selection, safe for a name that begins with "-".
+TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
+    lay_out_aged_station();
     std::string pipeline = readme_pipeline();
     ASSERT_NE(pipeline.find("xargs -r"), std::string::npos) << "no pipeline in the README";
-    std::string command = "cd '" + dir + "' && PATH='" + binary_dir + "':\"$PATH\" && " + pipeline;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    std::string output;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(output, "1A2F.HOL: faked out\n2B04.HOL: faked out\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.DL", "2B04.DL", "3C15.HOL", "NOTES.HOL", "4D\t26.HOL",
-                                              "PG.DIR"}));
+    auto [output, succeeded] = run_with_tomrix_on_path("cd '" + dir + "' && " + pipeline);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(output, "1A2F.HOL: faked out\n2B04.HOL: faked out\n-C.HOL: faked out\n");
+    EXPECT_EQ(names(), month_faked_out);
+    EXPECT_EQ(directory_names(".HOL"), std::set<std::string>{"5E37.HOL"});
 }
 
 // On a terminal, the modes that do not review take nothing of it: its

@@ -1,5 +1,6 @@
 // The directory search and the file actions, on real directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -195,16 +196,19 @@ TEST_F(station_files, delete_tells_missing_from_failed) {
     // Read-only holds even for the superuser, who could unlink it.
     const delete_case cases[] = {
         {"PLAIN.HOL", entry_kind::plain, delete_outcome::deleted},
-        {"LOCKED.HOL", entry_kind::read_only, delete_outcome::failed},
-        {"DIR.ACT", entry_kind::directory, delete_outcome::failed},
-        {"LINK.ACT", entry_kind::symbolic_link, delete_outcome::failed},
-        {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::failed},
-        {"SYSTEM.ACT", entry_kind::system, delete_outcome::failed},
+        {"LOCKED.HOL", entry_kind::read_only, delete_outcome::read_only},
+        {"DIR.ACT", entry_kind::directory, delete_outcome::not_regular},
+        {"LINK.ACT", entry_kind::symbolic_link, delete_outcome::not_regular},
+        {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::not_regular},
+        {"SYSTEM.ACT", entry_kind::system, delete_outcome::not_regular},
     };
     write("target", "keep");
     rows_left_out left_out;
     for (const auto& c : cases) {
         if (!left_out.lay_out_or_note(c.name, c.kind)) continue;
+        // The check before a dry run comes to what the deletion comes to.
+        EXPECT_EQ(check_delete(c.name), c.outcome) << c.name;
+        EXPECT_TRUE(exists(c.name)) << c.name;
         EXPECT_EQ(delete_file(c.name), c.outcome) << c.name;
         EXPECT_EQ(exists(c.name), c.outcome != delete_outcome::deleted) << c.name;
     }
@@ -270,9 +274,9 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
         {"1A2F.DL", std::nullopt, dummy_outcome::created},
         {"2B04.DL", entry_kind::plain, dummy_outcome::kept},
         {"3C15.DL", entry_kind::read_only, dummy_outcome::kept},
-        {"4D26.DL", entry_kind::directory, dummy_outcome::failed},
-        {"5E37.DL", entry_kind::symbolic_link, dummy_outcome::failed},
-        {"6F48.DL", entry_kind::dangling_link, dummy_outcome::failed},
+        {"4D26.DL", entry_kind::directory, dummy_outcome::not_regular},
+        {"5E37.DL", entry_kind::symbolic_link, dummy_outcome::not_regular},
+        {"6F48.DL", entry_kind::dangling_link, dummy_outcome::not_regular},
         {"7A59.DL", entry_kind::hidden, dummy_outcome::kept},
     };
     write("target", "keep");
@@ -280,8 +284,10 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     for (const auto& c : cases) {
         if (c.there && !left_out.lay_out_or_note(c.name, *c.there)) continue;
         std::string before = c.there ? read(c.name) : "";
+        EXPECT_EQ(check_dummy_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(exists(c.name), c.there.has_value()) << c.name;
         EXPECT_EQ(make_dummy_file(c.name), c.outcome) << c.name;
-        if (c.outcome != dummy_outcome::failed) {
+        if (c.outcome == dummy_outcome::created || c.outcome == dummy_outcome::kept) {
             EXPECT_EQ(read(c.name), before) << c.name;
         }
     }
@@ -388,6 +394,104 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
         for (const std::string& name : names()) remove_tree(name);
     }
     EXPECT_EQ(lost, 0) << "the read-only file was deleted";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(parked_names, private_names_and_their_parts) {
+    struct parked_case {
+        const char* entry;
+        std::optional<std::string> name;
+        long process;
+    };
+    const parked_case cases[] = {
+        {"56.HOL.tomrix-20791", "56.HOL", 20791},
+        {"1a2f.act.tomrix-1", "1a2f.act", 1},
+        {"12345678.OLH.tomrix-999999999", "12345678.OLH", 999999999},
+        {"56.HOL.tomrix-1234567890", std::nullopt, 0},  // beyond any process id
+        {"56.HOL.tomrix-", std::nullopt, 0},
+        {"56.HOL.tomrix-0", std::nullopt, 0},
+        {"56.HOL.tomrix-012", std::nullopt, 0},
+        {"56.HOL.tomrix--5", std::nullopt, 0},
+        {"56.HOL.tomrix-+5", std::nullopt, 0},
+        {"56.HOL.tomrix-5x", std::nullopt, 0},
+        {"56.HOL.tomrix-5.HOL", std::nullopt, 0},
+        {".HOL.tomrix-5", std::nullopt, 0},  // NAME must be a short name
+        {"123456789.HOL.tomrix-5", std::nullopt, 0},
+        {"56.HOL.other-5", std::nullopt, 0},
+        {"56.HOL", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        std::optional<parked_name> parts = read_parked_name(c.entry);
+        ASSERT_EQ(parts.has_value(), c.name.has_value()) << c.entry;
+        if (!parts) continue;
+        EXPECT_EQ(parts->name, *c.name) << c.entry;
+        EXPECT_EQ(parts->process, c.process) << c.entry;
+        EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
+    }
+    EXPECT_EQ(read_parked_name(set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
+}
+
+using parked_files = temp_station;
+
+// A parked file comes back only when the process that parked it has ended
+// and its name is free; the Windows build never parks, so it never lists one.
+TEST_F(parked_files, come_back_when_their_process_has_ended) {
+    std::optional<long> ended = ended_process_id();
+    long running = read_parked_name(set_aside_name("X.HOL"))->process;  // this very process
+    std::string dead = private_name("1A2F.HOL", ended.value_or(99999));
+    std::string live = private_name("2B04.HOL", running);
+    std::string taken = private_name("3C15.HOL", ended.value_or(99999));
+    write(dead, "parked 1");
+    write(live, "parked 2");
+    write(taken, "parked 3");
+    write("3C15.HOL", "new");
+    station_listing listing = list_station();
+    if (!ended) {
+        EXPECT_TRUE(listing.parked.empty());
+        return;
+    }
+    std::sort(listing.parked.begin(), listing.parked.end());
+    ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken}));
+    EXPECT_EQ(listing.hole_lists, std::vector<std::string>{"3C15.HOL"});
+
+    auto fates = [](const std::vector<parked_file>& files) {
+        std::map<std::string, parked_fate> by_name;
+        for (const parked_file& file : files) by_name[file.parked] = file.fate;
+        return by_name;
+    };
+    const std::map<std::string, std::string> before = station_snapshot(".");
+    EXPECT_EQ(fates(put_back_parked_files(listing.parked, false)),
+              (std::map<std::string, parked_fate>{{dead, parked_fate::left},
+                                                  {live, parked_fate::owner_running},
+                                                  {taken, parked_fate::name_taken}}));
+    EXPECT_EQ(station_snapshot("."), before) << "a look changed the station";
+    EXPECT_EQ(fates(put_back_parked_files(listing.parked, true)),
+              (std::map<std::string, parked_fate>{{dead, parked_fate::put_back},
+                                                  {live, parked_fate::owner_running},
+                                                  {taken, parked_fate::name_taken}}));
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", live, taken, "3C15.HOL"}));
+    EXPECT_EQ(read("1A2F.HOL"), "parked 1");
+    EXPECT_EQ(read("3C15.HOL"), "new");
+    EXPECT_EQ(read(taken), "parked 3");
+}
+
+// A directory that can be entered but not listed is a failure with its
+// reason, never an empty station. As the superuser every directory can be
+// listed: the listing runs as an unprivileged user.
+TEST_F(parked_files, unlistable_directory_is_a_failure_with_its_reason) {
+    write("1A2F.HOL", hole_text);
+    chmod(dir.c_str(), 0711);
+    std::optional<std::string> failure = run_unprivileged(dir, [] {
+        station_listing listing = list_station();
+        return listing.failure.value_or("listed") + "|" + std::to_string(listing.hole_lists.size());
+    });
+    if (!failure) GTEST_SKIP() << "no unprivileged user to become on " << platform_under_test();
+    EXPECT_EQ(*failure, "Permission denied|0");
+    EXPECT_EQ(listing_failure_message("Permission denied"),
+              "Can't read the station directory: Permission denied\n");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "receiver_files/directory_file.h"
 #include "review/station_report.h"
+#include "support/temp_station.h"
 
 namespace {
 
@@ -78,11 +81,35 @@ TEST(text_report, every_row_fits_80_columns) {
             EXPECT_LE(columns_of(line) - 1, 80u) << line;
         }
     }
-    // The title takes what is left, one column per byte.
+    // The title takes what is left, one column per byte; a word too long
+    // for it is cut, and the cut marked.
     std::string bars;
-    for (int i = 0; i < 29; ++i) bars += "\u2502";
+    for (int i = 0; i < 26; ++i) bars += "\u2502";
     EXPECT_EQ(format_report_row(rows[0], report_format::text, text_charset::utf8, 86400 * 3),
-              "1A2F.HOL              95%      1 -2147483648    3d " + bars + "\n");
+              "1A2F.HOL              95%      1 -2147483648    3d " + bars + "...\n");
+}
+
+TEST(text_report, titles_are_cut_at_a_word_boundary) {
+    struct cut_case {
+        const char* title;
+        std::size_t room;
+        const char* shown;
+    };
+    const cut_case cases[] = {
+        {"Keplerian elements", 18, "Keplerian elements"},
+        {"Keplerian elements", 17, "Keplerian..."},
+        {"Keplerian elements", 12, "Keplerian..."},
+        {"Keplerian elements", 11, "Kepleria..."},
+        {"Orbital elements for AO-51", 22, "Orbital elements..."},
+        {"a  b   c", 7, "a  b..."},
+        {"Keplerian", 3, "..."},
+        {"Keplerian", 2, ".."},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+    }
 }
 
 TEST(text_report, says_what_each_row_is) {
@@ -148,6 +175,42 @@ TEST(tsv_report, every_fact_in_its_column) {
         EXPECT_EQ(line.find_first_of(std::string("\n\r\x1b\x7f\0", 5)), std::string::npos) << c.name;
         EXPECT_EQ(fields_of(line), c.fields) << c.name;
     }
+}
+
+TEST(selection_by_age, more_than_the_days_ago) {
+    constexpr std::int64_t now = 2000000000, day = 86400;
+    EXPECT_FALSE(is_older_than(now - 30 * day, 30, now));
+    EXPECT_TRUE(is_older_than(now - 30 * day - 1, 30, now));
+    EXPECT_FALSE(is_older_than(now, 0, now));
+    EXPECT_TRUE(is_older_than(now - 1, 0, now));
+    EXPECT_FALSE(is_older_than(now + day, 0, now));  // a time to come
+    EXPECT_TRUE(is_older_than(0, 999999, now + 999999 * day + 1));
+}
+
+using selection_of_files = temp_station;
+
+// Only names with a file number, by the entry's own time, in the order
+// given; a file gone since the listing is not selected.
+TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
+    auto make = [&](const std::string& name, std::chrono::hours age) {
+        write(name, "x");
+        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) - age);
+    };
+    using std::chrono::hours;
+    make("1A2F.HOL", hours(40 * 24));
+    make("2B04.HOL", hours(30 * 24 - 1));
+    make("3C15.HOL", hours(31 * 24));
+    make("NOTES.HOL", hours(90 * 24));
+    make("5E37.HOL", hours(0));
+    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL", "4D26.HOL",
+                                                 "5E37.HOL", "NOTES.HOL"};
+    std::int64_t now = seconds_now();
+    EXPECT_EQ(select_older_than(hole_lists, 30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select_older_than(hole_lists, 29, now),
+              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select_older_than(hole_lists, 0, now + 60),
+              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
+    EXPECT_TRUE(select_older_than(hole_lists, 41, now).empty());
 }
 
 }  // namespace

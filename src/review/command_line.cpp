@@ -1,32 +1,37 @@
-// Reading the command line with getopt_long.
+// Reading the command line: a small option parser of the program's own, so
+// that options mean the same on every platform and in every environment.
 #include "review/command_line.h"
 
-#include <getopt.h>
-
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace {
 
-// Values of the options that have no short form.
-enum : int { version_option = 256, list_option, format_option, delete_option, fake_out_option };
+enum class option_id { help, version, directory, list, format, delete_files, fake_out, older_than, dry_run };
 
-const option long_options[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, version_option},
-    {"directory", required_argument, nullptr, 'C'},
-    {"list", no_argument, nullptr, list_option},
-    {"format", required_argument, nullptr, format_option},
-    {"delete", no_argument, nullptr, delete_option},
-    {"fake-out", no_argument, nullptr, fake_out_option},
-    {nullptr, 0, nullptr, 0},
+struct option_entry {
+    const char* long_name;
+    char short_name;  // '\0': none
+    bool takes_argument;
+    option_id id;
+};
+
+const option_entry option_table[] = {
+    {"help", 'h', false, option_id::help},
+    {"version", '\0', false, option_id::version},
+    {"directory", 'C', true, option_id::directory},
+    {"list", '\0', false, option_id::list},
+    {"format", '\0', true, option_id::format},
+    {"delete", '\0', false, option_id::delete_files},
+    {"fake-out", '\0', false, option_id::fake_out},
+    {"older-than", '\0', true, option_id::older_than},
+    {"dry-run", 'n', false, option_id::dry_run},
 };
 
 // What was given, before it is checked as a whole.
 struct given_options {
     bool help = false, version = false, list = false, delete_files = false, fake_out = false;
-    bool format = false;
+    bool format = false, older_than = false, dry_run = false;
     std::optional<std::string> error;
 };
 
@@ -37,50 +42,28 @@ std::string quoted(std::string_view text, text_charset charset) {
     return shown;
 }
 
-std::string long_name_of(int value) {
-    for (const option& o : long_options) {
-        if (o.name != nullptr && o.val == value) return std::string("--") + o.name;
+// The long option `word` (without "--") names: spelled out, or the only one
+// it abbreviates. `ambiguous` is set when it abbreviates more than one.
+const option_entry* long_option_named(std::string_view word, bool& ambiguous) {
+    const option_entry* found = nullptr;
+    int prefixed = 0;
+    for (const option_entry& entry : option_table) {
+        std::string_view name = entry.long_name;
+        if (name == word) return &entry;
+        if (name.substr(0, word.size()) == word) {
+            found = &entry;
+            ++prefixed;
+        }
     }
-    return {};
+    ambiguous = prefixed > 1;
+    return prefixed == 1 ? found : nullptr;
 }
 
-// The option word of an argument such as "--format=tsv": "--format".
-std::string_view option_word(std::string_view argument) {
-    return argument.substr(0, argument.find('='));
-}
-
-bool is_ambiguous(std::string_view word) {
-    std::string_view prefix = word.substr(2);
-    return std::count_if(std::begin(long_options), std::end(long_options), [&](const option& o) {
-               return o.name != nullptr && std::string_view(o.name).substr(0, prefix.size()) == prefix;
-           }) > 1;
-}
-
-// The error getopt_long reported with '?' (unknown) or ':' (argument missing).
-std::string option_error(int result, char** argv, text_charset charset) {
-    std::string_view current = argv[optind - 1];
-    bool long_form = current.substr(0, 2) == "--";
-    // An argument given to an option that takes none: glibc reports '?' with
-    // the option in optopt, the Windows C library ':'.
-    if (result == ':' && long_form && current.find('=') != std::string_view::npos) {
-        return "tomrix: option " + quoted(option_word(current), charset) + " takes no argument\n";
+const option_entry* short_option_named(char letter) {
+    for (const option_entry& entry : option_table) {
+        if (entry.short_name != '\0' && entry.short_name == letter) return &entry;
     }
-    if (result == ':') {
-        std::string word = long_form ? std::string(option_word(current))
-                                     : std::string("-") + static_cast<char>(optopt);
-        return "tomrix: option " + quoted(word, charset) + " needs an argument\n";
-    }
-    // Only long options are ever given an argument they do not take; an
-    // unknown short option leaves its character in optopt.
-    if (optopt == 'h' || optopt >= version_option) {
-        return "tomrix: option " + quoted(long_name_of(optopt), charset) + " takes no argument\n";
-    }
-    if (optopt != 0) {
-        return "tomrix: unknown option " + quoted(std::string("-") + static_cast<char>(optopt), charset) + "\n";
-    }
-    std::string_view word = option_word(current);
-    if (is_ambiguous(word)) return "tomrix: option " + quoted(word, charset) + " is ambiguous\n";
-    return "tomrix: unknown option " + quoted(word, charset) + "\n";
+    return nullptr;
 }
 
 std::optional<report_format> format_named(std::string_view name) {
@@ -90,26 +73,87 @@ std::optional<report_format> format_named(std::string_view name) {
     return std::nullopt;
 }
 
-// Takes one option into `given` and `command`.
-void take_option(int result, char** argv, text_charset charset, given_options& given,
+// Takes one option with its argument (empty when it takes none).
+void take_option(option_id id, const std::string& argument, text_charset charset, given_options& given,
                  command_line& command) {
-    switch (result) {
-        case 'h': given.help = true; break;
-        case version_option: given.version = true; break;
-        case 'C': command.directories.emplace_back(optarg); break;
-        case list_option: given.list = true; break;
-        case delete_option: given.delete_files = true; break;
-        case fake_out_option: given.fake_out = true; break;
-        case format_option:
+    switch (id) {
+        case option_id::help: given.help = true; break;
+        case option_id::version: given.version = true; break;
+        case option_id::directory: command.directories.push_back(argument); break;
+        case option_id::list: given.list = true; break;
+        case option_id::delete_files: given.delete_files = true; break;
+        case option_id::fake_out: given.fake_out = true; break;
+        case option_id::dry_run: given.dry_run = true; break;
+        case option_id::format:
             given.format = true;
-            if (std::optional<report_format> format = format_named(optarg)) {
+            if (std::optional<report_format> format = format_named(argument)) {
                 command.format = *format;
             } else {
-                given.error = "tomrix: unknown format " + quoted(optarg, charset) +
-                              " (text, tsv or json)\n";
+                given.error = "tomrix: unknown format " + quoted(argument, charset) + " (text, tsv or json)\n";
             }
             break;
-        default: given.error = option_error(result, argv, charset); break;
+        case option_id::older_than:
+            given.older_than = true;
+            command.older_than_days = read_days(argument);
+            if (!command.older_than_days) {
+                given.error = "tomrix: --older-than needs a whole number of days (30 or 30d), not " +
+                              quoted(argument, charset) + "\n";
+            }
+            break;
+    }
+}
+
+// The words of a command line as they are read one after another.
+struct argument_reader {
+    int argc;
+    char** argv;
+    int next = 1;
+    bool more() const { return next < argc; }
+    std::string take() { return argv[next++]; }
+};
+
+// A long option, "--word" or "--word=argument".
+void read_long_option(const std::string& word_and_argument, argument_reader& reader, text_charset charset,
+                      given_options& given, command_line& command) {
+    std::size_t equals = word_and_argument.find('=');
+    std::string word = word_and_argument.substr(0, equals);
+    bool ambiguous = false;
+    const option_entry* entry = long_option_named(std::string_view(word).substr(2), ambiguous);
+    if (entry == nullptr) {
+        given.error = ambiguous ? "tomrix: option " + quoted(word, charset) + " is ambiguous\n"
+                                : "tomrix: unknown option " + quoted(word, charset) + "\n";
+        return;
+    }
+    std::string shown_word = std::string("--") + entry->long_name;
+    if (!entry->takes_argument && equals != std::string::npos) {
+        given.error = "tomrix: option " + quoted(shown_word, charset) + " takes no argument\n";
+    } else if (entry->takes_argument && equals != std::string::npos) {
+        take_option(entry->id, word_and_argument.substr(equals + 1), charset, given, command);
+    } else if (entry->takes_argument && !reader.more()) {
+        given.error = "tomrix: option " + quoted(word, charset) + " needs an argument\n";
+    } else {
+        take_option(entry->id, entry->takes_argument ? reader.take() : "", charset, given, command);
+    }
+}
+
+// One or more short options, "-h", "-hn", "-CDIR" or "-C DIR".
+void read_short_options(const std::string& cluster, argument_reader& reader, text_charset charset,
+                        given_options& given, command_line& command) {
+    for (std::size_t i = 1; i < cluster.size() && !given.error; ++i) {
+        const option_entry* entry = short_option_named(cluster[i]);
+        std::string shown = std::string("-") + cluster[i];
+        if (entry == nullptr) {
+            given.error = "tomrix: unknown option " + quoted(shown, charset) + "\n";
+        } else if (!entry->takes_argument) {
+            take_option(entry->id, "", charset, given, command);
+        } else if (i + 1 < cluster.size()) {
+            take_option(entry->id, cluster.substr(i + 1), charset, given, command);
+            return;
+        } else if (!reader.more()) {
+            given.error = "tomrix: option " + quoted(shown, charset) + " needs an argument\n";
+        } else {
+            take_option(entry->id, reader.take(), charset, given, command);
+        }
     }
 }
 
@@ -123,13 +167,21 @@ std::optional<std::string> choose_mode(const given_options& given, command_line&
     }
     if (given.format && !given.list) return "tomrix: --format needs --list\n";
     bool acts = given.delete_files || given.fake_out;
-    if (acts && command.names.empty()) {
-        return std::string("tomrix: ") + (given.delete_files ? "--delete" : "--fake-out") +
-               " needs at least one NAME\n";
+    std::string action = given.delete_files ? "--delete" : "--fake-out";
+    if (given.dry_run && !acts) return "tomrix: --dry-run needs --delete or --fake-out\n";
+    if (given.older_than && !acts && !given.list) {
+        return "tomrix: --older-than needs --list, --delete or --fake-out\n";
+    }
+    if (acts && given.older_than && !command.names.empty()) {
+        return "tomrix: " + action + " takes NAMEs or --older-than, not both\n";
+    }
+    if (acts && !given.older_than && command.names.empty()) {
+        return "tomrix: " + action + " needs at least one NAME (or --older-than)\n";
     }
     if (!acts && !command.names.empty()) {
         return "tomrix: unexpected argument " + quoted(command.names.front(), charset) + "\n";
     }
+    command.dry_run = given.dry_run;
     command.mode = given.list           ? run_mode::list
                    : given.delete_files ? run_mode::delete_files
                    : given.fake_out     ? run_mode::fake_out
@@ -139,20 +191,39 @@ std::optional<std::string> choose_mode(const given_options& given, command_line&
 
 }  // namespace
 
+std::optional<int> read_days(std::string_view text) {
+    if (!text.empty() && text.back() == 'd') text.remove_suffix(1);
+    // Up to six digits: more than two thousand years, and no overflow.
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    int days = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        days = days * 10 + (c - '0');
+    }
+    return days;
+}
+
 command_line parse_command_line(int argc, char** argv, text_charset charset) {
     command_line command;
     given_options given;
-    optind = 0;  // start afresh, whatever parsed before
-    opterr = 0;  // the errors are ours to word
-    int result;
-    while (!given.error && (result = getopt_long(argc, argv, ":hC:", long_options, nullptr)) != -1) {
-        take_option(result, argv, charset, given, command);
+    argument_reader reader{argc, argv};
+    bool options_ended = false;
+    while (reader.more() && !given.error) {
+        std::string word = reader.take();
+        if (options_ended || word.size() < 2 || word[0] != '-') {
+            command.names.push_back(word);
+        } else if (word == "--") {
+            options_ended = true;
+        } else if (word[1] == '-') {
+            read_long_option(word, reader, charset, given, command);
+        } else {
+            read_short_options(word, reader, charset, given, command);
+        }
     }
     if (given.error) {
         command.usage_error = given.error;
         return command;
     }
-    for (int i = optind; i < argc; ++i) command.names.emplace_back(argv[i]);
     if (given.help || given.version) {
         command.mode = given.help ? run_mode::help : run_mode::version;
         return command;
@@ -162,24 +233,36 @@ command_line parse_command_line(int argc, char** argv, text_charset charset) {
 }
 
 std::string usage_text() {
-    return "Usage: tomrix [-C DIR]                       review each partly received file\n"
-           "       tomrix [-C DIR] --list [--format=F]   report them all, touching nothing\n"
-           "       tomrix [-C DIR] --delete NAME...      do what D does on their pages\n"
-           "       tomrix [-C DIR] --fake-out NAME...    do what F does on their pages\n"
+    return "Usage: tomrix [-C DIR]                    review each partly received file\n"
+           "       tomrix [-C DIR] --list [--format=F] [--older-than=DAYS]\n"
+           "                                          report them, touching nothing\n"
+           "       tomrix [-C DIR] --delete [-n] (-- NAME... | --older-than=DAYS)\n"
+           "                                          do what D does on their pages\n"
+           "       tomrix [-C DIR] --fake-out [-n] (-- NAME... | --older-than=DAYS)\n"
+           "                                          do what F does on their pages\n"
            "\n"
-           "  -C, --directory=DIR  work in DIR, as if started there\n"
-           "      --list           one line per hole list, ordered by file number\n"
-           "      --format=F       the report as text (aligned columns, the default),\n"
-           "                       tsv (tab-separated) or json\n"
-           "      --delete         delete the hole lists NAME and their act files\n"
-           "      --fake-out       make an empty .DL file for each NAME, then delete\n"
-           "                       its hole list and act file\n"
-           "  -h, --help           show this text and exit\n"
-           "      --version        show the version and exit\n"
+           "  -C, --directory=DIR    work in DIR, as if started there\n"
+           "      --list             one line per hole list, ordered by file number\n"
+           "      --format=F         the report as text (aligned columns, the default),\n"
+           "                         tsv (tab-separated) or json\n"
+           "      --delete           delete the hole lists NAME and their act files\n"
+           "      --fake-out         make an empty .DL file for each NAME, then delete\n"
+           "                         its hole list and act file\n"
+           "      --older-than=DAYS  every hole list with a file number last modified\n"
+           "                         more than DAYS (30 or 30d) x 24 hours ago, in place\n"
+           "                         of NAMEs; with --list, only those rows\n"
+           "  -n, --dry-run          say what --delete or --fake-out would do, touching\n"
+           "                         nothing\n"
+           "  -h, --help             show this text and exit\n"
+           "      --version          show the version and exit\n"
            "\n"
-           "NAME is a hole list's file name (1A2F.HOL) or base name (1A2F); another\n"
-           "letter case is taken only when it names exactly one hole list.\n"
-           "Exit status: 0 done, 1 something failed or no hole list, 2 wrong usage.\n";
+           "Options may stand anywhere before \"--\", which ends them; put \"--\" before\n"
+           "NAMEs that come from elsewhere. NAME is a hole list's file name (1A2F.HOL)\n"
+           "or base name (1A2F); another letter case is taken only when it names\n"
+           "exactly one hole list. The review and the report walk the hole lists by\n"
+           "file number, then name; names without a number come last.\n"
+           "Exit status: 0 done, 1 something failed or no hole list, 2 wrong usage,\n"
+           "3 the terminal is too small for the review.\n";
 }
 
 std::string version_text() { return std::string("tomrix ") + TOMRIX_VERSION + "\n"; }

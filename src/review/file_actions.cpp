@@ -12,6 +12,37 @@ std::string set_aside_note(delete_outcome outcome, const std::string& name, text
            ": another file took its name.\n";
 }
 
+std::string reason_of(delete_outcome outcome) {
+    switch (outcome) {
+        case delete_outcome::read_only: return "read-only";
+        case delete_outcome::not_regular: return "not a regular file";
+        case delete_outcome::read_only_file_system: return "read-only file system";
+        case delete_outcome::private_name_taken: return "another file holds the private name";
+        case delete_outcome::permission_denied: return "permission denied";
+        case delete_outcome::deleted:
+        case delete_outcome::set_aside:  // its note says why
+        case delete_outcome::missing:
+        case delete_outcome::failed: break;
+    }
+    return {};
+}
+
+std::string reason_of(dummy_outcome outcome) {
+    switch (outcome) {
+        case dummy_outcome::not_regular: return "not a regular file";
+        case dummy_outcome::read_only_file_system: return "read-only file system";
+        case dummy_outcome::permission_denied: return "permission denied";
+        case dummy_outcome::created:
+        case dummy_outcome::kept:
+        case dummy_outcome::failed: break;
+    }
+    return {};
+}
+
+delete_outcome delete_or_check(const std::string& name, action_mode mode) {
+    return mode == action_mode::act ? delete_file(name) : check_delete(name);
+}
+
 }  // namespace
 
 action_files action_files_of(const std::string& file_name, const hole_file_names& names,
@@ -20,21 +51,25 @@ action_files action_files_of(const std::string& file_name, const hole_file_names
             companion_on_disk(listing, names.base, "DL").value_or(names.dummy)};
 }
 
-action_result delete_hole_and_act(const action_files& files, text_charset charset) {
-    delete_outcome hole = delete_file(files.hole_list);
+action_result delete_hole_and_act(const action_files& files, text_charset charset, action_mode mode) {
+    delete_outcome hole = delete_or_check(files.hole_list, mode);
     if (hole != delete_outcome::deleted) {
-        return {false, "Couldn't delete hole file!\n" + set_aside_note(hole, files.hole_list, charset)};
+        return {false, "Couldn't delete hole file!\n" + set_aside_note(hole, files.hole_list, charset),
+                reason_of(hole)};
     }
-    delete_outcome act = delete_file(files.act);
+    delete_outcome act = delete_or_check(files.act, mode);
     if (act != delete_outcome::deleted && act != delete_outcome::missing) {
-        return {false, "Couldn't delete .ACT file!\n" + set_aside_note(act, files.act, charset)};
+        return {false, "Couldn't delete .ACT file!\n" + set_aside_note(act, files.act, charset),
+                reason_of(act)};
     }
-    return {true, {}};
+    return {true, {}, {}};
 }
 
-action_result fake_out(const action_files& files, text_charset charset) {
-    if (make_dummy_file(files.dummy) == dummy_outcome::failed) {
-        return {false, "Couldn't create fake .DL file!\n"};
+action_result fake_out(const action_files& files, text_charset charset, action_mode mode) {
+    dummy_outcome dummy = mode == action_mode::act ? make_dummy_file(files.dummy) : check_dummy_file(files.dummy);
+    if (dummy != dummy_outcome::created && dummy != dummy_outcome::kept) {
+        return {false, "Couldn't create fake .DL file!\n", reason_of(dummy)};
     }
-    return {true, delete_hole_and_act(files, charset).message};
+    action_result deletion = delete_hole_and_act(files, charset, mode);
+    return {true, deletion.message, deletion.reason};
 }

@@ -29,13 +29,21 @@ struct action_result {
     // What went wrong, in the page's words, each line ending in "\n"; empty
     // when nothing did. Untrusted names in it are shown in `charset`.
     std::string message;
+    // Why, in a few words ("read-only"), when the file system said; the
+    // script actions add it, the page keeps its words as they are.
+    std::string reason;
 };
+
+// act: carry the action out. dry_run: make the same checks of the entries
+// and the directory, touching nothing, and say what acting would come to.
+enum class action_mode { act, dry_run };
 
 // Deletes the hole list, then the act file (gone or never there is fine).
 // A hole list that cannot be deleted leaves the act file untouched.
-action_result delete_hole_and_act(const action_files& files, text_charset charset);
+action_result delete_hole_and_act(const action_files& files, text_charset charset,
+                                  action_mode mode = action_mode::act);
 
 // Makes the empty dummy file (an existing regular one is kept), then
 // deletes the hole list and act file. Nothing is deleted when no dummy can
 // be made.
-action_result fake_out(const action_files& files, text_charset charset);
+action_result fake_out(const action_files& files, text_charset charset, action_mode mode = action_mode::act);

@@ -2,6 +2,7 @@
 #include "review/file_walk.h"
 
 #include "review/directory_index.h"
+#include "review/parked_files.h"
 #include "review/station_files.h"
 #include "review/terminal.h"
 
@@ -23,14 +24,12 @@ void count_outcome(review_tallies& tallies, page_outcome outcome) {
 
 namespace {
 
-int review_all_hole_lists() {
-    console_clear_screen();
-    console_print("TOMRIX - Review of Partly Received PACSAT Files " TOMRIX_VERSION "\n");
-    console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
-    console_define_window();
-    // One look at the directory serves both searches. Every hole list that
-    // exists now is reviewed once, whatever the pages delete or create.
-    station_listing listing = list_station();
+// The review from the listing on; returns the exit status.
+int review_station(const station_listing& listing) {
+    if (listing.failure) {
+        console_print(listing_failure_message(*listing.failure));
+        return 1;
+    }
     purge_stale_hole_lists(listing.stale_hole_lists);
     if (listing.hole_lists.empty()) {
         console_print("No partially downloaded files exist.\n");
@@ -55,7 +54,19 @@ int review_all_hole_lists() {
 }  // namespace
 
 int run_review() {
-    int status = review_all_hole_lists();
+    console_clear_screen();
+    console_print("TOMRIX - Review of Partly Received PACSAT Files " TOMRIX_VERSION "\n");
+    console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
+    console_define_window();
+    // One look at the directory serves both searches. Every hole list that
+    // exists now is reviewed once, whatever the pages delete or create.
+    // First back what an interrupted run left parked, so that it is seen.
+    std::string notes;
+    station_listing listing = list_station_putting_back(true, notes, console_charset());
+    int status = review_station(listing);
+    // Below the tally (or the message that ended the run early), where they
+    // stay when the terminal is given back.
+    if (!notes.empty()) console_print("\n" + notes);
     console_end_review();
     if (console_closes_at_exit()) wait_for_key();
     return status;

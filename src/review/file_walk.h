@@ -15,8 +15,11 @@ void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
 // it succeeded, Fake out as soon as the dummy existed.
 void count_outcome(review_tallies& tallies, page_outcome outcome);
 
-// The whole run, from the title to the summary, and then, on a console that
-// closes when the program ends, a wait for any key. Returns the exit
-// status: 1 when there is no hole list or PG.DIR cannot be read, otherwise
-// 0 after the summary.
+// The whole run, from the title to the summary, in the listing's order,
+// and then, on a console that closes when the program ends, a wait for any
+// key. What interrupted runs left parked is put back first, before the stale
+// hole lists are purged, and a line for each is shown at the end, below the
+// tally. Returns the exit status: 1 when the directory cannot be listed
+// (said at the window's top-left), there is no hole list or PG.DIR cannot
+// be read, otherwise 0 after the summary.
 int run_review();

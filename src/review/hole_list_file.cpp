@@ -6,8 +6,9 @@
 hole_list_reading read_hole_list_file(const std::string& file_name) {
     // A link swapped in after the listing counts as unreadable, as a
     // vanished file does.
-    std::optional<station_file> file = open_for_reading(file_name, link_rule::refuse);
-    if (!file) return {};
+    open_failure failure = open_failure::unopenable;
+    std::optional<station_file> file = open_for_reading(file_name, link_rule::refuse, &failure);
+    if (!file) return {std::nullopt, std::nullopt, failure == open_failure::out_of_resources};
     char buffer[4096];
     bool failed = false;
     std::optional<hole_list_summary> holes = read_hole_list([&]() -> std::string_view {
@@ -17,5 +18,5 @@ hole_list_reading read_hole_list_file(const std::string& file_name) {
     });
     close_file(*file);
     if (failed) holes.reset();
-    return {holes, file->modified};
+    return {holes, file->modified, false};
 }

@@ -13,6 +13,9 @@ struct hole_list_reading {
     std::optional<hole_list_summary> holes;
     // When the file read was last modified; none when it could not be opened.
     std::optional<std::int64_t> modified;
+    // It could not be opened because the program ran out of descriptors or
+    // memory: a failure of the run, not of the file.
+    bool out_of_resources = false;
 };
 
 // Reads hole list `file_name`, never through a symbolic link. The file is

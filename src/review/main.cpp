@@ -25,8 +25,9 @@ int show(const std::string& text) {
 
 bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
     for (const std::string& directory : directories) {
-        if (!enter_directory(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "'\n");
+        if (std::optional<std::string> reason = enter_directory(directory)) {
+            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "': " +
+                        *reason + "\n");
             return false;
         }
     }
@@ -62,10 +63,14 @@ int main(int argc, char** argv) {
     if (command.mode == run_mode::version) return show(version_text());
     if (!enter_directories(command.directories, charset)) return 1;
     switch (command.mode) {
-        case run_mode::list: return run_report(command.format, charset);
+        case run_mode::list: return run_report(command.format, command.older_than_days, charset);
         case run_mode::delete_files:
-            return run_script_actions(script_action::delete_files, command.names, charset);
-        case run_mode::fake_out: return run_script_actions(script_action::fake_out, command.names, charset);
+        case run_mode::fake_out: {
+            script_action action = command.mode == run_mode::fake_out ? script_action::fake_out
+                                                                       : script_action::delete_files;
+            return run_script_actions({action, command.names, command.older_than_days, command.dry_run},
+                                      charset);
+        }
         case run_mode::review:
         case run_mode::help:
         case run_mode::version: break;

@@ -11,6 +11,7 @@ page_facts fetch_page_facts(const std::string& file_name, const directory_index&
     hole_list_reading reading = read_hole_list_file(file_name);
     facts.holes = reading.holes;
     facts.modified = reading.modified;
+    facts.out_of_resources = reading.out_of_resources;
     return facts;
 }
 

@@ -16,6 +16,9 @@ struct page_facts {
     std::optional<directory_record> record;   // none: PG.DIR has no entry
     std::optional<hole_list_summary> holes;   // none: the hole list is unreadable
     std::optional<std::int64_t> modified;     // the hole list's, when it could be opened
+    // The hole list could not be opened because the program ran out of
+    // descriptors or memory: nothing is known of the file itself.
+    bool out_of_resources = false;
 };
 
 // Derives the names and, when the name holds a file number, fetches the

@@ -3,24 +3,32 @@
 
 #include "review/file_actions.h"
 #include "review/page_facts.h"
+#include "review/parked_files.h"
 #include "review/plain_output.h"
 #include "review/station_files.h"
+#include "review/station_report.h"
 
 namespace {
 
-// Each line of `message` on standard error, after the name it is about.
-void tell_error(const std::string& shown_name, const std::string& message) {
+// Each line of `message` on standard error, after the name it is about;
+// the reason, when there is one, after the first line.
+void tell_error(const std::string& shown_name, const std::string& message, const std::string& reason = {}) {
     std::size_t start = 0;
     while (start < message.size()) {
         std::size_t end = message.find('\n', start);
         if (end == std::string::npos) end = message.size();
-        print_error(shown_name + ": " + message.substr(start, end - start) + "\n");
+        std::string why = start == 0 && !reason.empty() ? " (" + reason + ")" : "";
+        print_error(shown_name + ": " + message.substr(start, end - start) + why + "\n");
         start = end + 1;
     }
 }
 
-std::string unmatched_message(const hole_list_match& match, text_charset charset) {
-    if (match.candidates.empty()) return "no such hole list; nothing done";
+std::string unmatched_message(const hole_list_match& match, const hole_list_lookup& odd_entries,
+                              std::string_view name, text_charset charset) {
+    if (match.candidates.empty()) {
+        return find_hole_list(odd_entries, name).found ? "not a regular file; nothing done"
+                                                       : "no such hole list; nothing done";
+    }
     std::string message = "means more than one hole list (";
     for (std::size_t i = 0; i < match.candidates.size(); ++i) {
         message += (i == 0 ? "" : ", ") + display_text(match.candidates[i], charset);
@@ -29,19 +37,32 @@ std::string unmatched_message(const hole_list_match& match, text_charset charset
 }
 
 // What the line on standard output says of an action.
-std::string outcome_words(script_action action, const action_result& result) {
-    if (action == script_action::delete_files) return result.counted ? "deleted" : "not deleted";
+std::string outcome_words(const script_request& request, const action_result& result) {
+    bool deletes = request.action == script_action::delete_files;
+    bool in_full = result.message.empty();
+    if (request.dry_run) {
+        if (!result.counted) return deletes ? "would not delete" : "would not fake out";
+        if (deletes) return "would delete";
+        return in_full ? "would fake out" : "would fake out, not all deleted";
+    }
+    if (deletes) return result.counted ? "deleted" : "not deleted";
     if (!result.counted) return "not faked out";
-    return result.message.empty() ? "faked out" : "faked out, not all deleted";
+    return in_full ? "faked out" : "faked out, not all deleted";
 }
 
-// Acts on one name; true when it was done in full.
-bool act_on(script_action action, const std::string& name, const station_listing& listing,
-            const hole_list_lookup& lookup, text_charset charset) {
-    hole_list_match match = find_hole_list(lookup, name);
+struct station_view {
+    const station_listing& listing;
+    hole_list_lookup lookup;
+    hole_list_lookup odd_entries;  // *.HOL entries that are not normal files
+};
+
+// Acts on one name; true when it was (or would be) done in full.
+bool act_on(const script_request& request, const std::string& name, const station_view& station,
+            text_charset charset) {
+    hole_list_match match = find_hole_list(station.lookup, name);
     if (!match.found) {
         std::string shown = display_text(name, charset);
-        tell_error(shown, unmatched_message(match, charset));
+        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
         print_output(shown + ": nothing done\n");
         return false;
     }
@@ -56,21 +77,32 @@ bool act_on(script_action action, const std::string& name, const station_listing
         print_output(shown + ": nothing done\n");
         return false;
     }
-    action_files files = action_files_of(hole_list, names, listing);
-    action_result result = action == script_action::delete_files ? delete_hole_and_act(files, charset)
-                                                                 : fake_out(files, charset);
-    tell_error(shown, result.message);
-    print_output(shown + ": " + outcome_words(action, result) + "\n");
+    action_files files = action_files_of(hole_list, names, station.listing);
+    action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    action_result result = request.action == script_action::delete_files
+                               ? delete_hole_and_act(files, charset, mode)
+                               : fake_out(files, charset, mode);
+    tell_error(shown, result.message, result.reason);
+    print_output(shown + ": " + outcome_words(request, result) + "\n");
     return result.counted && result.message.empty();
 }
 
 }  // namespace
 
-int run_script_actions(script_action action, const std::vector<std::string>& names,
-                       text_charset charset) {
-    station_listing listing = list_station();
-    hole_list_lookup lookup = make_hole_list_lookup(listing.hole_lists);
+int run_script_actions(const script_request& request, text_charset charset) {
+    std::string notes;
+    station_listing listing = list_station_putting_back(!request.dry_run, notes, charset);
+    print_error(notes);
+    if (listing.failure) {
+        print_error(listing_failure_message(*listing.failure));
+        return 1;
+    }
+    station_view station{listing, make_hole_list_lookup(listing.hole_lists),
+                         make_hole_list_lookup(listing.odd_hole_lists)};
+    const std::vector<std::string>& names =
+        request.older_than_days ? select_older_than(listing.hole_lists, *request.older_than_days, seconds_now())
+                                : request.names;
     bool all_done = true;
-    for (const std::string& name : names) all_done &= act_on(action, name, listing, lookup, charset);
+    for (const std::string& name : names) all_done &= act_on(request, name, station, charset);
     return output_written() && all_done ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "review/station_names.h"
 
@@ -18,16 +19,24 @@
 // 126) when that cannot be done.
 void hold_standard_descriptors();
 
-// Makes `path` the current directory. False when it cannot be entered.
-bool enter_directory(const std::string& path);
+// Makes `path` the current directory. None when it was entered; otherwise
+// why not, in the system's words.
+std::optional<std::string> enter_directory(const std::string& path);
 
-// The station's files in one pass over the current directory.
+// The station's files in one pass over the current directory; its failure
+// says why when the directory cannot be listed, or its listing fails part
+// way ("no matching file" is an empty listing, not a failure).
 station_listing list_station();
 
 enum class delete_outcome {
     deleted,
-    missing,  // no entry of that name
-    failed,   // read-only, not a regular file, or the file system refused
+    missing,                // no entry of that name
+    read_only,              // its owner-write bit (its read-only attribute) is set
+    not_regular,            // a directory, link, device or FIFO
+    read_only_file_system,  // the file system is mounted read-only
+    private_name_taken,     // another file holds the name it would be parked under
+    permission_denied,      // the directory may not be written
+    failed,                 // the file system refused for another reason
     // The entry was swapped for another file while being deleted, and a new
     // file has taken the name since: the file that was checked is kept under
     // set_aside_name(name).
@@ -40,17 +49,55 @@ enum class delete_outcome {
 // even when another process renames a file into its place meanwhile.
 delete_outcome delete_file(const std::string& name);
 
+// What delete_file(name) would come to, touching nothing: the same checks
+// of the entry, and whether the directory may be written. deleted: it would
+// be deleted.
+delete_outcome check_delete(const std::string& name);
+
 // The visible name beside `name` under which delete_file keeps a file it
-// could not put back.
+// could not put back: its private name (see private_name).
 std::string set_aside_name(const std::string& name);
 
-enum class dummy_outcome { created, kept, failed };
+enum class dummy_outcome {
+    created,
+    kept,                   // a regular file of that name is there and stays
+    not_regular,            // something else holds the name
+    read_only_file_system,  // the file system is mounted read-only
+    permission_denied,      // the directory may not be written
+    failed,                 // it cannot be created for another reason
+};
 
 // Makes an empty file `name` without ever truncating, replacing or writing
-// through an existing one. kept: a regular file `name` is already there and
-// stays as it is. failed: anything else is in the way or the file cannot be
-// created.
+// through an existing one.
 dummy_outcome make_dummy_file(const std::string& name);
+
+// What make_dummy_file(name) would come to, touching nothing.
+dummy_outcome check_dummy_file(const std::string& name);
+
+// When entry `name` itself (never what a link leads to) was last modified,
+// in seconds since 1970-01-01 UTC; none when it cannot be told.
+std::optional<std::int64_t> entry_modified(const std::string& name);
+
+enum class parked_fate {
+    put_back,        // renamed back to its name
+    left,            // not put back: the run only looks
+    name_taken,      // its name exists again: it stays parked
+    owner_running,   // the process that parked it (or one with its id) runs
+    failed,          // the rename back failed for another reason
+};
+
+struct parked_file {
+    std::string parked;  // as listed
+    parked_name parts;
+    parked_fate fate;
+};
+
+// Puts back, when `put_back` is set, each parked file (listing.parked) whose
+// process no longer exists, without replacing a file that has its name again.
+// Putting back is safe: a parked file was never checked and removed, so it is
+// exactly what was there before the interrupted run, and the operator can
+// choose again. The Windows build never parks a file.
+std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool put_back);
 
 // A file open for reading.
 struct station_file {
@@ -60,11 +107,18 @@ struct station_file {
 
 enum class link_rule { follow, refuse };
 
+enum class open_failure {
+    unopenable,        // the file's own state: missing, not a regular file, refused
+    out_of_resources,  // the program ran out of descriptors or memory
+};
+
 // Opens a regular file for reading without blocking on FIFOs or devices;
 // with link_rule::refuse never through a symbolic link. None when there is
-// no such file or it is not a regular file. The modification time is that
-// of the file opened, from the check that it is a regular file.
-std::optional<station_file> open_for_reading(const std::string& name, link_rule links);
+// no such file or it is not a regular file; then `failure`, when given, says
+// which kind of failure it was. The modification time is that of the file
+// opened, from the check that it is a regular file.
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                             open_failure* failure = nullptr);
 
 // Reads the next bytes into `buffer`: the count, 0 at the end of the file,
 // none on a read error.

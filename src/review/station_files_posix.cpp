@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -22,21 +23,61 @@ bool is_regular_entry(const dirent& entry) {
     return lstat(entry.d_name, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Calls `visit` with every entry of the current directory.
-void for_each_entry(const std::function<void(const dirent&)>& visit) {
+// Calls `visit` with every entry of the current directory. None when every
+// entry was visited; otherwise why the directory could not be read.
+std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
     DIR* directory = opendir(".");
-    if (directory == nullptr) return;
-    while (const dirent* entry = readdir(directory)) visit(*entry);
+    if (directory == nullptr) return std::string(std::strerror(errno));
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory);
+        if (entry == nullptr) break;
+        visit(*entry);
+    }
+    int error = errno;
     closedir(directory);
+    if (error != 0) return std::string(std::strerror(error));
+    return std::nullopt;
 }
 
 // The one place where a failed call's errno becomes an outcome.
 delete_outcome failure_of(int error) {
-    return error == ENOENT ? delete_outcome::missing : delete_outcome::failed;
+    switch (error) {
+        case ENOENT: return delete_outcome::missing;
+        case EROFS: return delete_outcome::read_only_file_system;
+        case EACCES:
+        case EPERM: return delete_outcome::permission_denied;
+        default: return delete_outcome::failed;
+    }
 }
 
-bool is_deletable(const struct stat& status) {
-    return S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
+dummy_outcome dummy_failure_of(int error) {
+    switch (error) {
+        case EROFS: return dummy_outcome::read_only_file_system;
+        case EACCES:
+        case EPERM: return dummy_outcome::permission_denied;
+        default: return dummy_outcome::failed;
+    }
+}
+
+// Why an entry may not be deleted; deleted when it may.
+delete_outcome deletability(const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) return delete_outcome::not_regular;
+    if ((status.st_mode & S_IWUSR) == 0) return delete_outcome::read_only;
+    return delete_outcome::deleted;
+}
+
+bool is_deletable(const struct stat& status) { return deletability(status) == delete_outcome::deleted; }
+
+// Whether the current directory may be written: access() asks the file
+// system too, so that a read-only mount refuses even the superuser.
+std::optional<int> directory_write_error() {
+    if (access(".", W_OK) == 0) return std::nullopt;
+    return errno;
+}
+
+bool process_exists(long process) {
+    return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -70,6 +111,7 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
     signals_held held;
     if (!rename_without_replacing(name, parked)) {
         if (errno == EINVAL || errno == ENOSYS) return std::nullopt;
+        if (errno == EEXIST) return delete_outcome::private_name_taken;
         return failure_of(errno);
     }
     struct stat status {};
@@ -77,7 +119,11 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
         unlink(parked.c_str()) == 0) {
         return delete_outcome::deleted;
     }
-    if (rename_without_replacing(parked, name)) return delete_outcome::failed;
+    if (rename_without_replacing(parked, name)) {
+        // Refused for what it was; a file swapped in meanwhile is no reason of its own.
+        delete_outcome refusal = deletability(status);
+        return refusal == delete_outcome::deleted ? delete_outcome::failed : refusal;
+    }
     return delete_outcome::set_aside;
 }
 
@@ -85,9 +131,14 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
 delete_outcome delete_checked(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
-    if (!is_deletable(status)) return delete_outcome::failed;
+    if (!is_deletable(status)) return deletability(status);
     if (unlink(name.c_str()) == 0) return delete_outcome::deleted;
     return failure_of(errno);
+}
+
+parked_fate put_back(const std::string& parked, const std::string& name) {
+    if (rename_without_replacing(parked, name)) return parked_fate::put_back;
+    return errno == EEXIST ? parked_fate::name_taken : parked_fate::failed;
 }
 
 }  // namespace
@@ -103,15 +154,27 @@ void hold_standard_descriptors() {
     }
 }
 
-bool enter_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+std::optional<std::string> enter_directory(const std::string& path) {
+    if (chdir(path.c_str()) == 0) return std::nullopt;
+    return std::string(std::strerror(errno));
+}
 
 station_listing list_station() {
     station_listing listing;
-    for_each_entry([&](const dirent& entry) {
+    listing.failure = for_each_entry([&](const dirent& entry) {
         std::string_view name = entry.d_name;
         // Only names the listing keeps are looked at more closely.
-        if (is_short_name(name)) add_to_listing(listing, name, is_regular_entry(entry));
+        if (is_short_name(name)) {
+            add_to_listing(listing, name, is_regular_entry(entry));
+        } else if (read_parked_name(name) && is_regular_entry(entry)) {
+            listing.parked.emplace_back(name);
+        }
     });
+    if (listing.failure) {
+        station_listing failed;
+        failed.failure = listing.failure;
+        return failed;
+    }
     finish_listing(listing);
     return listing;
 }
@@ -119,13 +182,40 @@ station_listing list_station() {
 delete_outcome delete_file(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
-    if (!is_deletable(status)) return delete_outcome::failed;
+    if (!is_deletable(status)) return deletability(status);
     if (std::optional<delete_outcome> outcome = delete_parked(name, status)) return *outcome;
     return delete_checked(name);
 }
 
-std::string set_aside_name(const std::string& name) {
-    return name + ".tomrix-" + std::to_string(getpid());
+delete_outcome check_delete(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (!is_deletable(status)) return deletability(status);
+    if (std::optional<int> error = directory_write_error()) return failure_of(*error);
+    return delete_outcome::deleted;
+}
+
+std::string set_aside_name(const std::string& name) { return private_name(name, getpid()); }
+
+std::optional<std::int64_t> entry_modified(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(status.st_mtime);
+}
+
+std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) {
+    std::vector<parked_file> files;
+    for (const std::string& entry : parked) {
+        std::optional<parked_name> parts = read_parked_name(entry);
+        if (!parts) continue;
+        struct stat status {};
+        parked_fate fate = process_exists(parts->process)              ? parked_fate::owner_running
+                           : lstat(parts->name.c_str(), &status) == 0 ? parked_fate::name_taken
+                           : act                                      ? put_back(entry, parts->name)
+                                                                      : parked_fate::left;
+        files.push_back({entry, *parts, fate});
+    }
+    return files;
 }
 
 dummy_outcome make_dummy_file(const std::string& name) {
@@ -134,20 +224,36 @@ dummy_outcome make_dummy_file(const std::string& name) {
         close(descriptor);
         return dummy_outcome::created;
     }
-    if (errno != EEXIST) return dummy_outcome::failed;
+    if (errno != EEXIST) return dummy_failure_of(errno);
     struct stat status {};
     if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return dummy_outcome::kept;
-    return dummy_outcome::failed;
+    return dummy_outcome::not_regular;
 }
 
-std::optional<station_file> open_for_reading(const std::string& name, link_rule links) {
+dummy_outcome check_dummy_file(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) == 0) {
+        return S_ISREG(status.st_mode) ? dummy_outcome::kept : dummy_outcome::not_regular;
+    }
+    if (errno != ENOENT) return dummy_failure_of(errno);
+    if (std::optional<int> error = directory_write_error()) return dummy_failure_of(*error);
+    return dummy_outcome::created;
+}
+
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                             open_failure* failure) {
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
     int descriptor = open(name.c_str(), flags);
-    if (descriptor < 0) return std::nullopt;
+    if (descriptor < 0) {
+        bool ran_out = errno == EMFILE || errno == ENFILE || errno == ENOMEM;
+        if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
+        return std::nullopt;
+    }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
+        if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.

@@ -22,8 +22,31 @@ constexpr DWORD not_a_file = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_P
 
 bool is_normal(DWORD attributes) { return (attributes & not_normal) == 0; }
 
-bool is_deletable(DWORD attributes) {
-    return is_normal(attributes) && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+// Why a file with these attributes may not be deleted; deleted when it may.
+delete_outcome deletability(DWORD attributes) {
+    if (!is_normal(attributes)) return delete_outcome::not_regular;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return delete_outcome::read_only;
+    return delete_outcome::deleted;
+}
+
+// The system's words for an error, without the closing period and line end.
+std::string error_text(DWORD error) {
+    char buffer[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, buffer, sizeof buffer, nullptr);
+    std::string text(buffer, length);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' ||
+                             text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text.empty() ? "error " + std::to_string(error) : text;
+}
+
+// A time in 100 ns steps since 1601-01-01 as seconds since 1970-01-01 UTC.
+std::int64_t unix_seconds(FILETIME time) {
+    std::uint64_t steps = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    constexpr std::int64_t seconds_from_1601_to_1970 = 11644473600;
+    return static_cast<std::int64_t>(steps / 10000000) - seconds_from_1601_to_1970;
 }
 
 std::wstring wide_name(const std::string& name) {
@@ -36,15 +59,26 @@ std::wstring wide_name(const std::string& name) {
 std::int64_t modification_time(HANDLE file) {
     FILETIME written{};
     if (!GetFileTime(file, nullptr, nullptr, &written)) return 0;
-    std::uint64_t steps = (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    constexpr std::int64_t seconds_from_1601_to_1970 = 11644473600;
-    return static_cast<std::int64_t>(steps / 10000000) - seconds_from_1601_to_1970;
+    return unix_seconds(written);
 }
 
 // The one place where a failed call's error becomes an outcome.
 delete_outcome failure_of(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? delete_outcome::missing
-                                                                          : delete_outcome::failed;
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return delete_outcome::missing;
+        case ERROR_WRITE_PROTECT: return delete_outcome::read_only_file_system;
+        case ERROR_ACCESS_DENIED: return delete_outcome::permission_denied;
+        default: return delete_outcome::failed;
+    }
+}
+
+dummy_outcome dummy_failure_of(DWORD error) {
+    switch (error) {
+        case ERROR_WRITE_PROTECT: return dummy_outcome::read_only_file_system;
+        case ERROR_ACCESS_DENIED: return dummy_outcome::permission_denied;
+        default: return dummy_outcome::failed;
+    }
 }
 
 // The attributes of what `file` refers to when it is on a disk; none for a
@@ -81,6 +115,17 @@ HANDLE open_entry(const std::string& name, DWORD access, DWORD sharing, DWORD fl
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// What is in the way of a dummy file `name`: kept only when it is a file of
+// this very spelling.
+dummy_outcome existing_dummy(const std::string& name) {
+    HANDLE existing = open_entry(name, FILE_READ_ATTRIBUTES, share_all, FILE_FLAG_BACKUP_SEMANTICS);
+    if (existing == INVALID_HANDLE_VALUE) return dummy_outcome::failed;
+    std::optional<DWORD> attributes = disk_attributes(existing);
+    bool kept = attributes && (*attributes & not_a_file) == 0 && spelled_as(existing, wide_name(name)) == true;
+    CloseHandle(existing);
+    return kept ? dummy_outcome::kept : dummy_outcome::not_regular;
+}
+
 }  // namespace
 
 station_listing list_station() {
@@ -89,7 +134,11 @@ station_listing list_station() {
     // Every entry, by its long name: a search for *.HOL would also match
     // X.HOLD, and long names through their short aliases.
     HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (search == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        // No matching file is an empty directory; anything else is a failure.
+        if (error != ERROR_FILE_NOT_FOUND) listing.failure = error_text(error);
+    } else {
         do {
             const wchar_t* wide = found.cFileName;
             std::u16string text(wide, wide + std::char_traits<wchar_t>::length(wide));
@@ -97,34 +146,84 @@ station_listing list_station() {
             std::optional<std::string> name = cp437_bytes(text);
             if (name && is_short_name(*name)) add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
         } while (FindNextFileW(search, &found));
+        DWORD error = GetLastError();
         FindClose(search);
+        if (error != ERROR_NO_MORE_FILES) listing.failure = error_text(error);
+    }
+    if (listing.failure) {
+        station_listing failed;
+        failed.failure = listing.failure;
+        return failed;
     }
     finish_listing(listing);
     return listing;
 }
 
+namespace {
+
+// The entry open as `file` for deletion, as deletion would find it:
+// deleted when it may be deleted.
+delete_outcome deletion_check(HANDLE file, const std::string& name) {
+    std::optional<DWORD> attributes = disk_attributes(file);
+    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
+    if (spelled == false) return delete_outcome::missing;  // only another spelling is there
+    return spelled == true ? deletability(*attributes) : delete_outcome::failed;
+}
+
+HANDLE open_for_deletion(const std::string& name) {
+    return open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+// Why open_for_deletion failed: a directory cannot be opened so at all.
+delete_outcome unopened_for_deletion(const std::string& name) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return delete_outcome::not_regular;
+    }
+    return failure_of(error);
+}
+
+}  // namespace
+
 // Opened once, with delete access and without sharing deletion, so that no
 // other process can rename or delete the file meanwhile: the file whose
 // attributes are checked through the handle is the file deleted through it.
 delete_outcome delete_file(const std::string& name) {
-    HANDLE file = open_entry(name, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (file == INVALID_HANDLE_VALUE) return failure_of(GetLastError());
-    std::optional<DWORD> attributes = disk_attributes(file);
-    std::optional<bool> spelled = attributes ? spelled_as(file, wide_name(name)) : std::nullopt;
-    if (spelled == false) {
-        CloseHandle(file);
-        return delete_outcome::missing;  // only another spelling is there
-    }
+    HANDLE file = open_for_deletion(name);
+    if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
+    delete_outcome outcome = deletion_check(file, name);
     FILE_DISPOSITION_INFO disposition{TRUE};
-    bool deleted = spelled == true && is_deletable(*attributes) &&
-                   SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    if (outcome == delete_outcome::deleted &&
+        !SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
+        outcome = failure_of(GetLastError());
+        if (outcome == delete_outcome::missing) outcome = delete_outcome::failed;
+    }
     CloseHandle(file);
-    return deleted ? delete_outcome::deleted : delete_outcome::failed;
+    return outcome;
+}
+
+delete_outcome check_delete(const std::string& name) {
+    HANDLE file = open_for_deletion(name);
+    if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
+    delete_outcome outcome = deletion_check(file, name);
+    CloseHandle(file);
+    return outcome;
 }
 
 std::string set_aside_name(const std::string& name) {
-    return name + ".tomrix-" + std::to_string(GetCurrentProcessId());
+    return private_name(name, static_cast<long>(GetCurrentProcessId()));
 }
+
+std::optional<std::int64_t> entry_modified(const std::string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide_name(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return unix_seconds(data.ftLastWriteTime);
+}
+
+// Deletion here never parks a file (it deletes through one open handle), so
+// a listing never holds one to put back.
+std::vector<parked_file> put_back_parked_files(const std::vector<std::string>&, bool) { return {}; }
 
 dummy_outcome make_dummy_file(const std::string& name) {
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -135,24 +234,33 @@ dummy_outcome make_dummy_file(const std::string& name) {
         return on_disk ? dummy_outcome::created : dummy_outcome::failed;
     }
     DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return dummy_outcome::failed;
-    // Kept only when it is a file of this very spelling.
-    HANDLE existing = open_entry(name, FILE_READ_ATTRIBUTES, share_all, FILE_FLAG_BACKUP_SEMANTICS);
-    if (existing == INVALID_HANDLE_VALUE) return dummy_outcome::failed;
-    std::optional<DWORD> attributes = disk_attributes(existing);
-    bool kept = attributes && (*attributes & not_a_file) == 0 && spelled_as(existing, wide_name(name)) == true;
-    CloseHandle(existing);
-    return kept ? dummy_outcome::kept : dummy_outcome::failed;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return dummy_failure_of(error);
+    return existing_dummy(name);
 }
 
-std::optional<station_file> open_for_reading(const std::string& name, link_rule links) {
+dummy_outcome check_dummy_file(const std::string& name) {
+    DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? dummy_outcome::created : dummy_failure_of(error);
+}
+
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                             open_failure* failure) {
     DWORD flags = links == link_rule::refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        bool ran_out = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+                       error == ERROR_OUTOFMEMORY;
+        if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
+        return std::nullopt;
+    }
     std::optional<DWORD> attributes = disk_attributes(file);
     if (!attributes || (*attributes & not_a_file) != 0) {
         CloseHandle(file);
+        if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
     return station_file{reinterpret_cast<std::intptr_t>(file), modification_time(file)};
@@ -180,10 +288,11 @@ void hold_standard_descriptors() {
     }
 }
 
-bool enter_directory(const std::string& path) {
+std::optional<std::string> enter_directory(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return false;
+    if (length <= 0) return error_text(GetLastError());
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-    return SetCurrentDirectoryW(wide.c_str()) != 0;
+    if (SetCurrentDirectoryW(wide.c_str()) != 0) return std::nullopt;
+    return error_text(GetLastError());
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "review/hole_file_names.h"
+
 namespace {
 
 // Letter case as MS-DOS folds it: ASCII letters only.
@@ -57,6 +59,21 @@ bool has_case_twin(const station_listing& listing, std::string_view base) {
     return std::any_of(first, last, [&](const std::string& other) { return other != base; });
 }
 
+// By file number, then name; names without a number last.
+void sort_by_file_number(std::vector<std::string>& hole_lists) {
+    std::vector<std::pair<std::optional<std::uint32_t>, std::string>> keyed;
+    keyed.reserve(hole_lists.size());
+    for (std::string& name : hole_lists) keyed.emplace_back(derive_hole_file_names(name).file_number, std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.has_value() != b.first.has_value()) return a.first.has_value();
+        if (a.first != b.first) return *a.first < *b.first;
+        return a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) hole_lists[i] = std::move(keyed[i].second);
+}
+
+constexpr std::string_view private_marker = ".tomrix-";
+
 }  // namespace
 
 bool is_short_name(std::string_view name) {
@@ -73,7 +90,7 @@ bool has_extension(std::string_view name, std::string_view extension) {
 
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file) {
     if (has_extension(name, "HOL")) {
-        if (is_normal_file) listing.hole_lists.emplace_back(name);
+        (is_normal_file ? listing.hole_lists : listing.odd_hole_lists).emplace_back(name);
     } else if (has_extension(name, "OLH")) {
         if (is_normal_file) listing.stale_hole_lists.emplace_back(name);
     } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
@@ -82,6 +99,8 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
 }
 
 void finish_listing(station_listing& listing) {
+    sort_by_file_number(listing.hole_lists);
+    std::sort(listing.parked.begin(), listing.parked.end());
     listing.hole_list_bases.clear();
     for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
@@ -126,4 +145,27 @@ hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view 
     std::sort(matches.begin(), matches.end());
     if (matches.size() == 1) return {matches.front(), {}};
     return {std::nullopt, matches};
+}
+
+std::string listing_failure_message(const std::string& reason) {
+    return "Can't read the station directory: " + reason + "\n";
+}
+
+std::string private_name(std::string_view name, long process) {
+    return std::string(name) + std::string(private_marker) + std::to_string(process);
+}
+
+std::optional<parked_name> read_parked_name(std::string_view entry) {
+    std::size_t marker = entry.rfind(private_marker);
+    if (marker == std::string_view::npos) return std::nullopt;
+    std::string_view name = entry.substr(0, marker);
+    std::string_view digits = entry.substr(marker + private_marker.size());
+    // Up to nine digits: every process id there is, without overflow.
+    if (!is_short_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0') return std::nullopt;
+    long process = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        process = process * 10 + (c - '0');
+    }
+    return parked_name{std::string(name), process};
 }

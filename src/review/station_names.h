@@ -19,12 +19,21 @@ bool has_extension(std::string_view name, std::string_view extension);
 
 // The station's files as one pass over its directory saw them: the normal
 // files (regular files, not symbolic links, directories or devices, with a
-// short name) named *.OLH and *.HOL, each in the order the directory yields
-// them, and how every entry named *.ACT or *.DL is spelled. A snapshot:
-// later changes do not affect it.
+// short name) named *.OLH and *.HOL, and how every entry named *.ACT or *.DL
+// is spelled. A snapshot: later changes do not affect it.
 struct station_listing {
-    std::vector<std::string> stale_hole_lists;  // *.OLH
-    std::vector<std::string> hole_lists;        // *.HOL
+    // Why the directory could not be listed, in full or part way; then the
+    // rest says nothing and no mode may go on as if the station were empty.
+    std::optional<std::string> failure;
+    std::vector<std::string> stale_hole_lists;  // *.OLH, in the directory's order
+    // *.HOL, by file number, then name; names without a number last: the
+    // order of the broadcast, the same for the review and the report.
+    std::vector<std::string> hole_lists;
+    // Entries named *.HOL that are not normal files (a directory, a FIFO, a
+    // link), so that a script naming one can be told what it is.
+    std::vector<std::string> odd_hole_lists;
+    // Regular files under a private name (see read_parked_name), by name.
+    std::vector<std::string> parked;
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
     std::vector<std::string> companions;
@@ -38,6 +47,24 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
 
 // Orders what add_to_listing gathered; call once, after the last entry.
 void finish_listing(station_listing& listing);
+
+// The one line that says a listing failed, ending in "\n".
+std::string listing_failure_message(const std::string& reason);
+
+// A file parked under a private name while it is being deleted: NAME, a
+// short name, followed by ".tomrix-" and the decimal id of the process that
+// parked it.
+struct parked_name {
+    std::string name;  // the name it had, and gets back
+    long process;
+};
+
+// `name` with its private name for `process`.
+std::string private_name(std::string_view name, long process);
+
+// The parts of a private name; none for any other name (NAME not a short
+// name, no id, a sign, a leading zero, or an id beyond any process's).
+std::optional<parked_name> read_parked_name(std::string_view entry);
 
 // How the companion of hole list `base` with `extension` (ACT or DL) is
 // spelled on disk, as `listing` saw it; none when there is no such entry.

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <numeric>
 #include <vector>
 
 #include "receiver_files/directory_file.h"
 #include "review/plain_output.h"
+#include "review/parked_files.h"
 #include "review/station_files.h"
 
 namespace {
@@ -158,25 +158,32 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
     if (facts.record) {
         // Each byte of a title shows as one column.
         std::size_t room = text_width - std::min(text_width, columns_of(line) + 1);
-        line += ' ' + display_text(field_text(facts.record->title).substr(0, room), charset);
+        line += ' ' + display_text(cut_title(field_text(facts.record->title), room), charset);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
 
-// Ordered by file number, then name; names without a number last.
-std::vector<std::size_t> report_order(const std::vector<std::string>& hole_lists) {
-    std::vector<std::optional<std::uint32_t>> numbers;
-    numbers.reserve(hole_lists.size());
-    for (const std::string& name : hole_lists) numbers.push_back(derive_hole_file_names(name).file_number);
-    std::vector<std::size_t> order(hole_lists.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (numbers[a].has_value() != numbers[b].has_value()) return numbers[a].has_value();
-        if (numbers[a] != numbers[b]) return *numbers[a] < *numbers[b];
-        return hole_lists[a] < hole_lists[b];
-    });
-    return order;
+// Why the report cannot go on, said on standard error; the status 1.
+int report_failure(const std::string& message) {
+    output_written();  // what was reported comes first
+    print_error(message);
+    return 1;
+}
+
+}  // namespace
+
+std::string cut_title(std::string_view title, std::size_t room) {
+    if (title.size() <= room) return std::string(title);
+    constexpr std::string_view mark = "...";
+    if (room < mark.size()) return std::string(mark.substr(0, room));
+    std::string_view kept = title.substr(0, room - mark.size());
+    // At a word boundary: the last space within what fits, unless the cut
+    // falls just before one anyway.
+    std::size_t space = title[kept.size()] == ' ' ? kept.size() : kept.rfind(' ');
+    if (space != std::string_view::npos && space > 0) kept = kept.substr(0, space);
+    kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
+    return std::string(kept) + std::string(mark);
 }
 
 std::int64_t seconds_now() {
@@ -184,7 +191,20 @@ std::int64_t seconds_now() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+bool is_older_than(std::int64_t modified, int days, std::int64_t now) {
+    return now - modified > static_cast<std::int64_t>(days) * 86400;
+}
+
+std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
+                                           std::int64_t now) {
+    std::vector<std::string> selected;
+    for (const std::string& name : hole_lists) {
+        if (!derive_hole_file_names(name).file_number) continue;
+        std::optional<std::int64_t> modified = entry_modified(name);
+        if (modified && is_older_than(*modified, days, now)) selected.push_back(name);
+    }
+    return selected;
+}
 
 std::string format_report_header(report_format format) {
     switch (format) {
@@ -245,27 +265,34 @@ std::string json_string(std::string_view utf8) {
     return quoted + "\"";
 }
 
-int run_report(report_format format, text_charset charset) {
-    station_listing listing = list_station();
-    if (listing.hole_lists.empty()) {
-        print_error("No partially downloaded files exist.\n");
-        return 1;
-    }
+int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
+    std::string notes;
+    station_listing listing = list_station_putting_back(false, notes, charset);
+    print_error(notes);
+    if (listing.failure) return report_failure(listing_failure_message(*listing.failure));
+    if (listing.hole_lists.empty()) return report_failure("No partially downloaded files exist.\n");
     directory_index index;
     directory_load load = load_directory_index(index);
     print_error(directory_load_message(load));
     if (load == directory_load::read_error) return 1;
     std::int64_t now = seconds_now();
+    std::vector<std::string> rows = older_than_days ? select_older_than(listing.hole_lists, *older_than_days, now)
+                                                    : listing.hole_lists;
     print_output(format_report_header(format));
     bool first = true;
-    for (std::size_t i : report_order(listing.hole_lists)) {
-        const std::string& name = listing.hole_lists[i];
+    for (const std::string& name : rows) {
         report_row row{name, fetch_page_facts(name, index)};
+        if (row.facts.out_of_resources) {
+            return report_failure("tomrix: " + display_text(name, charset) +
+                                  ": can't open it: the program ran out of file descriptors or memory\n");
+        }
+        // A name without a file number is dated from its entry.
+        if (!row.facts.modified) row.facts.modified = entry_modified(name);
         if (format == report_format::json) print_output(first ? "  " : ",\n  ");
         print_output(format_report_row(row, format, charset, now));
         first = false;
     }
-    if (format == report_format::json) print_output("\n]\n");
+    if (format == report_format::json) print_output(first ? "]\n" : "\n]\n");
     if (!output_written()) {
         print_error("tomrix: the report could not be written\n");
         return 1;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "receiver_files/display_text.h"
 #include "review/page_facts.h"
@@ -33,8 +34,28 @@ std::string format_age(std::int64_t seconds);
 // `utf8` as a JSON string, quotes included.
 std::string json_string(std::string_view utf8);
 
-// Reports the station in the current directory on standard output, ordered
-// by file number, then name; names without one come last. Returns the exit
-// status: 1 when there is no hole list, PG.DIR has a read error or the
-// output could not be written (each said on standard error), otherwise 0.
-int run_report(report_format format, text_charset charset);
+// `title` cut to `room` columns at a word boundary, the cut marked "...";
+// as it is when it fits.
+std::string cut_title(std::string_view title, std::size_t room);
+
+std::int64_t seconds_now();  // since 1970-01-01 UTC
+
+// Whether a file modified at `modified` was modified more than `days` x 24
+// hours before `now` (all in seconds since 1970).
+bool is_older_than(std::int64_t modified, int days, std::int64_t now);
+
+// The hole lists among `hole_lists`, in their order, that have a file
+// number and whose entry was last modified more than `days` x 24 hours
+// before `now`.
+std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
+                                           std::int64_t now);
+
+// Reports the station in the current directory on standard output, in the
+// listing's order (by file number, then name; names without one last);
+// with `older_than_days` only the hole lists select_older_than selects.
+// Parked files are said, not put back. Returns the exit status: 1 when the
+// directory cannot be listed, there is no hole list, PG.DIR has a read
+// error, a hole list cannot be opened because the program ran out of
+// something, or the output could not be written (each said on standard
+// error), otherwise 0.
+int run_report(report_format format, std::optional<int> older_than_days, text_charset charset);

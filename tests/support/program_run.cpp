@@ -4,6 +4,7 @@
 #include "support/program_under_test.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -121,6 +122,9 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
         exec_program_under_test(binary, options.arguments);
     }
     close(keys_pipe[0]);

@@ -28,6 +28,9 @@ struct run_options {
     // Sent after the keys, once the first page's prompt has been shown.
     std::vector<timed_keys> keys_after_prompt{};
     std::vector<std::string> arguments{};  // the command line after the program's name
+    // Runs as the unprivileged user nobody (user and group 65534), after
+    // entering the directory: the superuser may read and write anything.
+    bool unprivileged = false;
 };
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,

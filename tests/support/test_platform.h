@@ -3,6 +3,7 @@
 // platform has no such entry (a test then leaves its row out and says so).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,3 +16,14 @@ bool make_system(const std::string& name);
 
 // Sets an environment variable, or removes it when `value` is none.
 void set_environment(const std::string& name, const std::optional<std::string>& value);
+
+// Runs `body` in a child process that enters `dir` with this process's
+// rights, then becomes the unprivileged user nobody (user and group 65534,
+// no other groups), as an operator's account is: the superuser reads every
+// directory. Returns what `body` returned; none where that cannot be done
+// (Windows, or not the superuser).
+std::optional<std::string> run_unprivileged(const std::string& dir, const std::function<std::string()>& body);
+
+// The id of a process that has ended (a child, waited for); none on
+// Windows.
+std::optional<long> ended_process_id();

@@ -46,3 +46,11 @@ bool make_system(const std::string& name) { return add_attribute(name, FILE_ATTR
 void set_environment(const std::string& name, const std::optional<std::string>& value) {
     _putenv_s(name.c_str(), value ? value->c_str() : "");
 }
+
+// Windows has no such user to become here, and a run under wine is the
+// superuser's own.
+std::optional<std::string> run_unprivileged(const std::string&, const std::function<std::string()>&) {
+    return std::nullopt;
+}
+
+std::optional<long> ended_process_id() { return std::nullopt; }

@@ -1,0 +1,32 @@
+// Putting back what interrupted runs parked, and saying so.
+#include "review/parked_files.h"
+
+std::string parked_file_line(const parked_file& file, text_charset charset) {
+    std::string parked = display_text(file.parked, charset);
+    std::string name = display_text(file.parts.name, charset);
+    switch (file.fate) {
+        case parked_fate::put_back: return "Put back " + name + ", left by an interrupted run.\n";
+        case parked_fate::left:
+            return parked + ": left by an interrupted run; a run that acts puts it back as " + name + "\n";
+        case parked_fate::name_taken:
+            return parked + ": left by an interrupted run; " + name + " exists again, so it stays\n";
+        case parked_fate::owner_running:
+            // Its own run, still going, or a process that took its id since.
+            return parked + ": its process " + std::to_string(file.parts.process) +
+                   " still runs; left until it ends\n";
+        case parked_fate::failed:
+            return parked + ": left by an interrupted run; it could not be put back as " + name + "\n";
+    }
+    return {};
+}
+
+station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset) {
+    station_listing listing = list_station();
+    if (listing.parked.empty()) return listing;
+    bool any_back = false;
+    for (const parked_file& file : put_back_parked_files(listing.parked, put_back)) {
+        notes += parked_file_line(file, charset);
+        any_back |= file.fate == parked_fate::put_back;
+    }
+    return any_back ? list_station() : listing;
+}

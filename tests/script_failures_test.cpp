@@ -1,0 +1,215 @@
+// Failures of the built program that must say why and never look like
+// success: rights an operator's account lacks, a read-only mount, a
+// squatted private name, running out of descriptors; and files an
+// interrupted run left parked, said in every mode and put back by a run
+// that acts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "support/program_run.h"
+#include "support/temp_station.h"
+#include "support/test_platform.h"
+
+namespace {
+
+struct shell_result {
+    int status = -1;
+    std::string output;  // standard output and standard error, as they came
+};
+
+shell_result run_shell(const std::string& command) {
+    shell_result result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string binary() { return TOMRIX_BINARY; }
+
+using script_failures = temp_station;
+
+// As the superuser every directory can be read and written: these rows run
+// as the unprivileged user nobody.
+TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
+    struct rights_case {
+        const char* name;
+        mode_t directory_mode;
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;
+        std::string errors;
+    };
+    const std::string unlisted = "Can't read the station directory: Permission denied\n";
+    const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
+    const rights_case cases[] = {
+        {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", unlisted},
+        {"delete there", 0711, {"--delete", "1A2F"}, 1, "", unlisted},
+        {"fake out by age there", 0711, {"--fake-out", "--older-than=0"}, 1, "", unlisted},
+        {"dry run there", 0711, {"--delete", "-n", "1A2F"}, 1, "", unlisted},
+        {"delete in a directory not writable", 0755, {"--delete", "1A2F"}, 1, "1A2F.HOL: not deleted\n", no_delete},
+        {"its dry run", 0755, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
+        {"fake out there", 0755, {"--fake-out", "1A2F"}, 1, "1A2F.HOL: not faked out\n", no_dummy},
+        {"its dry run", 0755, {"--fake-out", "--dry-run", "1A2F"}, 1, "1A2F.HOL: would not fake out\n", no_dummy},
+    };
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", "");
+    const std::map<std::string, std::string> before = station_snapshot(".");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(dir.c_str(), c.directory_mode), 0);
+        run_options options;
+        options.arguments = c.arguments;
+        options.unprivileged = true;
+        program_result result = run_with_keys(binary(), dir, "", options);
+        ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(result.errors, c.errors);
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(station_snapshot("."), before) << "the station changed";
+    }
+
+    // The review says it where the message of an empty station would stand.
+    ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
+    run_options options;
+    options.unprivileged = true;
+    program_result review = run_with_keys(binary(), dir, "c", options);
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(review.exit_status, 1);
+    EXPECT_NE(review.output.find("[4;1H" + unlisted.substr(0, unlisted.size() - 1)), std::string::npos)
+        << review.output;
+    EXPECT_EQ(review.output.find("No partially downloaded files exist."), std::string::npos);
+
+    // A hole list the user may not read is that file's own state: a row.
+    ASSERT_EQ(chmod("1A2F.HOL", 0), 0);
+    options.arguments = {"--list", "--format=tsv"};
+    program_result report = run_with_keys(binary(), dir, "", options);
+    EXPECT_EQ(report.exit_status, 0) << report.errors;
+    EXPECT_NE(report.output.find("\tunreadable\t"), std::string::npos) << report.output;
+}
+
+// Descriptors run out (prlimit --nofile): the report fails and says why;
+// no row claims that a file is unreadable. At the smallest limit that the
+// program starts under, the listing and PG.DIR can have a descriptor and no
+// hole list can; one more lets every row be read.
+TEST_F(script_failures, running_out_of_descriptors_fails_the_report) {
+    write("1A2F.HOL", hole_text);
+    write("2B04.HOL", hole_text);
+    write("PG.DIR", "");
+    run_options options;
+    options.arguments = {"--list", "--format=tsv"};
+    program_result starved;
+    for (options.open_file_limit = 3; options.open_file_limit < 64; ++options.open_file_limit) {
+        starved = run_with_keys(binary(), dir, "", options);
+        if (starved.exit_status != 127) break;  // the loader found no descriptor
+    }
+    EXPECT_EQ(starved.exit_status, 1);
+    // The first line: a sanitizer's leak check, short of descriptors too,
+    // may add its own after it.
+    EXPECT_EQ(starved.errors.substr(0, starved.errors.find('\n') + 1),
+              "tomrix: 1A2F.HOL: can't open it: the program ran out of file descriptors or memory\n");
+    EXPECT_EQ(starved.output.find("unreadable"), std::string::npos) << starved.output;
+
+    ++options.open_file_limit;
+    program_result enough = run_with_keys(binary(), dir, "", options);
+    EXPECT_EQ(enough.exit_status, 0) << enough.errors;
+    EXPECT_EQ(enough.output.find("unreadable"), std::string::npos) << enough.output;
+}
+
+// A read-only mount refuses even the superuser: the dry run asks the
+// directory, as the real run learns from the file system.
+TEST_F(script_failures, read_only_file_system_is_named) {
+    ASSERT_EQ(mkdir("MOUNT", 0755), 0);
+    std::string mount = dir + "/MOUNT";
+    std::string command = "unshare -m sh -c 'mount -t tmpfs tmpfs \"" + mount + "\" && printf x > \"" + mount +
+                          "/1A2F.HOL\" && mount -o remount,ro \"" + mount + "\" && echo mounted && \"" + binary() +
+                          "\" -C \"" + mount + "\" --delete -n 1A2F; echo \"status $?\"; \"" + binary() + "\" -C \"" +
+                          mount + "\" --fake-out 1A2F; echo \"status $?\"'";
+    shell_result result = run_shell(command);
+    if (result.output.rfind("mounted\n", 0) != 0) GTEST_SKIP() << "no read-only mount to be had here: " << result.output;
+    EXPECT_EQ(result.output,
+              "mounted\n"
+              "1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
+              "1A2F.HOL: would not delete\n"
+              "status 1\n"
+              "1A2F.HOL: Couldn't create fake .DL file! (read-only file system)\n"
+              "1A2F.HOL: not faked out\n"
+              "status 1\n");
+}
+
+// The private name a run parks a file under is its own process id's; a
+// shell that becomes the program knows it beforehand.
+TEST_F(script_failures, squatted_private_name_is_named) {
+    write("1A2F.HOL", hole_text);
+    shell_result result = run_shell("cd '" + dir + "' && mkdir 1A2F.HOL.tomrix-$$ && exec '" + binary() +
+                                    "' --delete 1A2F");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output,
+              "1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
+              "1A2F.HOL: not deleted\n");
+    EXPECT_EQ(read("1A2F.HOL"), hole_text);
+}
+
+// What a killed run left parked: said by a look, put back by a run that
+// acts, left while its process may still run or its name is taken again.
+TEST_F(script_failures, parked_files_are_said_and_put_back) {
+    std::optional<long> ended = ended_process_id();
+    ASSERT_TRUE(ended.has_value());
+    std::string dead = "1A2F.HOL.tomrix-" + std::to_string(*ended);
+    std::string live = "2B04.HOL.tomrix-" + std::to_string(getpid());
+    std::string taken = "3C15.HOL.tomrix-" + std::to_string(*ended);
+    auto lay_out = [&] {
+        for (const std::string& name : names()) remove_tree(name);
+        write(dead, hole_text);
+        write(live, hole_text);
+        write(taken, "parked");
+        write("3C15.HOL", hole_text);
+        write("PG.DIR", "");
+    };
+    const std::string live_line =
+        live + ": its process " + std::to_string(getpid()) + " still runs; left until it ends\n";
+    const std::string taken_line = taken + ": left by an interrupted run; 3C15.HOL exists again, so it stays\n";
+    const std::string put_back = "Put back 1A2F.HOL, left by an interrupted run.\n";
+    const std::string said = dead + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n";
+
+    lay_out();
+    const std::map<std::string, std::string> before = station_snapshot(".");
+    program_result report = run_with_arguments(binary(), dir, {"--list", "--format=tsv"});
+    EXPECT_EQ(report.errors, said + live_line + taken_line);
+    EXPECT_EQ(report.exit_status, 0);
+    program_result dry = run_with_arguments(binary(), dir, {"--fake-out", "-n", "1A2F"});
+    EXPECT_EQ(dry.errors, said + live_line + taken_line + "1A2F: no such hole list; nothing done\n");
+    EXPECT_EQ(station_snapshot("."), before) << "a look put something back";
+
+    program_result acted = run_with_arguments(binary(), dir, {"--fake-out", "1A2F"});
+    EXPECT_EQ(acted.errors, put_back + live_line + taken_line);
+    EXPECT_EQ(acted.output, "1A2F.HOL: faked out\n");
+    EXPECT_EQ(acted.exit_status, 0);
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.DL", live, taken, "3C15.HOL", "PG.DIR"}));
+
+    // The review puts back first, reviews what came back, and says so
+    // below the tally.
+    lay_out();
+    program_result review = run_with_keys(binary(), dir, "cc");
+    EXPECT_EQ(review.exit_status, 0);
+    std::erase(review.output, '\r');
+    EXPECT_NE(review.output.find("File Number: 1A2F"), std::string::npos);
+    std::size_t tally = review.output.find("<F>aked out: 0");
+    ASSERT_NE(tally, std::string::npos) << review.output;
+    EXPECT_NE(review.output.find(put_back, tally), std::string::npos) << review.output;
+    EXPECT_NE(review.output.find(taken + ": left by an interrupted run;", tally), std::string::npos)
+        << review.output;
+    EXPECT_EQ(read("1A2F.HOL"), hole_text);
+    EXPECT_EQ(read(taken), "parked");
+}
+
+}  // namespace
