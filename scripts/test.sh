@@ -18,18 +18,22 @@ esac
 "$root/scripts/install_deps.sh"
 jobs=${JOBS:-$(nproc)}
 
-run_suite() {  # build directory, then CMake options
+# TOMRIX_TEST_TIME_SCALE stretches the tests' deadlines and time limits
+# (tests/support/test_deadlines.h) for a suite that runs slowly; set from
+# outside, it holds for every suite.
+run_suite() {  # build directory, the suite's time scale, then CMake options
   local build="$root/build/$1"
-  shift
-  cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON -DTOMRIX_BUILD_BENCHMARK=ON \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
+  local scale=${TOMRIX_TEST_TIME_SCALE:-$2}
+  shift 2
+  TOMRIX_TEST_TIME_SCALE=$scale cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON \
+    -DTOMRIX_BUILD_BENCHMARK=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
-  (cd "$build" && ctest --output-on-failure -j "$jobs")
+  (cd "$build" && TOMRIX_TEST_TIME_SCALE=$scale ctest --output-on-failure -j "$jobs")
 }
 
-run_suite test -DCMAKE_BUILD_TYPE=Release
+run_suite test 1 -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
-run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite sanitize 3 -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/scripts/test_arm64.sh" "$root/build/test"
 "$root/scripts/test_windows.sh"
 "$root/scripts/fuzz.sh" "$root/build/test"

@@ -10,6 +10,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
+# Wine starts each program slowly: the tests' deadlines stretch
+# (tests/support/test_deadlines.h) unless set from outside.
+export TOMRIX_TEST_TIME_SCALE=${TOMRIX_TEST_TIME_SCALE:-4}
 start=$SECONDS
 "$root/scripts/install_deps.sh" g++-mingw-w64-x86-64 wine wine64 googletest
 linux_tests="$root/build/test/tests/tomrix_program_tests"
