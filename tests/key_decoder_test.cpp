@@ -142,6 +142,8 @@ TEST(read_key, split_sequences_stay_whole) {
         {"ESC, 3 s, OQ", {{0, "\x1b"}, {3000, "OQ"}, {0, "c"}}, "##c"},
         {"cut UTF-8 character, 1 s, a letter", {{0, "\xe2\x94"}, {1000, "c"}}, "#c"},
         {"unfinished at the end", {{0, "c\x1b[1;5"}, {5000, ""}}, "c#"},
+        // The second ESC ends the first and begins the arrow: fed again.
+        {"ESC ESC [ D, then c", {{0, "\x1b\x1b[D"}, {0, "c"}}, "##c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read_all_keys(c.script), c.keys) << c.name;
