@@ -5,7 +5,8 @@
 # (scripts/test_arm64.sh), then the Windows build's under wine
 # (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
-# JOBS sets how many compilers and tests run at once (default: nproc).
+# JOBS sets how many compilers run at once (default: nproc), and twice as
+# many tests.
 # Usage: test.sh [--quick]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,10 @@ case "${1-}" in
 esac
 "$root/scripts/install_deps.sh"
 jobs=${JOBS:-$(nproc)}
+# Tests run two to a CPU: most of them wait on key pauses and on the
+# program, and none decides anything by the clock (two CPUs: 14 s in place
+# of 22 s for the Release suite).
+test_jobs=$((2 * jobs))
 
 # Runs one part of the test run under a heading (set -e does not hold
 # inside it: a function's steps are joined with &&), with a line every 15 s
@@ -45,7 +50,7 @@ build_suite() {  # build directory, the suite's time scale, then CMake options
     cmake --build "$build" -j "$jobs" >/dev/null
 }
 test_suite() {  # build directory, the suite's time scale
-  (cd "$root/build/$1" && TOMRIX_TEST_TIME_SCALE=$2 ctest --output-on-failure -j "$jobs" \
+  (cd "$root/build/$1" && TOMRIX_TEST_TIME_SCALE=$2 ctest --output-on-failure -j "$test_jobs" \
     | grep -v '^ *Start ')
 }
 run_suite() {  # name, build directory, the suite's time scale, then CMake options
