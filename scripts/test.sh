@@ -5,7 +5,8 @@
 # (scripts/test_arm64.sh), then the Windows build's under wine
 # (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
-# JOBS sets how many compilers and tests run at once (default: nproc).
+# JOBS sets how many compilers run at once (default: nproc), and twice as
+# many tests.
 # Usage: test.sh [--quick]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,19 +18,51 @@ case "${1-}" in
 esac
 "$root/scripts/install_deps.sh"
 jobs=${JOBS:-$(nproc)}
+# Tests run two to a CPU: most of them wait on key pauses and on the
+# program, and none decides anything by the clock (two CPUs: 14 s in place
+# of 22 s for the Release suite).
+test_jobs=$((2 * jobs))
 
-run_suite() {  # build directory, then CMake options
-  local build="$root/build/$1"
+# Runs one part of the test run under a heading (set -e does not hold
+# inside it: a function's steps are joined with &&), with a line every 15 s
+# while it is silent for long (a build, a fuzz target), and its wall time.
+part() {  # heading, then the command
+  local heading=$1 start=$SECONDS status=0
   shift
-  cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON -DTOMRIX_BUILD_BENCHMARK=ON \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  (cd "$build" && ctest --output-on-failure -j "$jobs")
+  echo "== $heading"
+  (while sleep 15; do echo "   ... $heading: $((SECONDS - start)) s"; done) &
+  local alive=$!
+  "$@" || status=$?
+  kill "$alive" 2>/dev/null || true
+  wait "$alive" 2>/dev/null || true
+  echo "== $heading: $( [ $status -eq 0 ] && echo done || echo FAILED ) in $((SECONDS - start)) s"
+  return $status
 }
 
-run_suite test -DCMAKE_BUILD_TYPE=Release
+# TOMRIX_TEST_TIME_SCALE stretches the tests' deadlines and time limits
+# (tests/support/test_deadlines.h) for a suite that runs slowly; set from
+# outside, it holds for every suite.
+build_suite() {  # build directory, the suite's time scale, then CMake options
+  local build="$root/build/$1" scale=$2
+  shift 2
+  TOMRIX_TEST_TIME_SCALE=$scale cmake -S "$root" -B "$build" -DTOMRIX_BUILD_TESTS=ON \
+    -DTOMRIX_BUILD_BENCHMARK=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null &&
+    cmake --build "$build" -j "$jobs" >/dev/null
+}
+test_suite() {  # build directory, the suite's time scale
+  (cd "$root/build/$1" && TOMRIX_TEST_TIME_SCALE=$2 ctest --output-on-failure -j "$test_jobs" \
+    | grep -v '^ *Start ')
+}
+run_suite() {  # name, build directory, the suite's time scale, then CMake options
+  local name=$1 build=$2 scale=${TOMRIX_TEST_TIME_SCALE:-$3}
+  shift 3
+  part "$name: build" build_suite "$build" "$scale" "$@"
+  part "$name: tests" test_suite "$build" "$scale"
+}
+
+run_suite "Release suite" test 1 -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
-run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$root/scripts/test_arm64.sh" "$root/build/test"
-"$root/scripts/test_windows.sh"
-"$root/scripts/fuzz.sh" "$root/build/test"
+run_suite "sanitizer suite" sanitize 3 -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+part "arm64 under qemu" "$root/scripts/test_arm64.sh" "$root/build/test"
+part "Windows under wine" "$root/scripts/test_windows.sh"
+part "fuzz targets" "$root/scripts/fuzz.sh" "$root/build/test"

@@ -13,6 +13,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 NATIVE_BUILD" >&2; exit 2; }
 native=$(cd "$1" && pwd)
 jobs=${JOBS:-$(nproc)}
+# Programs under qemu run several times slower: the tests' deadlines stretch
+# (tests/support/test_deadlines.h) unless set from outside.
+export TOMRIX_TEST_TIME_SCALE=${TOMRIX_TEST_TIME_SCALE:-3}
 "$root/scripts/install_deps.sh" g++-aarch64-linux-gnu qemu-user googletest
 start=$SECONDS
 

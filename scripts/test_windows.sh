@@ -10,12 +10,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
+# Wine starts each program slowly: the tests' deadlines stretch
+# (tests/support/test_deadlines.h) unless set from outside.
+export TOMRIX_TEST_TIME_SCALE=${TOMRIX_TEST_TIME_SCALE:-4}
 start=$SECONDS
 "$root/scripts/install_deps.sh" g++-mingw-w64-x86-64 wine wine64 googletest
 linux_tests="$root/build/test/tests/tomrix_program_tests"
 [ -x "$linux_tests" ] || { echo "$linux_tests is missing: run scripts/test.sh" >&2; exit 1; }
 
 build="$root/build/windows"
+if [ ! -e "$build/wine-prefix/system.reg" ]; then
+  echo "Making the wine prefix. Its line 'failed to open L\"C:\\windows\\syswow64\\rundll32.exe\": c0000135'" \
+    "is harmless: this wine has no 32-bit part, which TOMRIX does not need."
+fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTOMRIX_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
@@ -47,13 +54,20 @@ drive() {  # log name, then the gtest filter
     TOMRIX_PROPERTY_SESSIONS=${TOMRIX_PROPERTY_SESSIONS:-200} \
     "$linux_tests" --gtest_filter="$2" >"$logs/$1" 2>&1
 }
-# Under load wine now and then ends a program by a signal of its own (seen
-# once in a full CI run, on a seed that then passed every time): a suite
-# that fails is run once more, and its first log is kept in the output. A
-# fault of TOMRIX's fails both runs.
+# A suite that fails is run once more only for what is wine's own: under
+# load wine's server now and then ends a program with SIGKILL after it has
+# written all it had to and left the station as it should be (replays of
+# the no-data-loss seeds showed the whole tally, then SIGKILL). Only when
+# every failure of the first run is such a status is it run again; a
+# RETRIED: line and the first run's log say so. Any other failure stands.
 drive_with_retry() {  # log name, then the gtest filter
   drive "$1" "$2" && return 0
-  echo "Windows tests ($1) failed once; running them again. The first run:" >&2
+  local failures killed
+  failures=$(grep -c ': Failure$' "$logs/$1" || true)
+  killed=$(grep -c '^ended by signal 9$' "$logs/$1" || true)
+  [ "$failures" -gt 0 ] && [ "$failures" -eq "$killed" ] || return 1
+  echo "RETRIED: Windows tests ($1): $killed run(s) ended by wine's SIGKILL after a complete run." \
+    "The first run's log:" >&2
   cat "$logs/$1" >&2
   drive "$1" "$2"
 }

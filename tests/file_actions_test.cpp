@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -252,7 +253,26 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);
-        program_result result = run_with_keys(TOMRIX_BINARY, dir, c.keys, {.closed = c.closed});
+        std::string keys = c.keys;
+        run_options options{.closed = c.closed};
+        // With the keys and the output on pipes, the page can be caught
+        // waiting: each closed descriptor is /dev/null, PG.DIR open or not.
+        // Under a launcher (qemu) the descriptors are the launcher's too.
+        bool keys_and_output = std::find(c.closed.begin(), c.closed.end(), 0) == c.closed.end() &&
+                               std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end();
+        if (keys_and_output && program_command(TOMRIX_BINARY).size() == 1) {
+            options.keys_after_prompt = {{0, keys}};
+            keys.clear();
+            options.at_prompt = [&](int pid) {
+                for (int fd : c.closed) {
+                    std::error_code error;
+                    std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+                    EXPECT_EQ(std::filesystem::read_symlink(path, error).string(), "/dev/null")
+                        << "descriptor " << fd;
+                }
+            };
+        }
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, keys, options);
         EXPECT_EQ(result.exit_status, 0);
         if (std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end()) {
             EXPECT_EQ(tallies_in(result.output),

@@ -223,6 +223,8 @@ TEST(read_key, split_sequences_stay_whole) {
         {"ESC O 1;, 5 s, 5D", {{0, "\x1bO1;"}, {5000, "5D"}, {0, "c"}}, "#c"},
         {"paste mark, 5 s, text, 5 s, end mark", {{0, "\x1b[200~"}, {5000, "cdfq"}, {5000, "\x1b[201~"}, {0, "c"}}, "c"},
         {"a paste's end mark cut, 5 s", {{0, "\x1b[200~d\x1b[2"}, {5000, "01~"}, {0, "c"}}, "c"},
+        // The second ESC ends the first and begins the arrow: fed again.
+        {"ESC ESC [ D, then c", {{0, "\x1b\x1b[D"}, {0, "c"}}, "##c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read_all_keys(c.script), c.keys) << c.name;

@@ -290,6 +290,14 @@ std::vector<std::string> hole_lists_in_order(const std::string& dir, const stati
     return names;
 }
 
+// For a failed status: a run ended by a signal says which, in a line of
+// its own (scripts/test_windows.sh looks for SIGKILL, which wine's server
+// sends, and nothing in these tests or in TOMRIX does).
+std::string how_it_ended(const program_result& result) {
+    if (result.signal == 0) return "";
+    return "ended by signal " + std::to_string(result.signal) + "\n";
+}
+
 unsigned long environment_number(const char* name, unsigned long fallback) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::strtoul(value, nullptr, 10) : fallback;
@@ -324,13 +332,13 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         bool ok = true;
         if (holes.empty()) {
             ok &= result.exit_status == 1;
-            EXPECT_EQ(result.exit_status, 1);
+            EXPECT_EQ(result.exit_status, 1) << how_it_ended(result);
         } else {
             std::string shown = tallies_in(result.output);
             std::string expected =
                 tally_text(model.counted.continued, model.counted.deleted, model.counted.faked_out);
             ok &= result.exit_status == 0 && shown == expected;
-            EXPECT_EQ(result.exit_status, 0);
+            EXPECT_EQ(result.exit_status, 0) << how_it_ended(result);
             EXPECT_EQ(shown, expected) << result.output;
         }
         ok &= after == model.now;
@@ -443,7 +451,8 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
                   std::count(result.output.begin(), result.output.end(), '\n') ==
                       static_cast<long>(names.size());
-        EXPECT_EQ(result.exit_status, all_done ? 0 : 1) << result.output << result.errors;
+        EXPECT_EQ(result.exit_status, all_done ? 0 : 1)
+            << how_it_ended(result) << result.output << result.errors;
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
                   static_cast<long>(names.size()))
             << result.output << result.errors;

@@ -82,8 +82,11 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
     }
     // A lone ESC, told apart by the pause after it: past the second the
     // program waits (sooner, the letter after it would be Alt and a letter).
+    // The pause is the behaviour, so it is a fixed time, counted from when
+    // the program has read the ESC, with a second to spare on a busy machine.
     session.send("\x1b");
-    session.wait_until([] { return false; }, 1500);
+    ASSERT_TRUE(session.wait_for_keys_read());
+    session.wait_until([] { return false; }, 2000);
     for (int r = 1; r <= GetParam(); ++r) EXPECT_EQ(session.row(r), before[r - 1]) << "row " << r;
     EXPECT_EQ(session.cursor_row(), 22);
     EXPECT_EQ(session.cursor_column(), 20);

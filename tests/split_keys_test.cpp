@@ -47,6 +47,7 @@ const split_key split_keys[] = {
     {"ss3_8bit_F", {{0, "\x8f" "F"}}},                                      // F
     {"ss3_8bit_1500ms_Q", {{0, "\x8f"}, {1500, "Q"}}},                      // Q
     {"ss3_utf8_F", {{0, "\xc2\x8f" "F"}}},                                  // F
+    {"esc_esc_bracket_D", {{0, "\x1b\x1b[D"}}},  // D, had the second ESC not been fed again
 };
 
 void PrintTo(const split_key& key, std::ostream* out) { *out << key.name; }

@@ -366,6 +366,23 @@ TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
     }
 }
 
+// A file that already holds the private name a delete parks a file under
+// is none of the delete's: it is never replaced, and the delete is refused
+// rather than lose it. Windows deletes through a handle, with no such name.
+TEST_F(station_files, file_already_under_the_private_name_survives_a_delete) {
+    const std::string parked = set_aside_name("1A2F.ACT");
+    write("1A2F.ACT", "partial");
+    write(parked, "made in advance");
+    delete_outcome outcome = delete_file("1A2F.ACT");
+    EXPECT_EQ(read(parked), "made in advance");
+    if (platform_under_test() == "windows") {
+        EXPECT_EQ(outcome, delete_outcome::deleted);
+    } else {
+        EXPECT_EQ(outcome, delete_outcome::private_name_taken);
+        EXPECT_EQ(read("1A2F.ACT"), "partial");
+    }
+}
+
 // A stress run: another process keeps renaming a read-only file onto the
 // name being deleted. Whatever the timing, the file that is checked is the
 // one removed, so the read-only file is never lost.

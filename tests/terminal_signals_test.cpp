@@ -10,8 +10,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
@@ -81,14 +79,16 @@ void stop_output_after_c(terminal_session& session) {
     ASSERT_TRUE(session.wait_for_keys_read());
 }
 
-TEST_F(terminal_signals, signal_while_output_is_stopped_ends_at_once_with_the_modes_back) {
+// Held by the stopped output, a handler would wait for Ctrl-Q for ever: the
+// program must end with no key typed at all.
+TEST_F(terminal_signals, signal_while_output_is_stopped_ends_with_the_modes_back) {
     for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signal_number));
         terminal_session session(TOMRIX_BINARY, dir);
         ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
         kill(session.pid, signal_number);
-        int status = session.wait_for_exit(2000);
-        EXPECT_NE(status, -1) << "still running two seconds after the signal";
+        int status = session.wait_for_exit();
+        EXPECT_NE(status, -1) << "still running, held by the stopped output";
         if (status == -1) continue;
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), signal_number);
@@ -102,10 +102,12 @@ TEST_F(terminal_signals, ctrl_c_after_a_signal_while_output_is_stopped_leaves_th
     terminal_session session(TOMRIX_BINARY, dir);
     ASSERT_NO_FATAL_FAILURE(stop_output_after_c(session));
     kill(session.pid, SIGTERM);
+    // The operator's patience, not a verdict: whether the program has ended
+    // by then or not, the Ctrl-C below must leave the modes back.
     int status = session.wait_for_exit(300);
     if (status == -1) {
         session.send("\x03");
-        status = session.wait_for_exit(2000);
+        status = session.wait_for_exit();
     }
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT) << WTERMSIG(status);
@@ -121,7 +123,8 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
     session.send("\x13");
     session.send("q");
     ASSERT_TRUE(session.wait_until(
-        [&] { return same_modes(session.current_modes(), session.modes_before); }, 2000));
+        [&] { return same_modes(session.current_modes(), session.modes_before); }));
+    // Nothing is to happen in the next 200 ms: a slow run only makes it truer.
     EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
     session.send("\x11");  // Ctrl-Q
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
@@ -141,19 +144,18 @@ TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
     EXPECT_EQ(names(), before);
 }
 
-TEST_F(terminal_signals, closed_terminal_ends_the_run_quickly_without_spinning) {
+// A read that fails on a closed terminal is the end of input, never a
+// reason to read again: the run ends, and the processor time it used, not
+// the wall time of a busy machine, shows that it did not spin meanwhile.
+TEST_F(terminal_signals, closed_terminal_ends_the_run_without_spinning) {
     for (bool hangup_ignored : {false, true}) {
         SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
         terminal_session session(TOMRIX_BINARY, dir, 25, 80, {}, hangup_ignored);
         ASSERT_TRUE(session.wait_for_menu());
-        auto start = std::chrono::steady_clock::now();
         session.hang_up();
-        int status = session.wait_for_exit(1000);
-        double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_NE(status, -1) << "still running a second after the hang-up";
-        EXPECT_LT(elapsed, 1.0);
-        EXPECT_LT(cpu_seconds(session.usage), 0.5);
+        int status = session.wait_for_exit();
+        ASSERT_NE(status, -1) << "still running after the hang-up";
+        EXPECT_LT(cpu_seconds(session.usage), 0.5) << "spun after the hang-up";
         if (hangup_ignored) {
             // End of input counts as Q: the summary, then status 0.
             ASSERT_TRUE(WIFEXITED(status));

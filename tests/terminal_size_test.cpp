@@ -160,6 +160,7 @@ TEST_F(terminal_size, too_small_at_the_key_prompt_draws_nothing_until_larger) {
     ASSERT_TRUE(session.wait_until([&] { return shows_only_the_size_line(session, 20); }));
     session.send("q");
     ASSERT_TRUE(session.wait_for_keys_read());
+    // Nothing is to happen in the next 300 ms: a slow run only makes it truer.
     EXPECT_FALSE(session.wait_until([&] { return !shows_only_the_size_line(session, 20); }, 300));
     session.resize(25, 80);
     ASSERT_TRUE(session.wait_for_menu());

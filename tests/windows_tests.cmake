@@ -16,4 +16,5 @@ add_custom_target(tomrix_wine_prefix ALL DEPENDS ${TOMRIX_WINEPREFIX}/system.reg
 
 # Every test binary, and the listing of its tests, runs in that prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${tomrix_wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
-set(tomrix_unit_test_discovery DISCOVERY_TIMEOUT 60)
+math(EXPR tomrix_discovery_timeout "60 * ${tomrix_time_scale}")
+set(tomrix_unit_test_discovery DISCOVERY_TIMEOUT ${tomrix_discovery_timeout})

@@ -22,13 +22,14 @@
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_deadlines.h"
 
 namespace {
 
 const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-// Wine starts slowly, the first time in a prefix most of all.
-constexpr int start_ms = 30000;
-constexpr int key_ms = 10000;
+// Deadlines: wine starts slowly, the first time in a prefix most of all.
+const int start_ms = scaled_deadline_ms(30000);
+const int key_ms = default_deadline_ms();
 // STATUS_CONTROL_C_EXIT as wine hands it to Linux: its low byte.
 constexpr int control_c_status = 0xC000013A & 0xFF;
 
@@ -54,7 +55,8 @@ protected:
         return rows;
     }
 
-    // Lets the program take what wine's console host has read by now.
+    // Lets the program take what wine's console host has read by now. A
+    // fixed time, as nothing is to happen in it: a slow run cannot fail it.
     void settle(terminal_session& session, int ms) {
         EXPECT_TRUE(session.wait_for_keys_read());
         session.wait_until([] { return false; }, ms);

@@ -2,6 +2,7 @@
 #include "support/program_run.h"
 
 #include "support/program_under_test.h"
+#include "support/test_deadlines.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -133,8 +134,10 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
     signal(SIGPIPE, SIG_IGN);
     program_result result;
     write_all(keys_pipe[1], keys);
-    if (!options.keys_after_prompt.empty() &&
-        read_until(output_pipe[0], result.output, "C D F Q : ", 20000)) {
+    bool waits_for_prompt = !options.keys_after_prompt.empty() || options.at_prompt;
+    if (waits_for_prompt &&
+        read_until(output_pipe[0], result.output, "C D F Q : ", scaled_deadline_ms(20000))) {
+        if (options.at_prompt) options.at_prompt(pid);
         for (const timed_keys& piece : options.keys_after_prompt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(piece.gap_ms));
             write_all(keys_pipe[1], piece.bytes);

@@ -2,6 +2,7 @@
 // into a pipe, as a script would.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct run_options {
     std::string keys_from{};   // a path opened as standard input instead of the keys
     // Sent after the keys, once the first page's prompt has been shown.
     std::vector<timed_keys> keys_after_prompt{};
+    // Called with the program's process id once the first page's prompt has
+    // been shown, before keys_after_prompt: the program is waiting for a key.
+    std::function<void(int pid)> at_prompt{};
     std::vector<std::string> arguments{};  // the command line after the program's name
     // Runs as the unprivileged user nobody (user and group 65534), after
     // entering the directory: the superuser may read and write anything.

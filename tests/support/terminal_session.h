@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_deadlines.h"
+
 struct terminal_events {
     std::vector<std::string> titles;  // window or icon titles set
     int bells = 0;
@@ -53,15 +55,16 @@ struct terminal_session {
 
     void send(const std::string& bytes);
     // Feeds the program's output to the emulator until `done` holds or
-    // `timeout_ms` passes. True when it held.
-    bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
-    bool wait_for_text(int screen_row, const std::string& text, int timeout_ms = 5000);
+    // `timeout_ms` passes. True when it held. Every wait below ends as soon
+    // as its condition holds; the deadline only bounds a failing test.
+    bool wait_until(const std::function<bool()>& done, int timeout_ms = default_deadline_ms());
+    bool wait_for_text(int screen_row, const std::string& text, int timeout_ms = default_deadline_ms());
     // Waits for a page's prompt "C D F Q : " on its row.
-    bool wait_for_menu(int timeout_ms = 5000);
+    bool wait_for_menu(int timeout_ms = default_deadline_ms());
     // Waits until the program has read every byte sent to it.
-    bool wait_for_keys_read(int timeout_ms = 5000);
+    bool wait_for_keys_read(int timeout_ms = default_deadline_ms());
     // Waits for the program to end; returns its wait status, -1 on timeout.
-    int wait_for_exit(int timeout_ms = 5000);
+    int wait_for_exit(int timeout_ms = default_deadline_ms());
     // Feeds the emulator bytes as if the terminal had received them later
     // (what a shell would print after the program).
     void feed_emulator(const std::string& bytes);
@@ -73,7 +76,7 @@ struct terminal_session {
 
     // Under the shell only. True once the program has stopped and the shell
     // has the terminal back.
-    bool wait_for_stop(int timeout_ms = 5000);
+    bool wait_for_stop(int timeout_ms = default_deadline_ms());
     void resume_in_foreground();  // fg: the terminal to the program, then SIGCONT if stopped
     void resume_in_background();  // bg: SIGCONT only
     int stops = 0;                // how many times the program has stopped

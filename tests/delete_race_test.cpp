@@ -1,0 +1,74 @@
+// What another process does to a name in the moment between a delete's
+// first check and the parking of the file, made to happen exactly there:
+// the unit tests are linked with renameat2 wrapped (tests/CMakeLists.txt),
+// and the wrapper acts just before the parking rename. A stress run cannot
+// tell a change in that moment from one before the first check, after
+// which deleting the new file is right. POSIX only: Windows deletes
+// through one handle, with nothing in between.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "review/station_files.h"
+#include "support/temp_station.h"
+
+namespace {
+
+// Runs once, just before the next renameat2 from a delete.
+std::function<void()> just_before_parking;
+
+}  // namespace
+
+extern "C" int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags);
+
+extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags) {
+    if (just_before_parking) {
+        std::function<void()> act = std::move(just_before_parking);
+        just_before_parking = nullptr;
+        act();
+    }
+    return __real_renameat2(from_dir, from, to_dir, to, flags);
+}
+
+namespace {
+
+using delete_race = temp_station;
+
+TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
+    struct race_case {
+        const char* name;
+        std::function<void()> meddle;
+        delete_outcome outcome;
+        std::map<std::string, std::string> files_after;
+    };
+    const race_case cases[] = {
+        // Writable, but another file than the one checked.
+        {"a writable file renamed in",
+         [] { std::rename("OTHER", "1A2F.ACT"); },
+         delete_outcome::failed,
+         {{"1A2F.ACT", "other"}}},
+        // The file checked, but read-only now.
+        {"made read-only by name",
+         [] { chmod("1A2F.ACT", 0444); },
+         delete_outcome::read_only,
+         {{"1A2F.ACT", "partial"}, {"OTHER", "other"}}},
+    };
+    for (const race_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : names()) remove_tree(name);
+        write("1A2F.ACT", "partial");
+        write("OTHER", "other");
+        just_before_parking = c.meddle;
+        EXPECT_EQ(delete_file("1A2F.ACT"), c.outcome);
+        EXPECT_FALSE(just_before_parking) << "the delete parked nothing";
+        EXPECT_EQ(directory_contents("."), c.files_after);
+    }
+}
+
+}  // namespace
