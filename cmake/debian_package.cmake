@@ -58,9 +58,23 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Read by cpack: refuses a package from anything but a native Release build,
-# or without dpkg-shlibdeps to compute its Depends.
+# A native build's Depends come from dpkg-shlibdeps. A cross build's
+# toolchain file names the package's architecture (TOMRIX_DEBIAN_ARCHITECTURE),
+# and cpack derives its Depends from the program's symbol versions
+# (scripts/debian_depends.sh): dpkg-shlibdeps would name the cross
+# toolchain's packages, which the target cannot install.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${TOMRIX_DEBIAN_ARCHITECTURE}")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_TOMRIX_OBJDUMP "${CMAKE_OBJDUMP}")
+  set(CPACK_TOMRIX_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/tomrix)
+  set(CPACK_TOMRIX_TARGET_LIBRARIES "${tomrix_target_libraries}")
+  set(CPACK_TOMRIX_DEPENDS_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/scripts/debian_depends.sh)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+# Read by cpack: refuses a package from anything but a Release build, and
+# sets a cross build's Depends.
 set(CPACK_TOMRIX_BUILD_TYPE "${CMAKE_BUILD_TYPE}")
 set(CPACK_TOMRIX_CROSSCOMPILING "${CMAKE_CROSSCOMPILING}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_checks.cmake)
