@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds TOMRIX and runs every test: once in a Release build (the build that
 # is installed and packaged), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the 64-bit ARM build's under qemu-user
-# (scripts/test_arm64.sh), then the Windows build's under wine
+# UndefinedBehaviorSanitizer, then the 64-bit and 32-bit ARM builds' and
+# packages under qemu-user (scripts/test_arm.sh), then the Windows build's under wine
 # (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
 # JOBS sets how many compilers and tests run at once (default: nproc).
@@ -30,6 +30,7 @@ run_suite() {  # build directory, then CMake options
 run_suite test -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
 run_suite sanitize -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$root/scripts/test_arm64.sh" "$root/build/test"
+"$root/scripts/test_arm.sh" arm64 "$root/build/test"
+"$root/scripts/test_arm.sh" armhf "$root/build/test"
 "$root/scripts/test_windows.sh"
 "$root/scripts/fuzz.sh" "$root/build/test"
