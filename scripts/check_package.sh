@@ -83,17 +83,17 @@ run_installed() { "${launcher[@]}" "$root/usr/bin/tomrix" "$@"; }
 # One page continued, then Q: a station that looks empty shows no tally.
 output=$(cd "$station" && printf 'cq' | run_installed)
 grep -q '<C>ontinued: 1' <<<"$output" || fail "installed tomrix reviewed no page: $output"
-[ "$(run_installed --version)" = "tomrix $(dpkg-deb -f "$package" Version | sed 's/-[^-]*$//')" ] ||
-  fail "installed tomrix --version says '$(run_installed --version)'"
 
 # One version everywhere: the package's upstream version, the installed
-# page's title line and the program's title line.
+# page's title line, the program's title line and its --version.
 package_version=$(dpkg-deb -f "$package" Version)
 page_version=$(gzip -dc "$page" | sed -n '1s/^\.TH TOMRIX 1 [^ ]* "TOMRIX \([^"]*\)".*/\1/p')
 title_version=$(grep -o 'PACSAT Files [^[:space:]]*' <<<"$output" | cut -d' ' -f3)
+version_line=$(run_installed --version)
 [ -n "$page_version" ] && [ "${package_version%-*}" = "$page_version" ] &&
-  [ "$page_version" = "$title_version" ] ||
-  fail "version: package '$package_version', manual page '$page_version', title line '$title_version'"
+  [ "$page_version" = "$title_version" ] && [ "$version_line" = "tomrix $page_version" ] ||
+  fail "version: package '$package_version', manual page '$page_version'," \
+    "title line '$title_version', --version '$version_line'"
 
 "${dpkg_in_root[@]}" -r tomrix >/dev/null
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)

@@ -53,7 +53,7 @@ for library in $needed; do
     if [ -z "$found" ]; then
       cross_version=$(dpkg-query -W -f='${Version}' "$owner")
       found=${cross_version%-*}
-      echo "$library's $node is in no symbols file here: $package (>= $found), as $owner" >&2
+      echo "$library's $node is in no symbols file here: $package (>= $found), the version of $owner" >&2
     fi
     if dpkg --compare-versions "$found" gt "$version"; then version=$found; fi
   done
