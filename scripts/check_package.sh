@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Checks `cmake --install` under a prefix, then builds the Debian package,
-# checks it with lintian, installs it into a scratch root with dpkg, reads its
-# manual page with man, runs the installed program on a station directory,
-# and removes it again.
-# Usage: check_package.sh RELEASE_BUILD_DIRECTORY
+# checks it with lintian, its architecture, its stripped program and its
+# Depends, installs it into a scratch root with dpkg, reads its manual page
+# with man, runs the installed program on a station directory, and removes
+# it again. A cross build's package (ARCH: arm64, armhf) is installed with
+# --force-architecture, and its program run through the build's
+# program_launcher (qemu) on a station that NATIVE_BUILD's maker makes.
+# Usage: check_package.sh RELEASE_BUILD_DIRECTORY [ARCH NATIVE_BUILD]
 set -euo pipefail
-build=$1
+case $# in
+  1) build=$1 arch=$(dpkg --print-architecture) launcher=() station_maker="$1/make_demo_station" ;;
+  3) build=$1 arch=$2 station_maker="$3/make_demo_station"
+     read -ra launcher <"$build/program_launcher" ;;
+  *) echo "usage: $0 RELEASE_BUILD_DIRECTORY [ARCH NATIVE_BUILD]" >&2; exit 2 ;;
+esac
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
@@ -27,15 +35,35 @@ package=$(ls "$scratch"/out/tomrix_*.deb)
 lintian --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1 &&
   ! grep -q '^[EW]: ' "$scratch/lintian.log" || { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 
-# dpkg-shlibdeps, not a list written by hand, gave the Depends line.
+[ "$(dpkg-deb -f "$package" Architecture)" = "$arch" ] ||
+  fail "$package is for $(dpkg-deb -f "$package" Architecture), not $arch"
+packaged="$scratch/packaged"
+dpkg-deb -x "$package" "$packaged"
+# Machine as the build's program, stripped by a strip that knows it.
+machine_of() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
+[ "$(machine_of "$packaged/usr/bin/tomrix")" = "$(machine_of "$build/tomrix")" ] ||
+  fail "the packaged tomrix is for $(machine_of "$packaged/usr/bin/tomrix")"
+! readelf -S --wide "$packaged/usr/bin/tomrix" | grep -q '\.symtab' || fail "the packaged tomrix is not stripped"
+
+# The libraries' own packages, each with the version its newest symbol
+# version needs: a Pi installs exactly these. The C library's version is
+# its newest GLIBC_ node's number, read here from the packaged program.
 depends=$(dpkg-deb -f "$package" Depends)
-grep -q 'libc6 (>= ' <<<"$depends" || fail "Depends lacks a computed libc6 version: '$depends'"
+names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends" | sort | paste -sd' ')
+[ "$names" = "libc6 libgcc-s1 libstdc++6" ] || fail "Depends names other packages: '$depends'"
+grep -Eqx '([a-z0-9+.-]+ \(>= [0-9][0-9.~]*\)(, )?)+' <<<"$depends" ||
+  fail "Depends lacks a version, or has an :arch: '$depends'"
+newest_glibc=$(readelf -V --wide "$packaged/usr/bin/tomrix" |
+  sed -n 's/.*Name: GLIBC_\([0-9.]*\) .*/\1/p' | sort -V | tail -n 1)
+grep -q "libc6 (>= $newest_glibc)" <<<"$depends" ||
+  fail "Depends has not the libc6 that GLIBC_$newest_glibc needs: '$depends'"
 
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depends
               --force-script-chrootless)
+[ ${#launcher[@]} -eq 0 ] || dpkg_in_root+=(--force-architecture)  # a cross build's package
 # The scratch root has no libc package, so dpkg's dependency warnings are
 # expected; they are shown only when the install fails.
 "${dpkg_in_root[@]}" -i "$package" >/dev/null 2>"$scratch/dpkg.log" || { cat "$scratch/dpkg.log" >&2; exit 1; }
@@ -50,18 +78,22 @@ shown=$(man --manpath="$root/usr/share/man" tomrix 2>&1) || fail "man tomrix: $s
 grep -q 'tomrix - review the partly received files' <<<"$shown" || fail "man tomrix showed: $shown"
 
 station="$scratch/station"
-"$build/make_demo_station" "$station"
-output=$(cd "$station" && printf 'q' | "$root/usr/bin/tomrix")
-grep -q '<C>ontinued: 0' <<<"$output" || fail "installed tomrix showed no summary"
+"$station_maker" "$station"
+run_installed() { "${launcher[@]}" "$root/usr/bin/tomrix" "$@"; }
+# One page continued, then Q: a station that looks empty shows no tally.
+output=$(cd "$station" && printf 'cq' | run_installed)
+grep -q '<C>ontinued: 1' <<<"$output" || fail "installed tomrix reviewed no page: $output"
 
 # One version everywhere: the package's upstream version, the installed
-# page's title line and the program's title line.
+# page's title line, the program's title line and its --version.
 package_version=$(dpkg-deb -f "$package" Version)
 page_version=$(gzip -dc "$page" | sed -n '1s/^\.TH TOMRIX 1 [^ ]* "TOMRIX \([^"]*\)".*/\1/p')
 title_version=$(grep -o 'PACSAT Files [^[:space:]]*' <<<"$output" | cut -d' ' -f3)
+version_line=$(run_installed --version)
 [ -n "$page_version" ] && [ "${package_version%-*}" = "$page_version" ] &&
-  [ "$page_version" = "$title_version" ] ||
-  fail "version: package '$package_version', manual page '$page_version', title line '$title_version'"
+  [ "$page_version" = "$title_version" ] && [ "$version_line" = "tomrix $page_version" ] ||
+  fail "version: package '$package_version', manual page '$page_version'," \
+    "title line '$title_version', --version '$version_line'"
 
 "${dpkg_in_root[@]}" -r tomrix >/dev/null
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds TOMRIX and runs every test: once in a Release build (the build that
 # is installed and packaged), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the 64-bit ARM build's under qemu-user
-# (scripts/test_arm64.sh), then the Windows build's under wine
-# (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
+# UndefinedBehaviorSanitizer, then the 64-bit and 32-bit ARM builds' tests
+# and packages under qemu-user (scripts/test_arm.sh), then the Windows
+# build's under wine (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
 # (default 60). With --quick, only the Release build's tests.
 # JOBS sets how many compilers run at once (default: nproc), and twice as
 # many tests.
@@ -63,6 +63,7 @@ run_suite() {  # name, build directory, the suite's time scale, then CMake optio
 run_suite "Release suite" test 1 -DCMAKE_BUILD_TYPE=Release
 if $quick; then exit 0; fi
 run_suite "sanitizer suite" sanitize 3 -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-part "arm64 under qemu" "$root/scripts/test_arm64.sh" "$root/build/test"
+part "arm64 under qemu" "$root/scripts/test_arm.sh" arm64 "$root/build/test"
+part "armhf under qemu" "$root/scripts/test_arm.sh" armhf "$root/build/test"
 part "Windows under wine" "$root/scripts/test_windows.sh"
 part "fuzz targets" "$root/scripts/fuzz.sh" "$root/build/test"

@@ -14,6 +14,13 @@
 #include <cstring>
 #include <functional>
 
+// A 32-bit build must ask for 64-bit offsets and times
+// (cmake/arm-linux-gnueabihf.cmake does): with 32-bit ones readdir fails on
+// a directory whose entries carry 64-bit position cookies, and the station
+// would look empty.
+static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
+static_assert(sizeof(time_t) == 8, "build with -D_TIME_BITS=64");
+
 namespace {
 
 bool is_regular_entry(const dirent& entry) {
