@@ -16,7 +16,6 @@ case "${1-}" in
   "") ;;
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
-"$root/scripts/install_deps.sh"
 jobs=${JOBS:-$(nproc)}
 # Tests run two to a CPU: most of them wait on key pauses and on the
 # program, and none decides anything by the clock (two CPUs: 14 s in place
@@ -38,6 +37,8 @@ part() {  # heading, then the command
   echo "== $heading: $( [ $status -eq 0 ] && echo done || echo FAILED ) in $((SECONDS - start)) s"
   return $status
 }
+
+part "packages" "$root/scripts/install_deps.sh"
 
 # TOMRIX_TEST_TIME_SCALE stretches the tests' deadlines and time limits
 # (tests/support/test_deadlines.h) for a suite that runs slowly; set from

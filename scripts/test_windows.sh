@@ -20,7 +20,7 @@ linux_tests="$root/build/test/tests/tomrix_program_tests"
 
 build="$root/build/windows"
 if [ ! -e "$build/wine-prefix/system.reg" ]; then
-  echo "Making the wine prefix. Its line 'failed to open L\"C:\\windows\\syswow64\\rundll32.exe\": c0000135'" \
+  echo "Making the wine prefix. Its line 'failed to open L\"C:\\\\windows\\\\syswow64\\\\rundll32.exe\": c0000135'" \
     "is harmless: this wine has no 32-bit part, which TOMRIX does not need."
 fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
