@@ -91,5 +91,11 @@ for dll in $dlls; do
     *) echo "tomrix.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
   esac
 done
-echo "Windows: tomrix.exe is $(stat -c %s "$build/tomrix.exe") bytes" \
-  "($(stat -c %s "$zip") zipped, stripped; needs only $(echo $dlls)); tests took $((SECONDS - start)) s"
+# The size a user gets is that of the stripped tomrix.exe inside the zip,
+# not of the build's own (which keeps its symbols).
+unpacked="$logs/zip"
+mkdir "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+zipped_exe="$unpacked/$(basename "$zip" .zip)/tomrix.exe"
+echo "Windows: tomrix.exe in the zip is $(stat -c %s "$zipped_exe") bytes, stripped" \
+  "(the zip $(stat -c %s "$zip") bytes; needs only $(echo $dlls)); tests took $((SECONDS - start)) s"
