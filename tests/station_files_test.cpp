@@ -438,6 +438,12 @@ TEST(parked_names, private_names_and_their_parts) {
         {".HOL.tomrix-5", std::nullopt, 0},  // NAME must be a short name
         {"123456789.HOL.tomrix-5", std::nullopt, 0},
         {"56.HOL.other-5", std::nullopt, 0},
+        // Only the kinds a run deletes are ever parked.
+        {"PG.DIR.tomrix-5", std::nullopt, 0},
+        {"README.TXT.tomrix-5", std::nullopt, 0},
+        {"000D.DL.tomrix-5", std::nullopt, 0},
+        {"000D.dl.tomrix-5", std::nullopt, 0},
+        {"000D.Olh.tomrix-5", "000D.Olh", 5},
         {"56.HOL", std::nullopt, 0},
     };
     for (const auto& c : cases) {
