@@ -83,7 +83,12 @@ std::optional<int> directory_write_error() {
     return errno;
 }
 
+// Whether the process that parked a file may still run. This process
+// cannot have parked anything before it looked (a program started as
+// process 1 in a container, or exec'd by a shell that planted the name, has
+// the id of an ended run): its own id counts as ended.
 bool process_exists(long process) {
+    if (process == static_cast<long>(getpid())) return false;
     return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
