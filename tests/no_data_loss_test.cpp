@@ -494,6 +494,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
     for (const auto& [name, days] : ages) entries[name] = {entry_kind::file, hole_text};
     entries["6F48.HOL"].kind = entry_kind::read_only_file;
     entries["1A2F.ACT"] = {entry_kind::file, "partial"};
+    entries["2B04.ACT"] = {entry_kind::read_only_file, "partial, kept when its hole list goes"};
     entries["5E37.ACT"] = {entry_kind::file, "partial, upper case"};
     entries["-C.ACT"] = {entry_kind::file, "partial"};
     entries["8B6A.HOL"] = {entry_kind::directory, ""};
@@ -516,8 +517,8 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         {"older than 0 days: all but the newest", {"--fake-out", "--older-than=0"}, false, names{}, 0},
         {"older than a century: none", {"--delete", "--older-than=36500"}, false, names{}, 36500},
         {"dry run of the month", {"--fake-out", "-n", "--older-than=30"}, false, names{}, 30},
-        {"dry run of names", {"--dry-run", "--delete", "--", "1A2F", "6F48", "8B6A"}, false,
-         names{"1A2F", "6F48", "8B6A"}, std::nullopt},
+        {"dry run of names", {"--dry-run", "--delete", "--", "1A2F", "6F48", "8B6A", "2B04"}, false,
+         names{"1A2F", "6F48", "8B6A", "2B04"}, std::nullopt},
         {"names that begin with -, after --", {"--fake-out", "--", "-C.HOL", "-d.HOL"}, false,
          names{"-C.HOL", "-d.HOL"}, std::nullopt},
         {"POSIXLY_CORRECT: options after a name", {"1A2F", "--delete", "3C15"}, true, names{"1A2F", "3C15"},
@@ -558,6 +559,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         }
         unsigned long acted_on = 0;
         bool all_done = play_script_action(model, acted, fake_out, acted_on);
+        const station acted_model = model.now;  // what acting comes to, also for a dry run
         if (dry_run || !c.names) model.now = model.snapshot;
 
         if (c.posixly_correct) set_environment("POSIXLY_CORRECT", "1");
@@ -580,6 +582,13 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
             for (const std::string& line : lines) {
                 bool nothing = line.size() > 14 && line.substr(line.size() - 14) == ": nothing done";
                 EXPECT_EQ(line.find(": would ") != std::string::npos, dry_run && !nothing) << line;
+                // A delete says "not deleted" exactly when the hole list
+                // stays, whatever became of its act file.
+                std::size_t colon = line.find(": ");
+                if (nothing || fake_out || colon == std::string::npos) continue;
+                std::string words = line.substr(colon + 2);
+                bool says_kept = words.rfind("not ", 0) == 0 || words.rfind("would not ", 0) == 0;
+                EXPECT_EQ(says_kept, acted_model.count(line.substr(0, colon)) != 0) << line;
             }
         }
         remove_tree(dir);

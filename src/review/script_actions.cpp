@@ -37,9 +37,16 @@ std::string unmatched_message(const hole_list_match& match, const hole_list_look
 }
 
 // What the line on standard output says of an action.
-std::string outcome_words(const script_request& request, const action_result& result) {
+std::string outcome_words(const script_request& request, const action_result& result, text_charset charset) {
     bool deletes = request.action == script_action::delete_files;
     bool in_full = result.message.empty();
+    if (deletes && !result.act_left.empty()) {
+        // The hole list went, its act file stayed: say both.
+        std::string act = display_text(result.act_left, charset);
+        std::string why = result.reason.empty() ? "" : " (" + result.reason + ")";
+        return request.dry_run ? "would delete; " + act + " would not be deleted" + why
+                               : "deleted; " + act + " not deleted" + why;
+    }
     if (request.dry_run) {
         if (!result.counted) return deletes ? "would not delete" : "would not fake out";
         if (deletes) return "would delete";
@@ -83,7 +90,7 @@ bool act_on(const script_request& request, const std::string& name, const statio
                                ? delete_hole_and_act(files, charset, mode)
                                : fake_out(files, charset, mode);
     tell_error(shown, result.message, result.reason);
-    print_output(shown + ": " + outcome_words(request, result) + "\n");
+    print_output(shown + ": " + outcome_words(request, result, charset) + "\n");
     return result.counted && result.message.empty();
 }
 
