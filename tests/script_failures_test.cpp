@@ -59,6 +59,12 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
         {"its dry run", 0755, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
         {"fake out there", 0755, {"--fake-out", "1A2F"}, 1, "1A2F.HOL: not faked out\n", no_dummy},
         {"its dry run", 0755, {"--fake-out", "--dry-run", "1A2F"}, 1, "1A2F.HOL: would not fake out\n", no_dummy},
+        // Sticky: only the owner of a file or of the directory may remove it.
+        {"delete another's file in a sticky directory", 01777, {"--delete", "1A2F"}, 1, "1A2F.HOL: not deleted\n",
+         no_delete},
+        {"its dry run", 01777, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
+        {"fake out's dry run there", 01777, {"--fake-out", "-n", "1A2F"}, 1,
+         "1A2F.HOL: would fake out, not all deleted\n", no_delete},
     };
     write("1A2F.HOL", hole_text);
     write("PG.DIR", "");

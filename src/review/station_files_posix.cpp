@@ -83,6 +83,19 @@ std::optional<int> directory_write_error() {
     return errno;
 }
 
+// Why `entry` of the current directory may not be renamed or removed, as
+// far as the directory decides. In a sticky directory (mode 1777, as /tmp)
+// only the owner of the file or of the directory, or the superuser, may.
+std::optional<int> removal_error(const struct stat& entry) {
+    if (std::optional<int> error = directory_write_error()) return error;
+    struct stat directory {};
+    if (stat(".", &directory) != 0) return errno;
+    if ((directory.st_mode & S_ISVTX) == 0) return std::nullopt;
+    uid_t user = geteuid();
+    if (user == 0 || user == entry.st_uid || user == directory.st_uid) return std::nullopt;
+    return EPERM;
+}
+
 // Whether the process that parked a file may still run. This process
 // cannot have parked anything before it looked (a program started as
 // process 1 in a container, or exec'd by a shell that planted the name, has
@@ -203,7 +216,7 @@ delete_outcome check_delete(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
     if (!is_deletable(status)) return deletability(status);
-    if (std::optional<int> error = directory_write_error()) return failure_of(*error);
+    if (std::optional<int> error = removal_error(status)) return failure_of(*error);
     return delete_outcome::deleted;
 }
 
