@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "support/program_run.h"
 #include "support/program_under_test.h"
@@ -277,9 +278,9 @@ station read_back(const std::string& dir) {
 
 // The hole lists in the order the walk reviews them: by file number, then
 // name, names without a number last.
-std::vector<std::string> hole_lists_in_order(const std::string& dir, const station& entries) {
+std::vector<std::string> hole_lists_in_order(const station& entries) {
     std::vector<std::string> names;
-    for (const std::string& name : directory_names(dir)) {
+    for (const auto& [name, e] : entries) {
         if (is_normal_name(name, "HOL") && is_regular(entries, name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -321,7 +322,7 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
             it = stale ? model.now.erase(it) : std::next(it);
         }
         model.snapshot = model.now;
-        std::vector<std::string> holes = hole_lists_in_order(dir, model.now);
+        std::vector<std::string> holes = hole_lists_in_order(model.now);
         model.hole_lists = holes;
         for (const std::string& hole : holes) {
             if (!model.review(hole)) break;
@@ -419,7 +420,7 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
 
         model_run model{read_back(dir), {}, {}, {}, 0, {}};
         model.snapshot = model.now;
-        model.hole_lists = hole_lists_in_order(dir, model.now);
+        model.hole_lists = hole_lists_in_order(model.now);
         bool fake_out = random() % 2 == 0;
         // Names of entries in the station, their bases, other spellings of
         // them, and names of nothing.
@@ -494,6 +495,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
     for (const auto& [name, days] : ages) entries[name] = {entry_kind::file, hole_text};
     entries["6F48.HOL"].kind = entry_kind::read_only_file;
     entries["1A2F.ACT"] = {entry_kind::file, "partial"};
+    entries["2B04.ACT"] = {entry_kind::read_only_file, "partial, kept when its hole list goes"};
     entries["5E37.ACT"] = {entry_kind::file, "partial, upper case"};
     entries["-C.ACT"] = {entry_kind::file, "partial"};
     entries["8B6A.HOL"] = {entry_kind::directory, ""};
@@ -508,16 +510,26 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         // the hole lists older than this many days; none: a usage error.
         std::optional<std::vector<std::string>> names;
         std::optional<int> older_than;
+        // Entries of this row's station alone, with their age in days;
+        // "PID" in a name: the id of an ended process.
+        std::vector<std::tuple<std::string, std::string, double>> extra = {};
     };
     using names = std::vector<std::string>;
+    using extras = std::vector<std::tuple<std::string, std::string, double>>;
+    // A parked hole list that comes back in the selection, with its act
+    // file; a parked hole list that takes a name back beside another
+    // spelling of it.
+    const extras parked_old = {{"0002.HOL.tomrix-PID", hole_text, 40}, {"0002.ACT", "data", 0}};
+    const extras parked_twin = {
+        {"0009.HOL", hole_text, 0}, {"0009.ACT", "keep", 0}, {"0009.hol.tomrix-PID", "p", 0}};
     const command_case cases[] = {
         {"fake out what is a month old", {"--fake-out", "--older-than=30"}, false, names{}, 30},
         {"delete, days written with d", {"--older-than", "30d", "--delete"}, false, names{}, 30},
         {"older than 0 days: all but the newest", {"--fake-out", "--older-than=0"}, false, names{}, 0},
         {"older than a century: none", {"--delete", "--older-than=36500"}, false, names{}, 36500},
         {"dry run of the month", {"--fake-out", "-n", "--older-than=30"}, false, names{}, 30},
-        {"dry run of names", {"--dry-run", "--delete", "--", "1A2F", "6F48", "8B6A"}, false,
-         names{"1A2F", "6F48", "8B6A"}, std::nullopt},
+        {"dry run of names", {"--dry-run", "--delete", "--", "1A2F", "6F48", "8B6A", "2B04"}, false,
+         names{"1A2F", "6F48", "8B6A", "2B04"}, std::nullopt},
         {"names that begin with -, after --", {"--fake-out", "--", "-C.HOL", "-d.HOL"}, false,
          names{"-C.HOL", "-d.HOL"}, std::nullopt},
         {"POSIXLY_CORRECT: options after a name", {"1A2F", "--delete", "3C15"}, true, names{"1A2F", "3C15"},
@@ -532,33 +544,64 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         {"an empty age", {"--fake-out", "--older-than="}, false, std::nullopt, std::nullopt},
         {"a dry run without an action", {"-n", "--", "1A2F"}, false, std::nullopt, std::nullopt},
         {"a dry run of the report", {"--list", "--dry-run"}, false, std::nullopt, std::nullopt},
+        // A dry run previews the run that acts, files it would put back included.
+        {"a parked file comes back old: dry run", {"--delete", "-n", "--older-than=30"}, false, names{}, 30,
+         parked_old},
+        {"a parked file comes back old", {"--delete", "--older-than=30"}, false, names{}, 30, parked_old},
+        {"a parked file takes its name back: dry run", {"--delete", "-n", "--", "0009.hol"}, false,
+         names{"0009.hol"}, std::nullopt, parked_twin},
+        {"a parked file takes its name back", {"--delete", "--", "0009.hol"}, false, names{"0009.hol"},
+         std::nullopt, parked_twin},
     };
+    const std::string ended = std::to_string(ended_process_id().value_or(99999));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = make_temp_dir();
         lay_out(dir, entries);
         write_whole_file(dir + "/.HOL/1234.HOL", hole_text);
         for (const auto& [name, days] : ages) back_date(dir + "/" + name, days);
+        std::map<std::string, double> age_of(std::begin(ages), std::end(ages));
+        std::vector<std::pair<std::string, std::string>> parked;  // (entry, the name it comes back as)
+        for (auto [name, content, days] : c.extra) {
+            if (std::size_t pid = name.find("PID"); pid != std::string::npos) {
+                name.replace(pid, 3, ended);
+                parked.emplace_back(name, name.substr(0, name.rfind(".tomrix-")));
+            }
+            write_whole_file(dir + "/" + name, content);
+            back_date(dir + "/" + name, days);
+            age_of[name] = days;
+        }
         const std::map<std::string, std::string> before = station_snapshot(dir);
 
         model_run model{read_back(dir), {}, {}, {}, 0, {}};
+        const station laid_out = model.now;
+        // A run that acts first puts back what an ended run parked, where
+        // the name is free, and a dry run acts as if it had; the Windows
+        // build never parks.
+        for (const auto& [entry, name] : parked) {
+            if (on_windows() || model.now.count(name) != 0) continue;
+            model.now[name] = model.now.at(entry);
+            model.now.erase(entry);
+            age_of[name] = age_of[entry];
+        }
         model.snapshot = model.now;
-        model.hole_lists = hole_lists_in_order(dir, model.now);
+        model.hole_lists = hole_lists_in_order(model.now);
         bool fake_out = std::find(c.arguments.begin(), c.arguments.end(), "--fake-out") != c.arguments.end();
         bool dry_run = std::find(c.arguments.begin(), c.arguments.end(), "-n") != c.arguments.end() ||
                        std::find(c.arguments.begin(), c.arguments.end(), "--dry-run") != c.arguments.end();
         std::vector<std::string> acted = c.names.value_or(names{});
         if (c.older_than) {
             for (const std::string& hole : model.hole_lists) {
-                auto age = std::find_if(std::begin(ages), std::end(ages), [&](const auto& a) { return a.first == hole; });
+                auto age = age_of.find(hole);
                 // back_date adds a minute to each age.
-                bool older = age != std::end(ages) && age->second * 86400 + 60 > *c.older_than * 86400.0;
+                bool older = age != age_of.end() && age->second * 86400 + 60 > *c.older_than * 86400.0;
                 if (file_number_of(hole) && older) acted.push_back(hole);
             }
         }
         unsigned long acted_on = 0;
         bool all_done = play_script_action(model, acted, fake_out, acted_on);
-        if (dry_run || !c.names) model.now = model.snapshot;
+        const station acted_model = model.now;  // what acting comes to, also for a dry run
+        if (dry_run || !c.names) model.now = laid_out;
 
         if (c.posixly_correct) set_environment("POSIXLY_CORRECT", "1");
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, c.arguments);
@@ -580,6 +623,13 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
             for (const std::string& line : lines) {
                 bool nothing = line.size() > 14 && line.substr(line.size() - 14) == ": nothing done";
                 EXPECT_EQ(line.find(": would ") != std::string::npos, dry_run && !nothing) << line;
+                // A delete says "not deleted" exactly when the hole list
+                // stays, whatever became of its act file.
+                std::size_t colon = line.find(": ");
+                if (nothing || fake_out || colon == std::string::npos) continue;
+                std::string words = line.substr(colon + 2);
+                bool says_kept = words.rfind("not ", 0) == 0 || words.rfind("would not ", 0) == 0;
+                EXPECT_EQ(says_kept, acted_model.count(line.substr(0, colon)) != 0) << line;
             }
         }
         remove_tree(dir);

@@ -46,7 +46,13 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
         int status;
         std::string output;
         std::string errors;
+        bool with_parked = false;  // a hole list parked by an ended run, laid out for this row
     };
+    std::optional<long> ended = ended_process_id();
+    ASSERT_TRUE(ended.has_value());
+    const std::string parked = "2B04.HOL.tomrix-" + std::to_string(*ended);
+    const std::string not_put_back =
+        parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n";
     const std::string unlisted = "Can't read the station directory: Permission denied\n";
     const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
     const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
@@ -59,12 +65,21 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
         {"its dry run", 0755, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
         {"fake out there", 0755, {"--fake-out", "1A2F"}, 1, "1A2F.HOL: not faked out\n", no_dummy},
         {"its dry run", 0755, {"--fake-out", "--dry-run", "1A2F"}, 1, "1A2F.HOL: would not fake out\n", no_dummy},
+        // Sticky: only the owner of a file or of the directory may remove it.
+        {"delete another's file in a sticky directory", 01777, {"--delete", "1A2F"}, 1, "1A2F.HOL: not deleted\n",
+         no_delete},
+        {"its dry run", 01777, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
+        {"fake out's dry run there", 01777, {"--fake-out", "-n", "1A2F"}, 1,
+         "1A2F.HOL: would fake out, not all deleted\n", no_delete},
+        {"a parked file that cannot be put back", 0755, {"--delete", "--older-than=30"}, 1, "", not_put_back, true},
+        {"its dry run", 0755, {"--delete", "-n", "--older-than=30"}, 1, "", not_put_back, true},
     };
     write("1A2F.HOL", hole_text);
     write("PG.DIR", "");
     const std::map<std::string, std::string> before = station_snapshot(".");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.with_parked) write(parked, hole_text);
         ASSERT_EQ(chmod(dir.c_str(), c.directory_mode), 0);
         run_options options;
         options.arguments = c.arguments;
@@ -75,6 +90,9 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
         EXPECT_EQ(result.output, c.output);
         EXPECT_EQ(result.errors, c.errors);
         chmod(dir.c_str(), 0755);
+        if (c.with_parked) {
+            EXPECT_EQ(std::remove(parked.c_str()), 0) << "the parked file moved";
+        }
         EXPECT_EQ(station_snapshot("."), before) << "the station changed";
     }
 
@@ -187,7 +205,10 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     EXPECT_EQ(report.errors, said + live_line + taken_line);
     EXPECT_EQ(report.exit_status, 0);
     program_result dry = run_with_arguments(binary(), dir, {"--fake-out", "-n", "1A2F"});
-    EXPECT_EQ(dry.errors, said + live_line + taken_line + "1A2F: no such hole list; nothing done\n");
+    // The dry run previews the run that acts, which puts 1A2F.HOL back first.
+    EXPECT_EQ(dry.errors, said + live_line + taken_line);
+    EXPECT_EQ(dry.output, "1A2F.HOL: would fake out\n");
+    EXPECT_EQ(dry.exit_status, 0);
     EXPECT_EQ(station_snapshot("."), before) << "a look put something back";
 
     program_result acted = run_with_arguments(binary(), dir, {"--fake-out", "1A2F"});

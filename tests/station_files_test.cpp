@@ -438,6 +438,12 @@ TEST(parked_names, private_names_and_their_parts) {
         {".HOL.tomrix-5", std::nullopt, 0},  // NAME must be a short name
         {"123456789.HOL.tomrix-5", std::nullopt, 0},
         {"56.HOL.other-5", std::nullopt, 0},
+        // Only the kinds a run deletes are ever parked.
+        {"PG.DIR.tomrix-5", std::nullopt, 0},
+        {"README.TXT.tomrix-5", std::nullopt, 0},
+        {"000D.DL.tomrix-5", std::nullopt, 0},
+        {"000D.dl.tomrix-5", std::nullopt, 0},
+        {"000D.Olh.tomrix-5", "000D.Olh", 5},
         {"56.HOL", std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -457,13 +463,18 @@ using parked_files = temp_station;
 // and its name is free; the Windows build never parks, so it never lists one.
 TEST_F(parked_files, come_back_when_their_process_has_ended) {
     std::optional<long> ended = ended_process_id();
-    long running = read_parked_name(set_aside_name("X.HOL"))->process;  // this very process
+    long running = 1;  // init, which runs as long as the system does
+    // This very process looks before it parks anything: its own id is one
+    // that has ended.
+    long own = read_parked_name(set_aside_name("X.HOL"))->process;
     std::string dead = private_name("1A2F.HOL", ended.value_or(99999));
     std::string live = private_name("2B04.HOL", running);
     std::string taken = private_name("3C15.HOL", ended.value_or(99999));
+    std::string own_id = private_name("4D26.ACT", own);
     write(dead, "parked 1");
     write(live, "parked 2");
     write(taken, "parked 3");
+    write(own_id, "parked 4");
     write("3C15.HOL", "new");
     station_listing listing = list_station();
     if (!ended) {
@@ -471,7 +482,7 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
         return;
     }
     std::sort(listing.parked.begin(), listing.parked.end());
-    ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken}));
+    ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken, own_id}));
     EXPECT_EQ(listing.hole_lists, std::vector<std::string>{"3C15.HOL"});
 
     auto fates = [](const std::vector<parked_file>& files) {
@@ -483,13 +494,15 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     EXPECT_EQ(fates(put_back_parked_files(listing.parked, false)),
               (std::map<std::string, parked_fate>{{dead, parked_fate::left},
                                                   {live, parked_fate::owner_running},
-                                                  {taken, parked_fate::name_taken}}));
+                                                  {taken, parked_fate::name_taken},
+                                                  {own_id, parked_fate::left}}));
     EXPECT_EQ(station_snapshot("."), before) << "a look changed the station";
     EXPECT_EQ(fates(put_back_parked_files(listing.parked, true)),
               (std::map<std::string, parked_fate>{{dead, parked_fate::put_back},
                                                   {live, parked_fate::owner_running},
-                                                  {taken, parked_fate::name_taken}}));
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", live, taken, "3C15.HOL"}));
+                                                  {taken, parked_fate::name_taken},
+                                                  {own_id, parked_fate::put_back}}));
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", live, taken, "3C15.HOL", "4D26.ACT"}));
     EXPECT_EQ(read("1A2F.HOL"), "parked 1");
     EXPECT_EQ(read("3C15.HOL"), "new");
     EXPECT_EQ(read(taken), "parked 3");

@@ -55,21 +55,21 @@ action_result delete_hole_and_act(const action_files& files, text_charset charse
     delete_outcome hole = delete_or_check(files.hole_list, mode);
     if (hole != delete_outcome::deleted) {
         return {false, "Couldn't delete hole file!\n" + set_aside_note(hole, files.hole_list, charset),
-                reason_of(hole)};
+                reason_of(hole), false};
     }
     delete_outcome act = delete_or_check(files.act, mode);
     if (act != delete_outcome::deleted && act != delete_outcome::missing) {
         return {false, "Couldn't delete .ACT file!\n" + set_aside_note(act, files.act, charset),
-                reason_of(act)};
+                reason_of(act), true};
     }
-    return {true, {}, {}};
+    return {true, {}, {}, false};
 }
 
 action_result fake_out(const action_files& files, text_charset charset, action_mode mode) {
     dummy_outcome dummy = mode == action_mode::act ? make_dummy_file(files.dummy) : check_dummy_file(files.dummy);
     if (dummy != dummy_outcome::created && dummy != dummy_outcome::kept) {
-        return {false, "Couldn't create fake .DL file!\n", reason_of(dummy)};
+        return {false, "Couldn't create fake .DL file!\n", reason_of(dummy), false};
     }
     action_result deletion = delete_hole_and_act(files, charset, mode);
-    return {true, deletion.message, deletion.reason};
+    return {true, deletion.message, deletion.reason, deletion.act_left};
 }

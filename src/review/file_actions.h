@@ -32,6 +32,8 @@ struct action_result {
     // Why, in a few words ("read-only"), when the file system said; the
     // script actions add it, the page keeps its words as they are.
     std::string reason;
+    // The hole list was (or would be) deleted, its act file not.
+    bool act_left;
 };
 
 // act: carry the action out. dry_run: make the same checks of the entries

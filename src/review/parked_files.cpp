@@ -1,6 +1,9 @@
 // Putting back what interrupted runs parked, and saying so.
 #include "review/parked_files.h"
 
+#include <algorithm>
+#include <utility>
+
 std::string parked_file_line(const parked_file& file, text_charset charset) {
     std::string parked = display_text(file.parked, charset);
     std::string name = display_text(file.parts.name, charset);
@@ -15,18 +18,41 @@ std::string parked_file_line(const parked_file& file, text_charset charset) {
             return parked + ": its process " + std::to_string(file.parts.process) +
                    " still runs; left until it ends\n";
         case parked_fate::failed:
-            return parked + ": left by an interrupted run; it could not be put back as " + name + "\n";
+            return parked + ": left by an interrupted run; it could not be put back as " + name +
+                   (file.reason.empty() ? "" : " (" + file.reason + ")") + "\n";
     }
     return {};
 }
 
-station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset) {
+station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset,
+                                          std::vector<parked_file>* fates) {
     station_listing listing = list_station();
     if (listing.parked.empty()) return listing;
+    std::vector<parked_file> files = put_back_parked_files(listing.parked, put_back);
     bool any_back = false;
-    for (const parked_file& file : put_back_parked_files(listing.parked, put_back)) {
+    for (const parked_file& file : files) {
         notes += parked_file_line(file, charset);
         any_back |= file.fate == parked_fate::put_back;
     }
+    if (fates != nullptr) *fates = std::move(files);
     return any_back ? list_station() : listing;
+}
+
+station_listing listing_after_put_back(const station_listing& listing, const std::vector<parked_file>& parked) {
+    station_listing after = listing;
+    for (const parked_file& file : parked) {
+        if (file.fate != parked_fate::left) continue;
+        after.parked.erase(std::remove(after.parked.begin(), after.parked.end(), file.parked), after.parked.end());
+        // Listed as parked, so a regular file.
+        add_to_listing(after, file.parts.name, true);
+    }
+    finish_listing(after);
+    return after;
+}
+
+std::string entry_now(const std::vector<parked_file>& parked, const std::string& name) {
+    for (const parked_file& file : parked) {
+        if (file.fate == parked_fate::left && file.parts.name == name) return file.parked;
+    }
+    return name;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "receiver_files/display_text.h"
 #include "review/station_files.h"
@@ -14,5 +15,16 @@ std::string parked_file_line(const parked_file& file, text_charset charset);
 // Lists the station. When it holds parked files, puts back (with
 // `put_back`) those whose process has ended, adds a line per parked file to
 // `notes`, and lists again, so that what came back is seen like any other
-// file.
-station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset);
+// file. `fates`, when given, gets every parked file with its fate.
+station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset,
+                                          std::vector<parked_file>* fates = nullptr);
+
+// The listing as putting back would leave it: each of `parked` that would
+// come back (parked_fate::left) listed under its name, no longer as parked.
+// A dry run selects and matches on it, so that it previews what the run
+// that acts does.
+station_listing listing_after_put_back(const station_listing& listing, const std::vector<parked_file>& parked);
+
+// The entry that holds `name` now: the parked file of `parked` that would
+// come back as `name`, when one would; otherwise `name` itself.
+std::string entry_now(const std::vector<parked_file>& parked, const std::string& name);

@@ -1,6 +1,8 @@
 // The script actions, one name at a time.
 #include "review/script_actions.h"
 
+#include <algorithm>
+
 #include "review/file_actions.h"
 #include "review/page_facts.h"
 #include "review/parked_files.h"
@@ -37,9 +39,15 @@ std::string unmatched_message(const hole_list_match& match, const hole_list_look
 }
 
 // What the line on standard output says of an action.
-std::string outcome_words(const script_request& request, const action_result& result) {
+std::string outcome_words(const script_request& request, const action_result& result, const std::string& act) {
     bool deletes = request.action == script_action::delete_files;
     bool in_full = result.message.empty();
+    if (deletes && result.act_left) {
+        // The hole list went, its act file stayed: say both.
+        std::string why = result.reason.empty() ? "" : " (" + result.reason + ")";
+        return request.dry_run ? "would delete; " + act + " would not be deleted" + why
+                               : "deleted; " + act + " not deleted" + why;
+    }
     if (request.dry_run) {
         if (!result.counted) return deletes ? "would not delete" : "would not fake out";
         if (deletes) return "would delete";
@@ -54,6 +62,9 @@ struct station_view {
     const station_listing& listing;
     hole_list_lookup lookup;
     hole_list_lookup odd_entries;  // *.HOL entries that are not normal files
+    // The parked files with their fates: in a dry run, those left would
+    // come back, and are checked where they are now (see entry_now).
+    const std::vector<parked_file>& parked;
 };
 
 // Acts on one name; true when it was (or would be) done in full.
@@ -79,11 +90,14 @@ bool act_on(const script_request& request, const std::string& name, const statio
     }
     action_files files = action_files_of(hole_list, names, station.listing);
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    // A file that would be put back is checked where it is now.
+    action_files checked{entry_now(station.parked, files.hole_list), entry_now(station.parked, files.act),
+                         files.dummy};
     action_result result = request.action == script_action::delete_files
-                               ? delete_hole_and_act(files, charset, mode)
-                               : fake_out(files, charset, mode);
+                               ? delete_hole_and_act(checked, charset, mode)
+                               : fake_out(checked, charset, mode);
     tell_error(shown, result.message, result.reason);
-    print_output(shown + ": " + outcome_words(request, result) + "\n");
+    print_output(shown + ": " + outcome_words(request, result, display_text(files.act, charset)) + "\n");
     return result.counted && result.message.empty();
 }
 
@@ -91,18 +105,25 @@ bool act_on(const script_request& request, const std::string& name, const statio
 
 int run_script_actions(const script_request& request, text_charset charset) {
     std::string notes;
-    station_listing listing = list_station_putting_back(!request.dry_run, notes, charset);
+    std::vector<parked_file> parked;
+    station_listing listing = list_station_putting_back(!request.dry_run, notes, charset, &parked);
     print_error(notes);
     if (listing.failure) {
         print_error(listing_failure_message(*listing.failure));
         return 1;
     }
+    // A dry run previews the run that acts: it selects and matches on the
+    // listing as putting back would leave it.
+    if (request.dry_run) listing = listing_after_put_back(listing, parked);
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
-                         make_hole_list_lookup(listing.odd_hole_lists)};
+                         make_hole_list_lookup(listing.odd_hole_lists), parked};
     const std::vector<std::string>& names =
-        request.older_than_days ? select_older_than(listing.hole_lists, *request.older_than_days, seconds_now())
-                                : request.names;
-    bool all_done = true;
+        request.older_than_days
+            ? select_older_than(listing.hole_lists, *request.older_than_days, seconds_now(), parked)
+            : request.names;
+    // A file left parked that should have come back fails the run.
+    bool all_done = std::none_of(parked.begin(), parked.end(),
+                                 [](const parked_file& file) { return file.fate == parked_fate::failed; });
     for (const std::string& name : names) all_done &= act_on(request, name, station, charset);
     return output_written() && all_done ? 0 : 1;
 }

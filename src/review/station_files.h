@@ -83,17 +83,22 @@ enum class parked_fate {
     left,            // not put back: the run only looks
     name_taken,      // its name exists again: it stays parked
     owner_running,   // the process that parked it (or one with its id) runs
-    failed,          // the rename back failed for another reason
+    failed,          // the rename back failed (or would) for another reason
 };
 
 struct parked_file {
     std::string parked;  // as listed
     parked_name parts;
     parked_fate fate;
+    std::string reason;  // why it failed, in the system's words
 };
 
 // Puts back, when `put_back` is set, each parked file (listing.parked) whose
-// process no longer exists, without replacing a file that has its name again.
+// process no longer exists, without replacing a file that has its name again
+// (or an earlier parked file that comes back under it). Without `put_back`
+// the fates are what putting back would come to, as far as the entries and
+// the directory tell. Call before this process parks anything: its own id
+// counts as ended.
 // Putting back is safe: a parked file was never checked and removed, so it is
 // exactly what was there before the interrupted run, and the operator can
 // choose again. The Windows build never parks a file.

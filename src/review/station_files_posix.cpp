@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 
 // A 32-bit build must ask for 64-bit offsets and times
 // (cmake/arm-linux-gnueabihf.cmake does): with 32-bit ones readdir fails on
@@ -83,7 +84,25 @@ std::optional<int> directory_write_error() {
     return errno;
 }
 
+// Why `entry` of the current directory may not be renamed or removed, as
+// far as the directory decides. In a sticky directory (mode 1777, as /tmp)
+// only the owner of the file or of the directory, or the superuser, may.
+std::optional<int> removal_error(const struct stat& entry) {
+    if (std::optional<int> error = directory_write_error()) return error;
+    struct stat directory {};
+    if (stat(".", &directory) != 0) return errno;
+    if ((directory.st_mode & S_ISVTX) == 0) return std::nullopt;
+    uid_t user = geteuid();
+    if (user == 0 || user == entry.st_uid || user == directory.st_uid) return std::nullopt;
+    return EPERM;
+}
+
+// Whether the process that parked a file may still run. This process
+// cannot have parked anything before it looked (a program started as
+// process 1 in a container, or exec'd by a shell that planted the name, has
+// the id of an ended run): its own id counts as ended.
 bool process_exists(long process) {
+    if (process == static_cast<long>(getpid())) return false;
     return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
@@ -143,9 +162,23 @@ delete_outcome delete_checked(const std::string& name) {
     return failure_of(errno);
 }
 
-parked_fate put_back(const std::string& parked, const std::string& name) {
-    if (rename_without_replacing(parked, name)) return parked_fate::put_back;
-    return errno == EEXIST ? parked_fate::name_taken : parked_fate::failed;
+void put_back(parked_file& file) {
+    if (rename_without_replacing(file.parked, file.parts.name)) {
+        file.fate = parked_fate::put_back;
+    } else if (errno == EEXIST) {
+        file.fate = parked_fate::name_taken;
+    } else {
+        file.fate = parked_fate::failed;
+        file.reason = std::strerror(errno);
+    }
+}
+
+// What put_back would come to, touching nothing.
+void check_put_back(parked_file& file) {
+    struct stat status {};
+    std::optional<int> error = lstat(file.parked.c_str(), &status) == 0 ? removal_error(status) : errno;
+    file.fate = error ? parked_fate::failed : parked_fate::left;
+    if (error) file.reason = std::strerror(*error);
 }
 
 }  // namespace
@@ -198,7 +231,7 @@ delete_outcome check_delete(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
     if (!is_deletable(status)) return deletability(status);
-    if (std::optional<int> error = directory_write_error()) return failure_of(*error);
+    if (std::optional<int> error = removal_error(status)) return failure_of(*error);
     return delete_outcome::deleted;
 }
 
@@ -212,15 +245,23 @@ std::optional<std::int64_t> entry_modified(const std::string& name) {
 
 std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) {
     std::vector<parked_file> files;
+    std::set<std::string> coming_back;  // without `act`: the names that would be taken
     for (const std::string& entry : parked) {
         std::optional<parked_name> parts = read_parked_name(entry);
         if (!parts) continue;
+        parked_file file{entry, *parts, parked_fate::owner_running, {}};
         struct stat status {};
-        parked_fate fate = process_exists(parts->process)              ? parked_fate::owner_running
-                           : lstat(parts->name.c_str(), &status) == 0 ? parked_fate::name_taken
-                           : act                                      ? put_back(entry, parts->name)
-                                                                      : parked_fate::left;
-        files.push_back({entry, *parts, fate});
+        if (process_exists(parts->process)) {
+            file.fate = parked_fate::owner_running;
+        } else if (lstat(parts->name.c_str(), &status) == 0 || coming_back.count(parts->name) != 0) {
+            file.fate = parked_fate::name_taken;
+        } else if (act) {
+            put_back(file);
+        } else {
+            check_put_back(file);
+            if (file.fate == parked_fate::left) coming_back.insert(parts->name);
+        }
+        files.push_back(std::move(file));
     }
     return files;
 }

@@ -74,6 +74,12 @@ void sort_by_file_number(std::vector<std::string>& hole_lists) {
 
 constexpr std::string_view private_marker = ".tomrix-";
 
+// Only the files a run deletes are ever parked: hole lists, act files and
+// stale hole lists. Any other name is another program's, and stays.
+bool is_parkable_name(std::string_view name) {
+    return has_extension(name, "HOL") || has_extension(name, "ACT") || has_extension(name, "OLH");
+}
+
 }  // namespace
 
 bool is_short_name(std::string_view name) {
@@ -161,7 +167,7 @@ std::optional<parked_name> read_parked_name(std::string_view entry) {
     std::string_view name = entry.substr(0, marker);
     std::string_view digits = entry.substr(marker + private_marker.size());
     // Up to nine digits: every process id there is, without overflow.
-    if (!is_short_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0') return std::nullopt;
+    if (!is_parkable_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0') return std::nullopt;
     long process = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;

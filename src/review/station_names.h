@@ -52,7 +52,7 @@ void finish_listing(station_listing& listing);
 std::string listing_failure_message(const std::string& reason);
 
 // A file parked under a private name while it is being deleted: NAME, a
-// short name, followed by ".tomrix-" and the decimal id of the process that
+// short name of a kind a run deletes (*.HOL, *.ACT, *.OLH), followed by ".tomrix-" and the decimal id of the process that
 // parked it.
 struct parked_name {
     std::string name;  // the name it had, and gets back
@@ -63,7 +63,7 @@ struct parked_name {
 std::string private_name(std::string_view name, long process);
 
 // The parts of a private name; none for any other name (NAME not a short
-// name, no id, a sign, a leading zero, or an id beyond any process's).
+// name of a kind a run deletes, no id, a sign, a leading zero, or an id beyond any process's).
 std::optional<parked_name> read_parked_name(std::string_view entry);
 
 // How the companion of hole list `base` with `extension` (ACT or DL) is

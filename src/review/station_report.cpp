@@ -196,11 +196,11 @@ bool is_older_than(std::int64_t modified, int days, std::int64_t now) {
 }
 
 std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
-                                           std::int64_t now) {
+                                           std::int64_t now, const std::vector<parked_file>& parked) {
     std::vector<std::string> selected;
     for (const std::string& name : hole_lists) {
         if (!derive_hole_file_names(name).file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(name);
+        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, name));
         if (modified && is_older_than(*modified, days, now)) selected.push_back(name);
     }
     return selected;

@@ -11,6 +11,7 @@
 
 #include "receiver_files/display_text.h"
 #include "review/page_facts.h"
+#include "review/station_files.h"
 
 enum class report_format { text, tsv, json };
 
@@ -46,9 +47,10 @@ bool is_older_than(std::int64_t modified, int days, std::int64_t now);
 
 // The hole lists among `hole_lists`, in their order, that have a file
 // number and whose entry was last modified more than `days` x 24 hours
-// before `now`.
+// before `now`; a hole list that `parked` would put back is dated from
+// where it is now (see entry_now).
 std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
-                                           std::int64_t now);
+                                           std::int64_t now, const std::vector<parked_file>& parked = {});
 
 // Reports the station in the current directory on standard output, in the
 // listing's order (by file number, then name; names without one last);
