@@ -1,4 +1,5 @@
-// The console's operations on an in-memory grid.
+// The console on an in-memory grid: the program's own window model
+// (text_window.h) with a grid that its steps are drawn on at once.
 #include "support/memory_console.h"
 
 #include <algorithm>
@@ -11,10 +12,10 @@ namespace {
 
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
-constexpr int title_rows = 3;
-constexpr int window_rows = screen_rows - title_rows;
 
 struct memory_screen {
+    text_window window;
+    const console_size_rules* size_rules = nullptr;
     std::array<std::string, screen_rows> rows;
     int row = 1;  // screen position of the cursor
     int column = 1;
@@ -23,7 +24,7 @@ struct memory_screen {
     std::size_t next_key = 0;
     std::size_t resize_after = std::string::npos;
     console_size new_size{screen_rows, screen_columns};
-    bool review_over = false;
+    console_size size{screen_rows, screen_columns};  // as last looked at
     bool closes_at_exit = false;
 };
 memory_screen screen;
@@ -34,7 +35,7 @@ void clear_rows(int first, int last) {
 
 int top_row() { return screen.window_defined ? title_rows + 1 : 1; }
 
-void new_line() {
+void line_end() {
     screen.column = 1;
     if (screen.row < screen_rows) {
         ++screen.row;
@@ -44,6 +45,54 @@ void new_line() {
     std::rotate(screen.rows.begin() + top_row() - 1, screen.rows.begin() + top_row(),
                 screen.rows.end());
     clear_rows(screen_rows, screen_rows);
+}
+
+// The program's text is ASCII here: untrusted bytes come through display_text
+// in the ASCII charset, and the model never runs a text past column 80.
+void draw(const draw_step& step) {
+    switch (step.kind) {
+        case draw_kind::clear_screen:
+            clear_rows(1, screen_rows);
+            screen.row = 1;
+            screen.column = 1;
+            break;
+        case draw_kind::define_window: screen.window_defined = true; break;
+        case draw_kind::clear_window:
+            clear_rows(title_rows + 1, screen_rows);
+            screen.row = title_rows + 1;
+            screen.column = 1;
+            break;
+        case draw_kind::move:
+            screen.row = title_rows + step.row;
+            screen.column = step.column;
+            break;
+        case draw_kind::text:
+            screen.rows[screen.row - 1].replace(static_cast<std::size_t>(screen.column - 1), step.text.size(),
+                                                step.text);
+            screen.column += static_cast<int>(step.text.size());
+            break;
+        case draw_kind::line_end: line_end(); break;
+    }
+}
+
+void draw_pending() {
+    for (const draw_step& step : window_take_pending(screen.window)) draw(step);
+}
+
+// As a terminal's console does on a change of size: the window again, or
+// only what the size rules show instead.
+void look_at_size() {
+    console_size now = *output_terminal_size();
+    if (now.rows == screen.size.rows && now.columns == screen.size.columns) return;
+    screen.size = now;
+    bool too_small = screen.size_rules != nullptr && screen.size_rules->too_small(now);
+    window_resize(screen.window, now, too_small);
+    if (too_small) {
+        draw({draw_kind::clear_screen});
+        draw({draw_kind::text, 0, 0, screen.size_rules->screen_instead()});
+        return;
+    }
+    for (const draw_step& step : screen.window.replay) draw(step);
 }
 
 }  // namespace
@@ -74,60 +123,52 @@ std::optional<console_size> output_terminal_size() {
     if (screen.next_key >= screen.resize_after) return screen.new_size;
     return console_size{screen_rows, screen_columns};
 }
-bool page_fits(console_size size) { return size.rows >= least_rows && size.columns >= least_columns; }
 void terminal_start() {}
 text_charset console_charset() { return text_charset::ascii; }
 
+void console_set_size_rules(const console_size_rules* rules) {
+    screen.size_rules = rules;
+    if (rules == nullptr && window_uncover(screen.window)) {
+        for (const draw_step& step : screen.window.replay) draw(step);
+    }
+}
+
+bool console_window_covered() { return screen.window.covered; }
+
 void console_clear_screen() {
-    clear_rows(1, screen_rows);
-    screen.row = 1;
-    screen.column = 1;
+    window_clear_screen(screen.window);
+    draw_pending();
 }
 
 void console_define_window() {
-    screen.window_defined = true;
-    console_goto(1, 1);
+    window_define(screen.window);
+    draw_pending();
 }
 
 void console_clear_window() {
-    clear_rows(title_rows + 1, screen_rows);
-    console_goto(1, 1);
+    window_clear(screen.window);
+    draw_pending();
 }
 
 void console_goto(int window_row, int column) {
-    screen.row = std::clamp(window_row, 1, window_rows) + title_rows;
-    screen.column = std::clamp(column, 1, screen_columns);
+    window_goto(screen.window, window_row, column);
+    draw_pending();
 }
 
-// The program's text is ASCII here: untrusted bytes come through display_text
-// in the ASCII charset.
 void console_print(std::string_view text) {
-    for (char c : text) {
-        if (c == '\n') {
-            new_line();
-            continue;
-        }
-        screen.rows[screen.row - 1][screen.column - 1] = c;
-        if (screen.column == screen_columns) {
-            new_line();
-        } else {
-            ++screen.column;
-        }
-    }
+    window_print(screen.window, text);
+    draw_pending();
 }
 
+// A size change comes between keys: the key read before it acts as usual.
 key console_read_key() {
-    for (;;) {
-        if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
-        bool too_small = !page_fits(*output_terminal_size()) && !screen.review_over;
-        auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
-        // A byte above 0x7F stands for a key that is not a character.
-        key pressed{code < 0x80 ? key_kind::character : key_kind::other, code};
-        if (!too_small || key_acts_while_too_small(pressed)) return pressed;
-    }
+    look_at_size();
+    if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
+    auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
+    // A byte above 0x7F stands for a key that is not a character.
+    return {code < 0x80 ? key_kind::character : key_kind::other, code};
 }
 
-void console_end_review() { screen.review_over = true; }
 bool console_closes_at_exit() { return screen.closes_at_exit; }
 
 void end_program(int status) { std::exit(status); }

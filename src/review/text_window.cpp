@@ -1,0 +1,98 @@
+// The text window's model: the console's operations turned into steps.
+#include "review/text_window.h"
+
+#include <algorithm>
+
+#include "receiver_files/display_text.h"
+
+namespace {
+
+void add(text_window& window, draw_step step) {
+    window.replay.push_back(step);
+    window.pending.push_back(std::move(step));
+}
+
+void new_line(text_window& window) {
+    add(window, {draw_kind::line_end});
+    window.column = 1;
+    if (window.row < window.rows) ++window.row;
+}
+
+}  // namespace
+
+bool page_fits(console_size size) {
+    return size.rows >= least_rows && size.columns >= least_columns;
+}
+
+int window_rows_for(std::optional<console_size> size) {
+    if (!size || !page_fits(*size)) return standard_last_row - title_rows;
+    return std::min(size->rows, standard_last_row) - title_rows;
+}
+
+void window_clear_screen(text_window& window) {
+    window.replay.clear();
+    add(window, {draw_kind::clear_screen});
+}
+
+void window_define(text_window& window) {
+    add(window, {draw_kind::define_window});
+    window.frame_end = window.replay.size();
+    window_goto(window, 1, 1);
+}
+
+void window_clear(text_window& window) {
+    window.replay.resize(window.frame_end);
+    window.row = 1;
+    window.column = 1;
+    add(window, {draw_kind::clear_window});
+}
+
+void window_goto(text_window& window, int row, int column) {
+    window.row = std::clamp(row, 1, window.rows);
+    window.column = std::clamp(column, 1, window_columns);
+    add(window, {draw_kind::move, window.row, window.column});
+}
+
+void window_print(text_window& window, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            new_line(window);
+            ++i;
+            continue;
+        }
+        // A run of characters up to the next line end or the end of the
+        // window's 80 columns.
+        int room = window_columns - window.column + 1;
+        auto [end, taken] = next_text_run(text, i, room);
+        add(window, {draw_kind::text, 0, 0, std::string(text.substr(i, end - i))});
+        i = end;
+        // The window is 80 columns wide on every terminal: after column 80
+        // the cursor goes on at the start of the next line.
+        if (taken == room) {
+            new_line(window);
+        } else {
+            window.column += taken;
+        }
+    }
+}
+
+std::vector<draw_step> window_take_pending(text_window& window) {
+    std::vector<draw_step> steps;
+    steps.swap(window.pending);
+    if (window.covered) steps.clear();
+    return steps;
+}
+
+void window_resize(text_window& window, std::optional<console_size> size, bool covered) {
+    window.covered = covered;
+    if (!covered) window.rows = window_rows_for(size);
+    window.pending.clear();
+}
+
+bool window_uncover(text_window& window) {
+    bool was_covered = window.covered;
+    window.covered = false;
+    if (was_covered) window.pending.clear();
+    return was_covered;
+}
