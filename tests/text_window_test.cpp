@@ -27,6 +27,16 @@ std::string spelled(const std::vector<draw_step>& steps) {
     return out;
 }
 
+std::vector<draw_step> shown_steps;
+void show(const draw_step& step) { shown_steps.push_back(step); }
+
+// The pending steps, shown.
+std::string shown(text_window& window) {
+    shown_steps.clear();
+    window_show_pending(window, show);
+    return spelled(shown_steps);
+}
+
 const std::string eighty(80, 'x');
 
 TEST(text_window, print_goto_wrap_scroll_and_clamp) {
@@ -52,9 +62,9 @@ TEST(text_window, print_goto_wrap_scroll_and_clamp) {
         SCOPED_TRACE(c.name);
         text_window window;
         window_goto(window, c.row, c.column);
-        window_take_pending(window);
+        shown(window);
         window_print(window, c.text);
-        EXPECT_EQ(spelled(window_take_pending(window)), c.steps);
+        EXPECT_EQ(shown(window), c.steps);
         EXPECT_EQ(window.row, c.cursor_row);
         EXPECT_EQ(window.column, c.cursor_column);
     }
@@ -76,7 +86,7 @@ TEST(text_window, positions_are_clamped_into_the_window) {
         text_window window;
         window.rows = c.window_rows;
         window_goto(window, c.row, c.column);
-        EXPECT_EQ(spelled(window_take_pending(window)), c.step);
+        EXPECT_EQ(shown(window), c.step);
     }
 }
 
@@ -113,7 +123,7 @@ TEST(text_window, clearing_the_window_keeps_only_the_title_in_the_replay) {
     EXPECT_EQ(window.row, 1);
     EXPECT_EQ(window.column, 1);
     window_print(window, "page 2");
-    EXPECT_EQ(spelled(window_take_pending(window)),
+    EXPECT_EQ(shown(window),
               "clear 'T' / window @1,1 @4,1 'page 1' wclear 'page 2'");
     EXPECT_EQ(spelled(window.replay), "clear 'T' / window wclear 'page 2'");
 
@@ -129,16 +139,16 @@ TEST(text_window, a_covered_window_shows_nothing_until_uncovered) {
     EXPECT_EQ(window.rows, 21);
     window_print(window, "a");
     window_resize(window, console_size{20, 80}, true);
-    EXPECT_TRUE(window_take_pending(window).empty()) << "the resize draws the screen whole";
+    EXPECT_TRUE(shown(window).empty()) << "the resize draws the screen whole";
     window_print(window, "b");
-    EXPECT_TRUE(window_take_pending(window).empty());
+    EXPECT_TRUE(shown(window).empty());
     EXPECT_EQ(window.rows, 21);
     EXPECT_EQ(spelled(window.replay), "'a' 'b'");
 
     EXPECT_TRUE(window_uncover(window));
     EXPECT_FALSE(window_uncover(window));
     window_print(window, "c");
-    EXPECT_EQ(spelled(window_take_pending(window)), "'c'");
+    EXPECT_EQ(shown(window), "'c'");
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::string bytes_of(const std::vector<draw_step>& steps, bool with_region) {
 
 // The window's steps go out before any byte sent after them.
 void take_pending_steps() {
-    for (const draw_step& step : window_take_pending(console.window)) append_step(console.output, step, true);
+    window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step, true); });
 }
 
 void flush_output() {

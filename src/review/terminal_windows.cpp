@@ -242,8 +242,8 @@ void draw_steps(const std::vector<draw_step>& steps) {
 }
 
 void flush_output() {
-    std::vector<draw_step> steps = window_take_pending(console.window);
-    if (console.output != nullptr) draw_steps(steps);
+    if (console.output != nullptr) draw_steps(console.window.pending);
+    console.window.pending.clear();
 }
 
 // ---- Size changes.

@@ -8,8 +8,8 @@
 namespace {
 
 void add(text_window& window, draw_step step) {
-    window.replay.push_back(step);
-    window.pending.push_back(std::move(step));
+    if (!window.covered) window.pending.push_back(step);
+    window.replay.push_back(std::move(step));
 }
 
 void new_line(text_window& window) {
@@ -77,11 +77,9 @@ void window_print(text_window& window, std::string_view text) {
     }
 }
 
-std::vector<draw_step> window_take_pending(text_window& window) {
-    std::vector<draw_step> steps;
-    steps.swap(window.pending);
-    if (window.covered) steps.clear();
-    return steps;
+void window_show_pending(text_window& window, void (*show)(const draw_step& step)) {
+    for (const draw_step& step : window.pending) show(step);
+    window.pending.clear();
 }
 
 void window_resize(text_window& window, std::optional<console_size> size, bool covered) {
@@ -93,6 +91,5 @@ void window_resize(text_window& window, std::optional<console_size> size, bool c
 bool window_uncover(text_window& window) {
     bool was_covered = window.covered;
     window.covered = false;
-    if (was_covered) window.pending.clear();
     return was_covered;
 }

@@ -59,7 +59,7 @@ struct text_window {
     int rows = standard_last_row - title_rows;
     int row = 1;  // where the steps have put the cursor
     int column = 1;
-    std::vector<draw_step> pending;  // drawn, not shown yet
+    std::vector<draw_step> pending;  // to be shown, in order
     // What it takes to draw the screen again: the title, then from
     // `frame_end` what the window shows since it was cleared.
     std::vector<draw_step> replay;
@@ -79,8 +79,8 @@ void window_goto(text_window& window, int row, int column);  // clamped into the
 // line; text wraps after column 80, never inside a character.
 void window_print(text_window& window, std::string_view text);
 
-// The steps to show now, taken from `pending`; none while covered.
-std::vector<draw_step> window_take_pending(text_window& window);
+// Passes the pending steps to `show`, in order, and forgets them.
+void window_show_pending(text_window& window, void (*show)(const draw_step& step));
 
 // The console's size is known anew: `covered` says whether the screen now
 // shows something else. Otherwise the window takes the rows for the size.

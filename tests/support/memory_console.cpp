@@ -76,7 +76,7 @@ void draw(const draw_step& step) {
 }
 
 void draw_pending() {
-    for (const draw_step& step : window_take_pending(screen.window)) draw(step);
+    window_show_pending(screen.window, draw);
 }
 
 // As a terminal's console does on a change of size: the window again, or
