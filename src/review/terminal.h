@@ -52,6 +52,11 @@ void console_set_size_rules(const console_size_rules* rules);
 // True while the screen shows what the size rules show instead of the window.
 bool console_window_covered();
 
+// The console's text window. The calls below are its operations, written
+// once for every console (console_window.cpp); the console shows their steps
+// when it shows its output.
+text_window& console_window();
+
 void console_clear_screen();   // cursor to screen row 1, column 1
 void console_define_window();  // cursor to the window's top-left
 void console_clear_window();   // cursor to the window's top-left

@@ -99,7 +99,9 @@ void append_step(std::string& out, const draw_step& step, bool with_region) {
     switch (step.kind) {
         case draw_kind::clear_screen: out += "\x1b[H\x1b[2J"; break;
         case draw_kind::define_window:
-            if (with_region) out += region_sequence();
+            if (!with_region) break;
+            region_held = 1;  // first: a signal before the write still resets it
+            out += region_sequence();
             break;
         case draw_kind::clear_window:
             append_cursor_position(out, title_rows + 1, 1);
@@ -412,18 +414,7 @@ void console_set_size_rules(const console_size_rules* rules) {
     if (rules == nullptr && window_uncover(console.window)) console.output = bytes_of(console.window.replay, false);
 }
 
-bool console_window_covered() { return console.window.covered; }
-
-void console_clear_screen() { window_clear_screen(console.window); }
-
-void console_define_window() {
-    window_define(console.window);
-    region_held = 1;
-}
-
-void console_clear_window() { window_clear(console.window); }
-void console_goto(int window_row, int column) { window_goto(console.window, window_row, column); }
-void console_print(std::string_view text) { window_print(console.window, text); }
+text_window& console_window() { return console.window; }
 
 key console_read_key() {
     redraw_if_needed();

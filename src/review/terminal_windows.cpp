@@ -520,13 +520,7 @@ void console_set_size_rules(const console_size_rules* rules) {
     if (rules == nullptr && window_uncover(console.window)) console.window.pending = console.window.replay;
 }
 
-bool console_window_covered() { return console.window.covered; }
-
-void console_clear_screen() { window_clear_screen(console.window); }
-void console_define_window() { window_define(console.window); }
-void console_clear_window() { window_clear(console.window); }
-void console_goto(int window_row, int column) { window_goto(console.window, window_row, column); }
-void console_print(std::string_view text) { window_print(console.window, text); }
+text_window& console_window() { return console.window; }
 
 key console_read_key() {
     redraw_if_needed();

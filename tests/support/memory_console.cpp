@@ -1,5 +1,6 @@
 // The console on an in-memory grid: the program's own window model
-// (text_window.h) with a grid that its steps are drawn on at once.
+// (text_window.h) with a grid that its steps are drawn on whenever the
+// screen is looked at or a key is read.
 #include "support/memory_console.h"
 
 #include <algorithm>
@@ -104,12 +105,20 @@ void memory_console_reset(const std::string& keys) {
 }
 
 std::string memory_console_row(int screen_row) {
+    draw_pending();
     const std::string& text = screen.rows[screen_row - 1];
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-int memory_console_cursor_row() { return screen.row; }
-int memory_console_cursor_column() { return screen.column; }
+int memory_console_cursor_row() {
+    draw_pending();
+    return screen.row;
+}
+
+int memory_console_cursor_column() {
+    draw_pending();
+    return screen.column;
+}
 int memory_console_keys_read() { return static_cast<int>(screen.next_key); }
 
 void memory_console_resize_after(int keys_read, console_size size) {
@@ -133,35 +142,11 @@ void console_set_size_rules(const console_size_rules* rules) {
     }
 }
 
-bool console_window_covered() { return screen.window.covered; }
-
-void console_clear_screen() {
-    window_clear_screen(screen.window);
-    draw_pending();
-}
-
-void console_define_window() {
-    window_define(screen.window);
-    draw_pending();
-}
-
-void console_clear_window() {
-    window_clear(screen.window);
-    draw_pending();
-}
-
-void console_goto(int window_row, int column) {
-    window_goto(screen.window, window_row, column);
-    draw_pending();
-}
-
-void console_print(std::string_view text) {
-    window_print(screen.window, text);
-    draw_pending();
-}
+text_window& console_window() { return screen.window; }
 
 // A size change comes between keys: the key read before it acts as usual.
 key console_read_key() {
+    draw_pending();
     look_at_size();
     if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
     auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);

@@ -1,0 +1,12 @@
+// The console's drawing calls, the same on every platform: each is an
+// operation of the console's text window, which the platform's console
+// renders when it shows its output.
+#include "review/terminal.h"
+
+bool console_window_covered() { return console_window().covered; }
+
+void console_clear_screen() { window_clear_screen(console_window()); }
+void console_define_window() { window_define(console_window()); }
+void console_clear_window() { window_clear(console_window()); }
+void console_goto(int window_row, int column) { window_goto(console_window(), window_row, column); }
+void console_print(std::string_view text) { window_print(console_window(), text); }
