@@ -145,10 +145,61 @@ TEST(text_window, a_covered_window_shows_nothing_until_uncovered) {
     EXPECT_EQ(window.rows, 21);
     EXPECT_EQ(spelled(window.replay), "'a' 'b'");
 
-    EXPECT_TRUE(window_uncover(window));
-    EXPECT_FALSE(window_uncover(window));
+    window_uncover(window);
     window_print(window, "c");
-    EXPECT_EQ(shown(window), "'c'");
+    EXPECT_EQ(shown(window), "'a' 'b' 'c'");
+    window_uncover(window);
+    EXPECT_EQ(shown(window), "") << "shown already";
+}
+
+// Shown again on a screen that may be too small for it, the window's rows
+// are not set apart.
+TEST(text_window, uncovered_the_replay_is_shown_without_the_window_rows) {
+    text_window window;
+    window_clear_screen(window);
+    window_print(window, "T\n");
+    window_define(window);
+    window_print(window, "a");
+    window_resize(window, console_size{20, 70}, true);
+    window_uncover(window);
+    EXPECT_EQ(shown(window), "clear 'T' / @1,1 'a'");
+}
+
+}  // namespace
+
+namespace {
+
+// Output on a pipe shows each line once, as text.
+TEST(text_window, steps_as_plain_text_lines) {
+    struct plain_case {
+        const char* name;
+        std::vector<draw_step> steps;
+        const char* text;
+    };
+    const plain_case cases[] = {
+        {"text and line ends", {{draw_kind::text, 0, 0, "ab"}, {draw_kind::line_end}, {draw_kind::text, 0, 0, "c"}},
+         "ab\r\nc"},
+        {"a move on the line pads with spaces",
+         {{draw_kind::move, 1, 1}, {draw_kind::text, 0, 0, "ab"}, {draw_kind::move, 1, 6}, {draw_kind::text, 0, 0, "c"}},
+         "ab   c"},
+        {"a move back or to another line starts a line",
+         {{draw_kind::text, 0, 0, "ab"}, {draw_kind::move, 1, 2}, {draw_kind::text, 0, 0, "c"},
+          {draw_kind::move, 4, 3}, {draw_kind::text, 0, 0, "d"}},
+         "ab\r\n c\r\n  d"},
+        {"UTF-8 counts by character", {{draw_kind::text, 0, 0, "\xc3\xa9"}, {draw_kind::move, 1, 4}},
+         "\xc3\xa9  "},
+        {"a clear ends a line that has text, once",
+         {{draw_kind::clear_screen}, {draw_kind::text, 0, 0, "T"}, {draw_kind::define_window},
+          {draw_kind::clear_window}, {draw_kind::move, 1, 1}, {draw_kind::text, 0, 0, "p"}},
+         "T\r\np"},
+    };
+    for (const plain_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plain_text_position at;
+        std::string out;
+        for (const draw_step& step : c.steps) append_plain_text(at, step, out);
+        EXPECT_EQ(out, c.text);
+    }
 }
 
 }  // namespace

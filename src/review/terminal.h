@@ -57,6 +57,12 @@ bool console_window_covered();
 // when it shows its output.
 text_window& console_window();
 
+// For the consoles: the size is known anew, and the window follows it under
+// the size rules. True when the screen is to show console_screen_instead()
+// in place of the window; otherwise the window is to be drawn from its replay.
+bool console_window_resize(std::optional<console_size> size);
+std::string console_screen_instead();
+
 void console_clear_screen();   // cursor to screen row 1, column 1
 void console_define_window();  // cursor to the window's top-left
 void console_clear_window();   // cursor to the window's top-left

@@ -23,7 +23,6 @@ namespace {
 
 struct console_state {
     text_window window;
-    const console_size_rules* size_rules = nullptr;
     text_charset charset = text_charset::ascii;
     std::string output;  // the window's steps as bytes, and the rest to send
     key_reader keys;  // key bytes read and not yet decoded
@@ -95,11 +94,10 @@ std::string region_sequence() {
 
 // The scroll region is set for the window's rows of the moment: a redraw
 // sets it for the size then.
-void append_step(std::string& out, const draw_step& step, bool with_region) {
+void append_step(std::string& out, const draw_step& step) {
     switch (step.kind) {
         case draw_kind::clear_screen: out += "\x1b[H\x1b[2J"; break;
         case draw_kind::define_window:
-            if (!with_region) break;
             region_held = 1;  // first: a signal before the write still resets it
             out += region_sequence();
             break;
@@ -113,15 +111,15 @@ void append_step(std::string& out, const draw_step& step, bool with_region) {
     }
 }
 
-std::string bytes_of(const std::vector<draw_step>& steps, bool with_region) {
+std::string bytes_of(const std::vector<draw_step>& steps) {
     std::string out;
-    for (const draw_step& step : steps) append_step(out, step, with_region);
+    for (const draw_step& step : steps) append_step(out, step);
     return out;
 }
 
 // The window's steps go out before any byte sent after them.
 void take_pending_steps() {
-    window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step, true); });
+    window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
 }
 
 void flush_output() {
@@ -261,11 +259,7 @@ void save_and_set_modes() {
 }
 
 // The whole screen while the terminal is too small: one line, no region.
-std::string size_line_screen() { return "\x1b[r\x1b[H\x1b[2J" + console.size_rules->screen_instead(); }
-
-bool too_small_for_rules(std::optional<console_size> size) {
-    return size && console.size_rules != nullptr && console.size_rules->too_small(*size);
-}
+std::string size_line_screen() { return "\x1b[r\x1b[H\x1b[2J" + console_screen_instead(); }
 
 // Continued in the background (`bg`): the review cannot go on without the
 // keyboard, so the program stops as a read from the background would stop
@@ -294,8 +288,7 @@ void redraw_if_needed() {
     resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;
     std::optional<console_size> size = output_terminal_size();
-    window_resize(console.window, size, too_small_for_rules(size));
-    std::string screen = console.window.covered ? size_line_screen() : bytes_of(console.window.replay, true);
+    std::string screen = console_window_resize(size) ? size_line_screen() : bytes_of(console.window.replay);
     console.output.clear();  // the screen holds it
     write_all(STDOUT_FILENO, screen.data(), screen.size());
     region_held = 1;
@@ -406,13 +399,6 @@ void terminal_start() {
 text_charset console_charset() { return console.charset; }
 
 text_charset plain_text_charset() { return locale_charset(); }
-
-void console_set_size_rules(const console_size_rules* rules) {
-    console.size_rules = rules;
-    // Shown again at any size, as far as the terminal holds it: the replay
-    // without a scroll region, which would not fit.
-    if (rules == nullptr && window_uncover(console.window)) console.output = bytes_of(console.window.replay, false);
-}
 
 text_window& console_window() { return console.window; }
 

@@ -45,11 +45,9 @@ struct console_state {
     bool output_is_console = false;
     console_size size{standard_last_row, window_columns};  // the window when last looked at
     text_window window;  // text is UTF-8
-    const console_size_rules* size_rules = nullptr;
     bool resized = false;
     drawn_screen screen;
-    int text_row = 1;  // output on a pipe: its line and column
-    int text_column = 1;
+    plain_text_position text;  // output on a pipe: its line and column
     key_reader keys;
     key_event_state key_events;
     std::string key_bytes;  // bytes of console key events not yet read
@@ -178,48 +176,6 @@ void draw_on_console(const draw_step& step) {
 
 // ---- Output on a pipe or a file: the text alone, line by line.
 
-int characters_in(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    }));
-}
-
-void start_text_line(std::string& out) {
-    if (console.text_column > 1) out += "\r\n";
-    console.text_column = 1;
-}
-
-void draw_as_text(const draw_step& step, std::string& out) {
-    switch (step.kind) {
-        case draw_kind::clear_screen:
-            start_text_line(out);
-            break;
-        case draw_kind::clear_window:  // and to the window's top-left
-            start_text_line(out);
-            console.text_row = 1;
-            break;
-        case draw_kind::define_window:
-            break;
-        case draw_kind::move:
-            if (step.row != console.text_row || step.column < console.text_column) start_text_line(out);
-            console.text_row = step.row;
-            while (console.text_column < step.column) {
-                out += ' ';
-                ++console.text_column;
-            }
-            break;
-        case draw_kind::text:
-            out += step.text;
-            console.text_column += characters_in(step.text);
-            break;
-        case draw_kind::line_end:
-            out += "\r\n";
-            console.text_column = 1;
-            ++console.text_row;
-            break;
-    }
-}
-
 void write_bytes(const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -233,7 +189,7 @@ void write_bytes(const std::string& bytes) {
 void draw_steps(const std::vector<draw_step>& steps) {
     if (!console.output_is_console) {
         std::string out;
-        for (const draw_step& step : steps) draw_as_text(step, out);
+        for (const draw_step& step : steps) append_plain_text(console.text, step, out);
         write_bytes(out);
         return;
     }
@@ -257,7 +213,7 @@ void look_at_size() {
 
 void show_size_line() {
     draw_on_console({draw_kind::clear_screen});
-    draw_on_console({draw_kind::text, 0, 0, console.size_rules->screen_instead()});
+    draw_on_console({draw_kind::text, 0, 0, console_screen_instead()});
     SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
 }
 
@@ -272,9 +228,7 @@ void redraw_if_needed() {
     console.screen.top = info->srWindow.Top;
     console.screen.left = info->srWindow.Left;
     console.screen.buffer_columns = info->dwSize.X;
-    bool too_small = console.size_rules != nullptr && console.size_rules->too_small(console.size);
-    window_resize(console.window, console.size, too_small);  // the replay holds what is pending
-    if (too_small) {
+    if (console_window_resize(console.size)) {
         show_size_line();
         return;
     }
@@ -469,7 +423,7 @@ void leave_cursor_at_line_start() {
     console.window.column = 1;
     if (!console.output_is_console) {
         std::string out;
-        start_text_line(out);
+        end_plain_line(console.text, out);
         write_bytes(out);
         return;
     }
@@ -513,12 +467,6 @@ text_charset console_charset() { return text_charset::utf8; }
 
 // Plain text for pipes and files: UTF-8, as the console shows it.
 text_charset plain_text_charset() { return text_charset::utf8; }
-
-void console_set_size_rules(const console_size_rules* rules) {
-    console.size_rules = rules;
-    // Shown again at any size, as far as the console holds it.
-    if (rules == nullptr && window_uncover(console.window)) console.window.pending = console.window.replay;
-}
 
 text_window& console_window() { return console.window; }
 

@@ -88,8 +88,51 @@ void window_resize(text_window& window, std::optional<console_size> size, bool c
     window.pending.clear();
 }
 
-bool window_uncover(text_window& window) {
-    bool was_covered = window.covered;
+void window_uncover(text_window& window) {
+    if (!window.covered) return;
     window.covered = false;
-    return was_covered;
+    for (const draw_step& step : window.replay) {
+        if (step.kind != draw_kind::define_window) window.pending.push_back(step);
+    }
+}
+
+namespace {
+
+int characters_in(std::string_view utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+void end_plain_line(plain_text_position& at, std::string& out) {
+    if (at.column > 1) out += "\r\n";
+    at.column = 1;
+}
+
+void append_plain_text(plain_text_position& at, const draw_step& step, std::string& out) {
+    switch (step.kind) {
+        case draw_kind::clear_screen: end_plain_line(at, out); break;
+        case draw_kind::clear_window:  // and to the window's top-left
+            end_plain_line(at, out);
+            at.row = 1;
+            break;
+        case draw_kind::define_window: break;
+        case draw_kind::move:
+            if (step.row != at.row || step.column < at.column) end_plain_line(at, out);
+            at.row = step.row;
+            out.append(static_cast<std::size_t>(std::max(step.column - at.column, 0)), ' ');
+            at.column = std::max(at.column, step.column);
+            break;
+        case draw_kind::text:
+            out += step.text;
+            at.column += characters_in(step.text);
+            break;
+        case draw_kind::line_end:
+            out += "\r\n";
+            at.column = 1;
+            ++at.row;
+            break;
+    }
 }

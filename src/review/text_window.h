@@ -88,6 +88,19 @@ void window_show_pending(text_window& window, void (*show)(const draw_step& step
 // or as the other screen.
 void window_resize(text_window& window, std::optional<console_size> size, bool covered);
 
-// The window is shown again whatever the size. True when it was covered:
-// then the replay is to be shown.
-bool window_uncover(text_window& window);
+// The window is shown again whatever the size: if it was covered, the
+// replay is pending, as far as the screen holds it, without the window's
+// rows set apart (the screen may be smaller than they are).
+void window_uncover(text_window& window);
+
+// The window's steps as plain text, for output that is not a terminal:
+// the text alone, line by line, with "\r\n" line ends; a move on the same
+// line goes there with spaces, any other starts a line.
+struct plain_text_position {
+    int row = 1;
+    int column = 1;
+};
+void append_plain_text(plain_text_position& at, const draw_step& step, std::string& out);
+
+// Ends the line unless it is empty.
+void end_plain_line(plain_text_position& at, std::string& out);

@@ -16,7 +16,6 @@ constexpr int screen_columns = 80;
 
 struct memory_screen {
     text_window window;
-    const console_size_rules* size_rules = nullptr;
     std::array<std::string, screen_rows> rows;
     int row = 1;  // screen position of the cursor
     int column = 1;
@@ -86,11 +85,9 @@ void look_at_size() {
     console_size now = *output_terminal_size();
     if (now.rows == screen.size.rows && now.columns == screen.size.columns) return;
     screen.size = now;
-    bool too_small = screen.size_rules != nullptr && screen.size_rules->too_small(now);
-    window_resize(screen.window, now, too_small);
-    if (too_small) {
+    if (console_window_resize(now)) {
         draw({draw_kind::clear_screen});
-        draw({draw_kind::text, 0, 0, screen.size_rules->screen_instead()});
+        draw({draw_kind::text, 0, 0, console_screen_instead()});
         return;
     }
     for (const draw_step& step : screen.window.replay) draw(step);
@@ -134,13 +131,6 @@ std::optional<console_size> output_terminal_size() {
 }
 void terminal_start() {}
 text_charset console_charset() { return text_charset::ascii; }
-
-void console_set_size_rules(const console_size_rules* rules) {
-    screen.size_rules = rules;
-    if (rules == nullptr && window_uncover(screen.window)) {
-        for (const draw_step& step : screen.window.replay) draw(step);
-    }
-}
 
 text_window& console_window() { return screen.window; }
 
