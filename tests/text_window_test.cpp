@@ -203,3 +203,37 @@ TEST(text_window, steps_as_plain_text_lines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A console that draws the steps on a grid of cells follows the cursor so.
+TEST(text_window, steps_move_a_screen_cursor) {
+    struct cursor_case {
+        const char* name;
+        screen_cursor from;
+        draw_step step;
+        int window_rows;
+        screen_cursor to;
+        bool scrolls;
+    };
+    const cursor_case cases[] = {
+        {"clear screen", {9, 9}, {draw_kind::clear_screen}, 22, {1, 1}, false},
+        {"clear window", {9, 9}, {draw_kind::clear_window}, 22, {4, 1}, false},
+        {"the window is defined", {9, 9}, {draw_kind::define_window}, 22, {9, 9}, false},
+        {"move", {1, 1}, {draw_kind::move, 14, 10}, 22, {17, 10}, false},
+        {"text, by character", {4, 1}, {draw_kind::text, 0, 0, "a\xc3\xa9z"}, 22, {4, 4}, false},
+        {"line end", {4, 7}, {draw_kind::line_end}, 22, {5, 1}, false},
+        {"line end at the last row scrolls", {25, 7}, {draw_kind::line_end}, 22, {25, 1}, true},
+        {"a shorter window scrolls sooner", {24, 7}, {draw_kind::line_end}, 21, {24, 1}, true},
+        {"below a shorter window too", {25, 7}, {draw_kind::line_end}, 21, {25, 1}, true},
+    };
+    for (const cursor_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_cursor at = c.from;
+        EXPECT_EQ(follow_step(at, c.step, c.window_rows), c.scrolls);
+        EXPECT_EQ(at.row, c.to.row);
+        EXPECT_EQ(at.column, c.to.column);
+    }
+}
+
+}  // namespace

@@ -74,7 +74,8 @@ void console_goto(int window_row, int column);  // clamped into the window
 void console_print(std::string_view text);
 
 // Shows all output, then waits for one key. After end of input every call
-// yields end_of_input at once.
+// yields end_of_input at once. Every key comes back, also while the window
+// is covered: which of them act then is the review's to say.
 key console_read_key();
 
 // True when the console goes away as soon as the program ends: on Windows,

@@ -34,8 +34,7 @@ struct drawn_screen {
     SHORT left = 0;
     int buffer_columns = window_columns;
     WORD attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-    int row = 1;  // screen position of the cursor
-    int column = 1;
+    screen_cursor cursor;
 };
 
 struct console_state {
@@ -137,41 +136,20 @@ void scroll_window() {
 }
 
 void draw_on_console(const draw_step& step) {
-    drawn_screen& screen = console.screen;
-    switch (step.kind) {
-        case draw_kind::clear_screen:
-            blank_rows(1, console.size.rows);
-            screen.row = 1;
-            screen.column = 1;
-            break;
-        case draw_kind::clear_window:
-            blank_rows(title_rows + 1, console.size.rows);
-            screen.row = title_rows + 1;
-            screen.column = 1;
-            break;
-        case draw_kind::define_window:  // the console scrolls the window itself
-            break;
-        case draw_kind::move:
-            screen.row = title_rows + step.row;
-            screen.column = step.column;
-            break;
-        case draw_kind::text: {
-            std::wstring text = utf16_of(step.text);
-            DWORD done = 0;
-            SetConsoleCursorPosition(console.output, screen_point(screen.row, screen.column));
-            WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-            screen.column += static_cast<int>(text.size());
-            break;
-        }
-        case draw_kind::line_end:
-            screen.column = 1;
-            if (screen.row < window_bottom()) {
-                ++screen.row;
-            } else {
-                scroll_window();
-            }
-            break;
+    screen_cursor& at = console.screen.cursor;
+    if (step.kind == draw_kind::clear_screen) blank_rows(1, console.size.rows);
+    if (step.kind == draw_kind::clear_window) blank_rows(title_rows + 1, console.size.rows);
+    if (step.kind == draw_kind::text) {
+        std::wstring text = utf16_of(step.text);
+        DWORD done = 0;
+        SetConsoleCursorPosition(console.output, screen_point(at.row, at.column));
+        WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
     }
+    if (follow_step(at, step, console.window.rows)) scroll_window();
+}
+
+void show_cursor() {
+    SetConsoleCursorPosition(console.output, screen_point(console.screen.cursor.row, console.screen.cursor.column));
 }
 
 // ---- Output on a pipe or a file: the text alone, line by line.
@@ -194,7 +172,7 @@ void draw_steps(const std::vector<draw_step>& steps) {
         return;
     }
     for (const draw_step& step : steps) draw_on_console(step);
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    show_cursor();
 }
 
 void flush_output() {
@@ -214,7 +192,7 @@ void look_at_size() {
 void show_size_line() {
     draw_on_console({draw_kind::clear_screen});
     draw_on_console({draw_kind::text, 0, 0, console_screen_instead()});
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    show_cursor();
 }
 
 // After a resize the screen is drawn again where the window now is, or, while
@@ -427,9 +405,9 @@ void leave_cursor_at_line_start() {
         write_bytes(out);
         return;
     }
-    if (console.screen.row < console.size.rows) ++console.screen.row;
-    console.screen.column = 1;
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    if (console.screen.cursor.row < console.size.rows) ++console.screen.cursor.row;
+    console.screen.cursor.column = 1;
+    show_cursor();
 }
 
 }  // namespace

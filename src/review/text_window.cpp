@@ -106,6 +106,22 @@ int characters_in(std::string_view utf8) {
 
 }  // namespace
 
+bool follow_step(screen_cursor& at, const draw_step& step, int window_rows) {
+    switch (step.kind) {
+        case draw_kind::clear_screen: at = {1, 1}; break;
+        case draw_kind::clear_window: at = {title_rows + 1, 1}; break;
+        case draw_kind::define_window: break;
+        case draw_kind::move: at = {title_rows + step.row, step.column}; break;
+        case draw_kind::text: at.column += characters_in(step.text); break;
+        case draw_kind::line_end:
+            at.column = 1;
+            if (at.row >= title_rows + window_rows) return true;
+            ++at.row;
+            break;
+    }
+    return false;
+}
+
 void end_plain_line(plain_text_position& at, std::string& out) {
     if (at.column > 1) out += "\r\n";
     at.column = 1;

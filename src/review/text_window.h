@@ -93,6 +93,15 @@ void window_resize(text_window& window, std::optional<console_size> size, bool c
 // rows set apart (the screen may be smaller than they are).
 void window_uncover(text_window& window);
 
+// Where the steps leave the cursor on a screen of cells that shows the
+// window (screen positions). True when the step is a line end at the
+// window's last row: then the window's rows move up by one.
+struct screen_cursor {
+    int row = 1;
+    int column = 1;
+};
+bool follow_step(screen_cursor& at, const draw_step& step, int window_rows);
+
 // The window's steps as plain text, for output that is not a terminal:
 // the text alone, line by line, with "\r\n" line ends; a move on the same
 // line goes there with spaces, any other starts a line.

@@ -17,8 +17,7 @@ constexpr int screen_columns = 80;
 struct memory_screen {
     text_window window;
     std::array<std::string, screen_rows> rows;
-    int row = 1;  // screen position of the cursor
-    int column = 1;
+    screen_cursor cursor;
     bool window_defined = false;
     std::string keys;
     std::size_t next_key = 0;
@@ -35,43 +34,20 @@ void clear_rows(int first, int last) {
 
 int top_row() { return screen.window_defined ? title_rows + 1 : 1; }
 
-void line_end() {
-    screen.column = 1;
-    if (screen.row < screen_rows) {
-        ++screen.row;
-        return;
-    }
-    // At the window's last row: its lines move up one.
-    std::rotate(screen.rows.begin() + top_row() - 1, screen.rows.begin() + top_row(),
-                screen.rows.end());
-    clear_rows(screen_rows, screen_rows);
-}
-
 // The program's text is ASCII here: untrusted bytes come through display_text
 // in the ASCII charset, and the model never runs a text past column 80.
 void draw(const draw_step& step) {
-    switch (step.kind) {
-        case draw_kind::clear_screen:
-            clear_rows(1, screen_rows);
-            screen.row = 1;
-            screen.column = 1;
-            break;
-        case draw_kind::define_window: screen.window_defined = true; break;
-        case draw_kind::clear_window:
-            clear_rows(title_rows + 1, screen_rows);
-            screen.row = title_rows + 1;
-            screen.column = 1;
-            break;
-        case draw_kind::move:
-            screen.row = title_rows + step.row;
-            screen.column = step.column;
-            break;
-        case draw_kind::text:
-            screen.rows[screen.row - 1].replace(static_cast<std::size_t>(screen.column - 1), step.text.size(),
-                                                step.text);
-            screen.column += static_cast<int>(step.text.size());
-            break;
-        case draw_kind::line_end: line_end(); break;
+    screen_cursor& at = screen.cursor;
+    if (step.kind == draw_kind::clear_screen) clear_rows(1, screen_rows);
+    if (step.kind == draw_kind::clear_window) clear_rows(title_rows + 1, screen_rows);
+    if (step.kind == draw_kind::define_window) screen.window_defined = true;
+    if (step.kind == draw_kind::text) {
+        screen.rows[at.row - 1].replace(static_cast<std::size_t>(at.column - 1), step.text.size(), step.text);
+    }
+    if (follow_step(at, step, screen.window.rows)) {
+        // At the window's last row: its lines move up one.
+        std::rotate(screen.rows.begin() + top_row() - 1, screen.rows.begin() + top_row(), screen.rows.end());
+        clear_rows(screen_rows, screen_rows);
     }
 }
 
@@ -109,12 +85,12 @@ std::string memory_console_row(int screen_row) {
 
 int memory_console_cursor_row() {
     draw_pending();
-    return screen.row;
+    return screen.cursor.row;
 }
 
 int memory_console_cursor_column() {
     draw_pending();
-    return screen.column;
+    return screen.cursor.column;
 }
 int memory_console_keys_read() { return static_cast<int>(screen.next_key); }
 
