@@ -14,6 +14,8 @@ set(tomrix_receiver_files_sources
 set(tomrix_review_sources
   ${tomrix_root}/src/review/key_decoder.cpp
   ${tomrix_root}/src/review/key_events.cpp
+  ${tomrix_root}/src/review/text_window.cpp
+  ${tomrix_root}/src/review/console_window.cpp
   ${tomrix_root}/src/review/station_names.cpp
   ${tomrix_root}/src/review/hole_file_names.cpp
   ${tomrix_root}/src/review/directory_index.cpp

@@ -54,6 +54,7 @@ int review_station(const station_listing& listing) {
 }  // namespace
 
 int run_review() {
+    console_set_size_rules(&page_size_rules);
     console_clear_screen();
     console_print("TOMRIX - Review of Partly Received PACSAT Files " TOMRIX_VERSION "\n");
     console_print("Copyright (c) 2026 The TOMRIX developers. MIT License, see LICENSE.\n\n");
@@ -67,7 +68,10 @@ int run_review() {
     // Below the tally (or the message that ended the run early), where they
     // stay when the terminal is given back.
     if (!notes.empty()) console_print("\n" + notes);
-    console_end_review();
+    // The review is over and its tally drawn: it shows even on a terminal
+    // too small for the page, as far as that holds it, and any key ends a
+    // wait after it.
+    console_set_size_rules(nullptr);
     if (console_closes_at_exit()) wait_for_key();
     return status;
 }

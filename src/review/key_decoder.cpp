@@ -325,11 +325,6 @@ std::optional<key> key_input_end(key_decoder_state& state) {
     return std::nullopt;
 }
 
-bool key_acts_while_too_small(key pressed) {
-    if (pressed.kind == key_kind::end_of_input) return true;
-    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
-}
-
 key read_key(key_reader& reader, const key_source& source) {
     for (;;) {
         while (reader.next < reader.end) {

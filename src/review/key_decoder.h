@@ -83,10 +83,6 @@ std::optional<key> key_pause(key_decoder_state& state);
 // Input has ended: an unfinished key is one other key.
 std::optional<key> key_input_end(key_decoder_state& state);
 
-// While the terminal is too small for the page the operator cannot see the
-// page that a key would act on: only Q, and the end of input, act.
-bool key_acts_while_too_small(key pressed);
-
 // Where the key reader gets its bytes: the terminal, or a test's script.
 struct key_source {
     // Waits up to `timeout_ms` (-1: for ever) for something to read; false

@@ -7,6 +7,7 @@
 #include "review/command_line.h"
 #include "review/file_walk.h"
 #include "review/plain_output.h"
+#include "review/review_page.h"
 #include "review/script_actions.h"
 #include "review/station_files.h"
 #include "review/station_report.h"
@@ -38,7 +39,7 @@ bool enter_directories(const std::vector<std::string>& directories, text_charset
 // terminal the menu and the prompt would be drawn over each other.
 int review() {
     std::optional<console_size> size = output_terminal_size();
-    if (size && !page_fits(*size)) {
+    if (size && page_too_small(*size)) {
         print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
                     std::to_string(size->rows) + "; the review needs at least " +
                     std::to_string(least_columns) + "x" + std::to_string(least_rows) +

@@ -3,12 +3,26 @@
 #include "review/review_page.h"
 
 #include <cstring>
+#include <string>
 
 #include "review/file_actions.h"
 #include "review/page_facts.h"
 #include "review/terminal.h"
 
 namespace {
+
+std::string too_small_line() {
+    return "Please make the terminal at least " + std::to_string(least_columns) + "x" +
+           std::to_string(least_rows) + " (Q quits).";
+}
+
+// A key, but while the window is covered only one that acts then.
+key read_acting_key() {
+    for (;;) {
+        key pressed = console_read_key();
+        if (!console_window_covered() || key_acts_while_too_small(pressed)) return pressed;
+    }
+}
 
 void print_at(int window_row, int column, const std::string& text) {
     console_goto(window_row, column);
@@ -61,7 +75,7 @@ page_outcome review_hole_file(const std::string& file_name, const station_listin
 
 char choose_key(const char* letters) {
     for (;;) {
-        key pressed = console_read_key();
+        key pressed = read_acting_key();
         if (pressed.kind == key_kind::end_of_input) return 'Q';
         if (pressed.kind != key_kind::character) continue;
         char letter = static_cast<char>(pressed.code);
@@ -72,5 +86,14 @@ char choose_key(const char* letters) {
 
 void wait_for_key() {
     console_print("Hit any key to continue ...");
-    console_read_key();
+    read_acting_key();
+}
+
+bool page_too_small(console_size size) { return !page_fits(size); }
+
+const console_size_rules page_size_rules{page_too_small, too_small_line};
+
+bool key_acts_while_too_small(key pressed) {
+    if (pressed.kind == key_kind::end_of_input) return true;
+    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
 }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "review/directory_index.h"
+#include "review/key_decoder.h"
 #include "review/station_names.h"
+#include "review/terminal.h"
 
 enum class page_outcome {
     continued,
@@ -30,3 +32,13 @@ char choose_key(const char* letters);
 // Prompts "Hit any key to continue ..." and waits for one key (or the end
 // of key input).
 void wait_for_key();
+
+// The page's rules for the terminal's size: smaller than the least size
+// (text_window.h) the menu and the prompt would be drawn over each other,
+// so the screen shows only a line that asks for a larger terminal.
+bool page_too_small(console_size size);
+extern const console_size_rules page_size_rules;
+
+// While the terminal is too small for the page the operator cannot see the
+// page that a key would act on: only Q, and the end of input, act.
+bool key_acts_while_too_small(key pressed);

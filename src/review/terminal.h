@@ -4,38 +4,33 @@
 // control sequences and the terminal's modes (terminal_posix.cpp), the Win32
 // console API (terminal_windows.cpp).
 //
-// Positions are those of the text window: window row r is screen row r + 3,
-// columns 1 to 80. The window runs from screen row 4 to row 25, or to the
-// terminal's last row when it has fewer.
+// What goes where in the text window is the window model's
+// (text_window.h); each console renders its steps.
 //
 // The window follows the terminal's size: after a resize, and after the
-// program is resumed in the foreground, the screen is drawn again. While the
-// terminal is smaller than the page it shows only a line that asks for a
-// larger one, and console_read_key yields no key but Q.
+// program is resumed in the foreground, the screen is drawn again, unless
+// the review's size rules say the terminal is too small: then it shows what
+// they show instead, until it is larger.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "receiver_files/display_text.h"
 #include "review/key_decoder.h"
+#include "review/text_window.h"
 
-// The smallest terminal that holds the page: at 22 rows the menu and the
-// prompt just fit.
-constexpr int least_columns = 80;
-constexpr int least_rows = 22;
-
-struct console_size {
-    int rows;
-    int columns;
+// How the review treats a terminal smaller than its page, asked at every
+// change of size.
+struct console_size_rules {
+    bool (*too_small)(console_size size);
+    std::string (*screen_instead)();  // one line, shown alone on the screen
 };
 
 // The size of the terminal on standard output; nothing when standard output
 // is not a terminal or the terminal reports no size.
 std::optional<console_size> output_terminal_size();
-
-// True when the page fits on a terminal of this size.
-bool page_fits(console_size size);
 
 // Saves the terminal's modes, turns off echo and line buffering, and installs
 // the handlers that give the modes back on every way out. Call once, before
@@ -49,6 +44,25 @@ text_charset console_charset();
 // the terminal (reports, messages of the non-interactive modes).
 text_charset plain_text_charset();
 
+// From now on the console follows `rules` at every change of size; they
+// first act at the first key wait. Nothing: the window is shown at any size,
+// as far as the terminal holds it, and at once if it was not.
+void console_set_size_rules(const console_size_rules* rules);
+
+// True while the screen shows what the size rules show instead of the window.
+bool console_window_covered();
+
+// The console's text window. The calls below are its operations, written
+// once for every console (console_window.cpp); the console shows their steps
+// when it shows its output.
+text_window& console_window();
+
+// For the consoles: the size is known anew, and the window follows it under
+// the size rules. True when the screen is to show console_screen_instead()
+// in place of the window; otherwise the window is to be drawn from its replay.
+bool console_window_resize(std::optional<console_size> size);
+std::string console_screen_instead();
+
 void console_clear_screen();   // cursor to screen row 1, column 1
 void console_define_window();  // cursor to the window's top-left
 void console_clear_window();   // cursor to the window's top-left
@@ -60,16 +74,9 @@ void console_goto(int window_row, int column);  // clamped into the window
 void console_print(std::string_view text);
 
 // Shows all output, then waits for one key. After end of input every call
-// yields end_of_input at once. While the terminal is too small for the page
-// every key but Q is dropped (key_acts_while_too_small), until the review
-// is over.
+// yields end_of_input at once. Every key comes back, also while the window
+// is covered: which of them act then is the review's to say.
 key console_read_key();
-
-// The review is over and its tally drawn: from now on what is drawn shows
-// even while the terminal is too small for the page (as far as it holds
-// it), and every key goes through, so that the tally can be read and any
-// key ends a wait after it.
-void console_end_review();
 
 // True when the console goes away as soon as the program ends: on Windows,
 // when the program is the only process on its console (started from

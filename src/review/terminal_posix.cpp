@@ -21,27 +21,10 @@
 
 namespace {
 
-constexpr int title_rows = 3;
-constexpr int window_columns = 80;
-constexpr int standard_last_row = 25;
-
 struct console_state {
-    int window_rows = standard_last_row - title_rows;
-    int row = 1;  // window position of the cursor
-    int column = 1;
+    text_window window;
     text_charset charset = text_charset::ascii;
-    std::string output;
-    // What it takes to draw the screen again after a suspension or a resize:
-    // the title, then from `frame_end` what the window shows since it was
-    // cleared. The scroll region is left out; a redraw sets it for the size
-    // of the moment.
-    std::string replay;
-    std::size_t frame_end = 0;
-    bool window_defined = false;
-    // Smaller than the page: the terminal shows only a line that asks for a
-    // larger one, output goes only into the replay, and only Q is taken.
-    bool too_small = false;
-    bool review_over = false;  // then the tally shows at any size
+    std::string output;  // the window's steps as bytes, and the rest to send
     key_reader keys;  // key bytes read and not yet decoded
 };
 console_state console;
@@ -83,17 +66,6 @@ void write_all(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-// While the terminal is too small the output is kept only in the replay.
-void flush_output() {
-    if (!console.too_small) write_all(STDOUT_FILENO, console.output.data(), console.output.size());
-    console.output.clear();
-}
-
-void emit(std::string_view bytes) {
-    console.output += bytes;
-    console.replay += bytes;
-}
-
 void append_number(std::string& out, int value) {
     char digits[12];
     int count = 0;
@@ -105,13 +77,55 @@ void append_number(std::string& out, int value) {
 }
 
 // CUP, written by hand: it is sent many times a page.
-void emit_cursor_position(int screen_row, int column) {
-    std::string sequence = "\x1b[";
-    append_number(sequence, screen_row);
-    sequence += ';';
-    append_number(sequence, column);
-    sequence += 'H';
-    emit(sequence);
+void append_cursor_position(std::string& out, int screen_row, int column) {
+    out += "\x1b[";
+    append_number(out, screen_row);
+    out += ';';
+    append_number(out, column);
+    out += 'H';
+}
+
+std::string region_sequence() {
+    char sequence[24];
+    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
+                               title_rows + console.window.rows);
+    return {sequence, static_cast<std::size_t>(length)};
+}
+
+// The scroll region is set for the window's rows of the moment: a redraw
+// sets it for the size then.
+void append_step(std::string& out, const draw_step& step) {
+    switch (step.kind) {
+        case draw_kind::clear_screen: out += "\x1b[H\x1b[2J"; break;
+        case draw_kind::define_window:
+            region_held = 1;  // first: a signal before the write still resets it
+            out += region_sequence();
+            break;
+        case draw_kind::clear_window:
+            append_cursor_position(out, title_rows + 1, 1);
+            out += "\x1b[J";
+            break;
+        case draw_kind::move: append_cursor_position(out, title_rows + step.row, step.column); break;
+        case draw_kind::text: out += step.text; break;
+        case draw_kind::line_end: out += "\r\n"; break;
+    }
+}
+
+std::string bytes_of(const std::vector<draw_step>& steps) {
+    std::string out;
+    for (const draw_step& step : steps) append_step(out, step);
+    return out;
+}
+
+// The window's steps go out before any byte sent after them.
+void take_pending_steps() {
+    window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
+}
+
+void flush_output() {
+    take_pending_steps();
+    write_all(STDOUT_FILENO, console.output.data(), console.output.size());
+    console.output.clear();
 }
 
 // Only there to cut short a write that the terminal has stopped taking.
@@ -227,27 +241,6 @@ void on_continue(int) {
 
 void on_resize(int) { resized = 1; }
 
-// A terminal too small for the page keeps the standard window, so that what
-// is drawn meanwhile fits again once it is larger.
-int window_rows_for(std::optional<console_size> size) {
-    if (!size || !page_fits(*size)) return standard_last_row - title_rows;
-    return std::min(size->rows, standard_last_row) - title_rows;
-}
-
-std::string region_sequence() {
-    char sequence[24];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
-                               title_rows + console.window_rows);
-    return {sequence, static_cast<std::size_t>(length)};
-}
-
-// The whole screen as it stands, for the size of the moment.
-std::string screen_now() {
-    std::string screen = console.replay.substr(0, console.frame_end);
-    if (console.window_defined) screen += region_sequence();
-    screen.append(console.replay, console.frame_end);
-    return screen;
-}
 
 text_charset locale_charset() {
     std::setlocale(LC_CTYPE, "");
@@ -265,17 +258,8 @@ void save_and_set_modes() {
     take_modes();
 }
 
-void new_line() {
-    emit("\r\n");
-    console.column = 1;
-    if (console.row < console.window_rows) ++console.row;
-}
-
 // The whole screen while the terminal is too small: one line, no region.
-std::string size_line_screen() {
-    return "\x1b[r\x1b[H\x1b[2JPlease make the terminal at least " + std::to_string(least_columns) +
-           "x" + std::to_string(least_rows) + " (Q quits).";
-}
+std::string size_line_screen() { return "\x1b[r\x1b[H\x1b[2J" + console_screen_instead(); }
 
 // Continued in the background (`bg`): the review cannot go on without the
 // keyboard, so the program stops as a read from the background would stop
@@ -304,9 +288,7 @@ void redraw_if_needed() {
     resized = 0;
     if (!in_foreground(STDOUT_FILENO)) return;
     std::optional<console_size> size = output_terminal_size();
-    console.too_small = size && !page_fits(*size) && !console.review_over;
-    if (!console.too_small) console.window_rows = window_rows_for(size);
-    std::string screen = console.too_small ? size_line_screen() : screen_now();
+    std::string screen = console_window_resize(size) ? size_line_screen() : bytes_of(console.window.replay);
     console.output.clear();  // the screen holds it
     write_all(STDOUT_FILENO, screen.data(), screen.size());
     region_held = 1;
@@ -370,11 +352,11 @@ const key_source console_keys{wait_for_input, read_more_input};
 // A shell prints its prompt where the cursor stands: at the left edge of the
 // next line, or of the last row, where a line end would scroll the screen.
 void leave_cursor_at_line_start() {
-    if (console.column == 1) return;
+    if (console.window.column == 1) return;
     std::optional<console_size> size = output_terminal_size();
-    bool on_last_row = size && console.row + title_rows >= size->rows;
+    bool on_last_row = size && console.window.row + title_rows >= size->rows;
     console.output += on_last_row ? "\r" : "\r\n";
-    console.column = 1;
+    console.window.column = 1;
 }
 
 }  // namespace
@@ -385,10 +367,6 @@ std::optional<console_size> output_terminal_size() {
         return std::nullopt;
     }
     return console_size{size.ws_row, size.ws_col};
-}
-
-bool page_fits(console_size size) {
-    return size.rows >= least_rows && size.columns >= least_columns;
 }
 
 void terminal_start() {
@@ -414,7 +392,7 @@ void terminal_start() {
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger terminal.
     std::optional<console_size> size = output_terminal_size();
-    console.window_rows = window_rows_for(size);
+    console.window.rows = window_rows_for(size);
     if (size && !page_fits(*size)) resized = 1;
 }
 
@@ -422,76 +400,14 @@ text_charset console_charset() { return console.charset; }
 
 text_charset plain_text_charset() { return locale_charset(); }
 
-void console_clear_screen() {
-    console.replay.clear();
-    emit("\x1b[H\x1b[2J");
-}
-
-void console_define_window() {
-    console.output += region_sequence();
-    region_held = 1;
-    console.frame_end = console.replay.size();
-    console.window_defined = true;
-    console_goto(1, 1);
-}
-
-void console_clear_window() {
-    console.replay.resize(console.frame_end);
-    console_goto(1, 1);
-    emit("\x1b[J");
-}
-
-void console_goto(int window_row, int column) {
-    console.row = std::clamp(window_row, 1, console.window_rows);
-    console.column = std::clamp(column, 1, window_columns);
-    emit_cursor_position(console.row + title_rows, console.column);
-}
-
-void console_print(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n') {
-            new_line();
-            ++i;
-            continue;
-        }
-        // A run of characters up to the next line end or the end of the
-        // window's 80 columns.
-        int room = window_columns - console.column + 1;
-        auto [end, taken] = next_text_run(text, i, room);
-        emit(text.substr(i, end - i));
-        i = end;
-        // The window is 80 columns wide on every terminal: after column 80
-        // the cursor goes on at the start of the next line.
-        if (taken == room) {
-            new_line();
-        } else {
-            console.column += taken;
-        }
-    }
-}
-
-// Shows all output, then waits for one key.
-static key flush_and_read_key() {
-    redraw_if_needed();
-    flush_output();
-    return read_key(console.keys, console_keys);
-}
+text_window& console_window() { return console.window; }
 
 key console_read_key() {
-    for (;;) {
-        key pressed = flush_and_read_key();
-        redraw_if_needed();  // a resize that came with the key
-        if (!console.too_small || key_acts_while_too_small(pressed)) return pressed;
-    }
-}
-
-void console_end_review() {
-    console.review_over = true;
-    // On a terminal too small for the page the tally is still drawn, as far
-    // as the terminal holds it.
-    if (console.too_small) console.output = console.replay;
-    console.too_small = false;
+    redraw_if_needed();
+    flush_output();
+    key pressed = read_key(console.keys, console_keys);
+    redraw_if_needed();  // a resize that came with the key
+    return pressed;
 }
 
 // A terminal outlives the program: the shell takes it back.
@@ -502,7 +418,8 @@ void end_program(int status) {
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();
     redraw_if_needed();
-    console_end_review();
+    console_set_size_rules(nullptr);
+    take_pending_steps();
     if (region_held) {
         region_held = 0;
         console.output += reset_region_sequence;

@@ -23,22 +23,9 @@
 
 namespace {
 
-constexpr int title_rows = 3;
-constexpr int window_columns = 80;
-constexpr int standard_last_row = 25;
 // While a key is awaited, how often the window's size is looked at: a
 // console reports only some of its size changes as events.
 constexpr DWORD size_check_ms = 200;
-
-// One thing drawn. Positions are the text window's; text is UTF-8.
-enum class draw_kind : unsigned char { clear_screen, clear_window, move, text, line_end };
-
-struct draw_step {
-    draw_kind kind;
-    int row = 0;
-    int column = 0;
-    std::string text = {};
-};
 
 // Where the drawing is on the console: the screen is the console window's
 // visible part, as it was when last drawn in full.
@@ -47,8 +34,7 @@ struct drawn_screen {
     SHORT left = 0;
     int buffer_columns = window_columns;
     WORD attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-    int row = 1;  // screen position of the cursor
-    int column = 1;
+    screen_cursor cursor;
 };
 
 struct console_state {
@@ -57,22 +43,10 @@ struct console_state {
     bool input_is_console = false;
     bool output_is_console = false;
     console_size size{standard_last_row, window_columns};  // the window when last looked at
-    int window_rows = standard_last_row - title_rows;
-    int row = 1;  // window position of the cursor as the program has put it
-    int column = 1;
-    std::vector<draw_step> pending;  // not drawn yet
-    // What it takes to draw the screen again after a resize: the title, then
-    // from `frame_end` what the window shows since it was cleared.
-    std::vector<draw_step> replay;
-    std::size_t frame_end = 0;
+    text_window window;  // text is UTF-8
     bool resized = false;
-    // Smaller than the page: the console shows only a line that asks for a
-    // larger one, and only Q is taken.
-    bool too_small = false;
-    bool review_over = false;  // then the tally shows at any size
     drawn_screen screen;
-    int text_row = 1;  // output on a pipe: its line and column
-    int text_column = 1;
+    plain_text_position text;  // output on a pipe: its line and column
     key_reader keys;
     key_event_state key_events;
     std::string key_bytes;  // bytes of console key events not yet read
@@ -147,7 +121,7 @@ void blank_rows(int first_row, int last_row) {
     for (int row = first_row; row <= last_row; ++row) blank_cells(screen_point(row, 1), console.size.columns);
 }
 
-int window_bottom() { return title_rows + console.window_rows; }
+int window_bottom() { return title_rows + console.window.rows; }
 
 // The text window's rows move up by one; the title stays.
 void scroll_window() {
@@ -162,79 +136,23 @@ void scroll_window() {
 }
 
 void draw_on_console(const draw_step& step) {
-    drawn_screen& screen = console.screen;
-    switch (step.kind) {
-        case draw_kind::clear_screen:
-            blank_rows(1, console.size.rows);
-            screen.row = 1;
-            screen.column = 1;
-            break;
-        case draw_kind::clear_window:
-            blank_rows(title_rows + 1, console.size.rows);
-            screen.row = title_rows + 1;
-            screen.column = 1;
-            break;
-        case draw_kind::move:
-            screen.row = title_rows + step.row;
-            screen.column = step.column;
-            break;
-        case draw_kind::text: {
-            std::wstring text = utf16_of(step.text);
-            DWORD done = 0;
-            SetConsoleCursorPosition(console.output, screen_point(screen.row, screen.column));
-            WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-            screen.column += static_cast<int>(text.size());
-            break;
-        }
-        case draw_kind::line_end:
-            screen.column = 1;
-            if (screen.row < window_bottom()) {
-                ++screen.row;
-            } else {
-                scroll_window();
-            }
-            break;
+    screen_cursor& at = console.screen.cursor;
+    if (step.kind == draw_kind::clear_screen) blank_rows(1, console.size.rows);
+    if (step.kind == draw_kind::clear_window) blank_rows(title_rows + 1, console.size.rows);
+    if (step.kind == draw_kind::text) {
+        std::wstring text = utf16_of(step.text);
+        DWORD done = 0;
+        SetConsoleCursorPosition(console.output, screen_point(at.row, at.column));
+        WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
     }
+    if (follow_step(at, step, console.window.rows)) scroll_window();
+}
+
+void show_cursor() {
+    SetConsoleCursorPosition(console.output, screen_point(console.screen.cursor.row, console.screen.cursor.column));
 }
 
 // ---- Output on a pipe or a file: the text alone, line by line.
-
-int characters_in(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    }));
-}
-
-void start_text_line(std::string& out) {
-    if (console.text_column > 1) out += "\r\n";
-    console.text_column = 1;
-}
-
-void draw_as_text(const draw_step& step, std::string& out) {
-    switch (step.kind) {
-        case draw_kind::clear_screen:
-        case draw_kind::clear_window:
-            start_text_line(out);
-            break;
-        case draw_kind::move:
-            if (step.row != console.text_row || step.column < console.text_column) start_text_line(out);
-            console.text_row = step.row;
-            while (console.text_column < step.column) {
-                out += ' ';
-                ++console.text_column;
-            }
-            break;
-        case draw_kind::text:
-            out += step.text;
-            console.text_column += characters_in(step.text);
-            break;
-        case draw_kind::line_end:
-            out += "\r\n";
-            console.text_column = 1;
-            ++console.text_row;
-            break;
-    }
-}
 
 void write_bytes(const std::string& bytes) {
     std::size_t done = 0;
@@ -249,39 +167,20 @@ void write_bytes(const std::string& bytes) {
 void draw_steps(const std::vector<draw_step>& steps) {
     if (!console.output_is_console) {
         std::string out;
-        for (const draw_step& step : steps) draw_as_text(step, out);
+        for (const draw_step& step : steps) append_plain_text(console.text, step, out);
         write_bytes(out);
         return;
     }
     for (const draw_step& step : steps) draw_on_console(step);
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    show_cursor();
 }
 
-// While the console is too small the steps are kept only in the replay.
 void flush_output() {
-    if (console.output != nullptr && !console.too_small) draw_steps(console.pending);
-    console.pending.clear();
-}
-
-void emit(const draw_step& step) {
-    console.pending.push_back(step);
-    console.replay.push_back(step);
-}
-
-void new_line() {
-    emit({draw_kind::line_end});
-    console.column = 1;
-    if (console.row < console.window_rows) ++console.row;
+    if (console.output != nullptr) draw_steps(console.window.pending);
+    console.window.pending.clear();
 }
 
 // ---- Size changes.
-
-// A console too small for the page keeps the standard window, so that what
-// is drawn meanwhile fits again once it is larger.
-int window_rows_for(std::optional<console_size> size) {
-    if (!size || !page_fits(*size)) return standard_last_row - title_rows;
-    return std::min(size->rows, standard_last_row) - title_rows;
-}
 
 void look_at_size() {
     std::optional<console_size> size = output_terminal_size();
@@ -292,10 +191,8 @@ void look_at_size() {
 
 void show_size_line() {
     draw_on_console({draw_kind::clear_screen});
-    draw_on_console({draw_kind::text, 0, 0,
-                     "Please make the terminal at least " + std::to_string(least_columns) + "x" +
-                         std::to_string(least_rows) + " (Q quits)."});
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    draw_on_console({draw_kind::text, 0, 0, console_screen_instead()});
+    show_cursor();
 }
 
 // After a resize the screen is drawn again where the window now is, or, while
@@ -309,15 +206,12 @@ void redraw_if_needed() {
     console.screen.top = info->srWindow.Top;
     console.screen.left = info->srWindow.Left;
     console.screen.buffer_columns = info->dwSize.X;
-    console.too_small = !page_fits(console.size) && !console.review_over;
-    if (console.too_small) {
+    if (console_window_resize(console.size)) {
         show_size_line();
         return;
     }
-    console.window_rows = window_rows_for(console.size);
-    console.pending.clear();  // the replay holds it
     draw_on_console({draw_kind::clear_screen});
-    draw_steps(console.replay);
+    draw_steps(console.window.replay);
 }
 
 // ---- Keys from the console, as key events.
@@ -503,17 +397,17 @@ void take_output_modes() {
 // cmd.exe prints its prompt where the cursor stands: at the left edge of the
 // next line, or of the window's last row, so that nothing scrolls.
 void leave_cursor_at_line_start() {
-    if (console.column == 1 || console.output == nullptr) return;
-    console.column = 1;
+    if (console.window.column == 1 || console.output == nullptr) return;
+    console.window.column = 1;
     if (!console.output_is_console) {
         std::string out;
-        start_text_line(out);
+        end_plain_line(console.text, out);
         write_bytes(out);
         return;
     }
-    if (console.screen.row < console.size.rows) ++console.screen.row;
-    console.screen.column = 1;
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.row, console.screen.column));
+    if (console.screen.cursor.row < console.size.rows) ++console.screen.cursor.row;
+    console.screen.cursor.column = 1;
+    show_cursor();
 }
 
 }  // namespace
@@ -530,10 +424,6 @@ std::optional<console_size> output_terminal_size() {
     return console_size{rows, columns};
 }
 
-bool page_fits(console_size size) {
-    return size.rows >= least_rows && size.columns >= least_columns;
-}
-
 void terminal_start() {
     console.input = standard_handle(STD_INPUT_HANDLE);
     console.output = standard_handle(STD_OUTPUT_HANDLE);
@@ -544,7 +434,7 @@ void terminal_start() {
     std::atexit(give_modes_back);
     std::optional<console_size> size = output_terminal_size();
     if (size) console.size = *size;
-    console.window_rows = window_rows_for(size);
+    console.window.rows = window_rows_for(size);
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger console.
     if (size && !page_fits(*size)) console.resized = true;
@@ -556,67 +446,15 @@ text_charset console_charset() { return text_charset::utf8; }
 // Plain text for pipes and files: UTF-8, as the console shows it.
 text_charset plain_text_charset() { return text_charset::utf8; }
 
-void console_clear_screen() {
-    console.replay.clear();
-    emit({draw_kind::clear_screen});
-}
-
-void console_define_window() {
-    console.frame_end = console.replay.size();
-    console_goto(1, 1);
-}
-
-void console_clear_window() {
-    console.replay.resize(console.frame_end);
-    emit({draw_kind::clear_window});
-    console_goto(1, 1);
-}
-
-void console_goto(int window_row, int column) {
-    console.row = std::clamp(window_row, 1, console.window_rows);
-    console.column = std::clamp(column, 1, window_columns);
-    emit({draw_kind::move, console.row, console.column});
-}
-
-void console_print(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n') {
-            new_line();
-            ++i;
-            continue;
-        }
-        // A run of characters up to the next line end or the end of the
-        // window's 80 columns.
-        int room = window_columns - console.column + 1;
-        auto [end, taken] = next_text_run(text, i, room);
-        emit({draw_kind::text, 0, 0, std::string(text.substr(i, end - i))});
-        i = end;
-        if (taken == room) {
-            new_line();
-        } else {
-            console.column += taken;
-        }
-    }
-}
+text_window& console_window() { return console.window; }
 
 key console_read_key() {
-    for (;;) {
-        redraw_if_needed();
-        flush_output();
-        key pressed = read_key(console.keys, key_source_now());
-        look_at_size();  // a resize that came with the key
-        redraw_if_needed();
-        if (!console.too_small || key_acts_while_too_small(pressed)) return pressed;
-    }
-}
-
-void console_end_review() {
-    console.review_over = true;
-    // On a console too small for the page the tally is still drawn, as far
-    // as the console holds it.
-    if (console.too_small) console.pending = console.replay;
-    console.too_small = false;
+    redraw_if_needed();
+    flush_output();
+    key pressed = read_key(console.keys, key_source_now());
+    look_at_size();  // a resize that came with the key
+    redraw_if_needed();
+    return pressed;
 }
 
 bool console_closes_at_exit() {
@@ -628,7 +466,7 @@ void end_program(int status) {
     give_modes_back();
     look_at_size();
     redraw_if_needed();
-    console_end_review();
+    console_set_size_rules(nullptr);
     flush_output();
     leave_cursor_at_line_start();
     std::exit(status);

@@ -1,4 +1,6 @@
-// The console's operations on an in-memory grid.
+// The console on an in-memory grid: the program's own window model
+// (text_window.h) with a grid that its steps are drawn on whenever the
+// screen is looked at or a key is read.
 #include "support/memory_console.h"
 
 #include <algorithm>
@@ -11,19 +13,17 @@ namespace {
 
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
-constexpr int title_rows = 3;
-constexpr int window_rows = screen_rows - title_rows;
 
 struct memory_screen {
+    text_window window;
     std::array<std::string, screen_rows> rows;
-    int row = 1;  // screen position of the cursor
-    int column = 1;
+    screen_cursor cursor;
     bool window_defined = false;
     std::string keys;
     std::size_t next_key = 0;
     std::size_t resize_after = std::string::npos;
     console_size new_size{screen_rows, screen_columns};
-    bool review_over = false;
+    console_size size{screen_rows, screen_columns};  // as last looked at
     bool closes_at_exit = false;
 };
 memory_screen screen;
@@ -34,16 +34,39 @@ void clear_rows(int first, int last) {
 
 int top_row() { return screen.window_defined ? title_rows + 1 : 1; }
 
-void new_line() {
-    screen.column = 1;
-    if (screen.row < screen_rows) {
-        ++screen.row;
+// The program's text is ASCII here: untrusted bytes come through display_text
+// in the ASCII charset, and the model never runs a text past column 80.
+void draw(const draw_step& step) {
+    screen_cursor& at = screen.cursor;
+    if (step.kind == draw_kind::clear_screen) clear_rows(1, screen_rows);
+    if (step.kind == draw_kind::clear_window) clear_rows(title_rows + 1, screen_rows);
+    if (step.kind == draw_kind::define_window) screen.window_defined = true;
+    if (step.kind == draw_kind::text) {
+        screen.rows[at.row - 1].replace(static_cast<std::size_t>(at.column - 1), step.text.size(), step.text);
+    }
+    if (follow_step(at, step, screen.window.rows)) {
+        // At the window's last row: its lines move up one.
+        std::rotate(screen.rows.begin() + top_row() - 1, screen.rows.begin() + top_row(), screen.rows.end());
+        clear_rows(screen_rows, screen_rows);
+    }
+}
+
+void draw_pending() {
+    window_show_pending(screen.window, draw);
+}
+
+// As a terminal's console does on a change of size: the window again, or
+// only what the size rules show instead.
+void look_at_size() {
+    console_size now = *output_terminal_size();
+    if (now.rows == screen.size.rows && now.columns == screen.size.columns) return;
+    screen.size = now;
+    if (console_window_resize(now)) {
+        draw({draw_kind::clear_screen});
+        draw({draw_kind::text, 0, 0, console_screen_instead()});
         return;
     }
-    // At the window's last row: its lines move up one.
-    std::rotate(screen.rows.begin() + top_row() - 1, screen.rows.begin() + top_row(),
-                screen.rows.end());
-    clear_rows(screen_rows, screen_rows);
+    for (const draw_step& step : screen.window.replay) draw(step);
 }
 
 }  // namespace
@@ -55,12 +78,20 @@ void memory_console_reset(const std::string& keys) {
 }
 
 std::string memory_console_row(int screen_row) {
+    draw_pending();
     const std::string& text = screen.rows[screen_row - 1];
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-int memory_console_cursor_row() { return screen.row; }
-int memory_console_cursor_column() { return screen.column; }
+int memory_console_cursor_row() {
+    draw_pending();
+    return screen.cursor.row;
+}
+
+int memory_console_cursor_column() {
+    draw_pending();
+    return screen.cursor.column;
+}
 int memory_console_keys_read() { return static_cast<int>(screen.next_key); }
 
 void memory_console_resize_after(int keys_read, console_size size) {
@@ -74,60 +105,21 @@ std::optional<console_size> output_terminal_size() {
     if (screen.next_key >= screen.resize_after) return screen.new_size;
     return console_size{screen_rows, screen_columns};
 }
-bool page_fits(console_size size) { return size.rows >= least_rows && size.columns >= least_columns; }
 void terminal_start() {}
 text_charset console_charset() { return text_charset::ascii; }
 
-void console_clear_screen() {
-    clear_rows(1, screen_rows);
-    screen.row = 1;
-    screen.column = 1;
-}
+text_window& console_window() { return screen.window; }
 
-void console_define_window() {
-    screen.window_defined = true;
-    console_goto(1, 1);
-}
-
-void console_clear_window() {
-    clear_rows(title_rows + 1, screen_rows);
-    console_goto(1, 1);
-}
-
-void console_goto(int window_row, int column) {
-    screen.row = std::clamp(window_row, 1, window_rows) + title_rows;
-    screen.column = std::clamp(column, 1, screen_columns);
-}
-
-// The program's text is ASCII here: untrusted bytes come through display_text
-// in the ASCII charset.
-void console_print(std::string_view text) {
-    for (char c : text) {
-        if (c == '\n') {
-            new_line();
-            continue;
-        }
-        screen.rows[screen.row - 1][screen.column - 1] = c;
-        if (screen.column == screen_columns) {
-            new_line();
-        } else {
-            ++screen.column;
-        }
-    }
-}
-
+// A size change comes between keys: the key read before it acts as usual.
 key console_read_key() {
-    for (;;) {
-        if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
-        bool too_small = !page_fits(*output_terminal_size()) && !screen.review_over;
-        auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
-        // A byte above 0x7F stands for a key that is not a character.
-        key pressed{code < 0x80 ? key_kind::character : key_kind::other, code};
-        if (!too_small || key_acts_while_too_small(pressed)) return pressed;
-    }
+    draw_pending();
+    look_at_size();
+    if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
+    auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
+    // A byte above 0x7F stands for a key that is not a character.
+    return {code < 0x80 ? key_kind::character : key_kind::other, code};
 }
 
-void console_end_review() { screen.review_over = true; }
 bool console_closes_at_exit() { return screen.closes_at_exit; }
 
 void end_program(int status) { std::exit(status); }
