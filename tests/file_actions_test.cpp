@@ -11,6 +11,7 @@
 #include "support/program_run.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -294,8 +295,8 @@ TEST_F(file_actions, no_hole_list_ends_with_status_1) {
 
 TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
     write("1A2F.HOL", hole_text);
-    write("PG.DIR", std::string(114, '\0'));
-    program_result result = run_with_keys(TOMRIX_FAILING_READ_BINARY, dir, "d");
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, "d");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.output.find("Error reading PG.DIR.\r\n"), std::string::npos);
     EXPECT_EQ(tallies_in(result.output), "no summary");

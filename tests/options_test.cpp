@@ -16,6 +16,7 @@
 #include "support/program_run.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -147,9 +148,9 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
     EXPECT_EQ(unlisted.errors, "Can't open PG.DIR.\n");
     EXPECT_EQ(lines_of(unlisted.output).at(1).substr(0, 8), "1A2F.HOL");
 
-    write("STATION/PG.DIR", record(0x1A2F, 2000, "Keps"));
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "STATION/PG.DIR"));
     program_result read_error =
-        run_with_arguments(TOMRIX_FAILING_READ_BINARY, dir + "/STATION", {"--list", "--format=tsv"});
+        run_with_arguments(TOMRIX_BINARY, dir + "/STATION", {"--list", "--format=tsv"});
     EXPECT_EQ(read_error.exit_status, 1);
     EXPECT_EQ(read_error.output, "");
     EXPECT_EQ(read_error.errors, "Error reading PG.DIR.\n");

@@ -125,8 +125,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
 std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size);
 
 // Reads `size` bytes from `offset`: the count, short only at the end of the
-// file; none on a read error. Kept in a file of its own, so that tests can
-// link a version that fails.
+// file; none on a read error.
 std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
                                    std::size_t size);
 

@@ -275,4 +275,18 @@ std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_
     }
 }
 
+std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
+                                   std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t count = pread(static_cast<int>(file.handle), buffer + done, size - done,
+                              static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
 void close_file(station_file file) { close(static_cast<int>(file.handle)); }

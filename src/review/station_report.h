@@ -11,8 +11,7 @@
 
 #include "receiver_files/display_text.h"
 #include "review/page_facts.h"
-
-enum class report_format { text, tsv, json };
+#include "review/report_format.h"
 
 struct report_row {
     std::string name;  // the hole list's file name as on disk
