@@ -36,6 +36,7 @@ set(tomrix_program_sources
   ${tomrix_root}/src/review/page_facts.cpp
   ${tomrix_root}/src/review/file_actions.cpp
   ${tomrix_root}/src/review/parked_files.cpp
+  ${tomrix_root}/src/review/open_station.cpp
   ${tomrix_root}/src/review/review_page.cpp
   ${tomrix_root}/src/review/summary.cpp
   ${tomrix_root}/src/review/file_walk.cpp

@@ -19,14 +19,3 @@ std::string parked_file_line(const parked_file& file, text_charset charset) {
     }
     return {};
 }
-
-station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset) {
-    station_listing listing = list_station();
-    if (listing.parked.empty()) return listing;
-    bool any_back = false;
-    for (const parked_file& file : put_back_parked_files(listing.parked, put_back)) {
-        notes += parked_file_line(file, charset);
-        any_back |= file.fate == parked_fate::put_back;
-    }
-    return any_back ? list_station() : listing;
-}

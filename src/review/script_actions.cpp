@@ -2,8 +2,8 @@
 #include "review/script_actions.h"
 
 #include "review/file_actions.h"
+#include "review/open_station.h"
 #include "review/page_facts.h"
-#include "review/parked_files.h"
 #include "review/plain_output.h"
 #include "review/station_files.h"
 #include "review/station_report.h"
@@ -90,13 +90,15 @@ bool act_on(const script_request& request, const std::string& name, const statio
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    std::string notes;
-    station_listing listing = list_station_putting_back(!request.dry_run, notes, charset);
-    print_error(notes);
-    if (listing.failure) {
-        print_error(listing_failure_message(*listing.failure));
+    opened_station opened = open_station({.put_back = !request.dry_run, .purge = false,
+                                          .needs_hole_lists = false, .loads_index = false},
+                                         charset);
+    print_error(opened.notes);
+    if (!opened.usable) {
+        print_error(opened.message);
         return 1;
     }
+    const station_listing& listing = opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
                          make_hole_list_lookup(listing.odd_hole_lists)};
     const std::vector<std::string>& names =

@@ -15,9 +15,9 @@
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
 // /dev/null, so that no station file opened later can take the keyboard's
-// or the screen's place. Call first, in every mode. Ends the program (status
-// 126) when that cannot be done.
-void hold_standard_descriptors();
+// or the screen's place. Call first, in every mode. False when that cannot
+// be done: then nothing is safe to run.
+bool hold_standard_descriptors();
 
 // Makes `path` the current directory. None when it was entered; otherwise
 // why not, in the system's words.

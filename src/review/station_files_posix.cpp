@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -153,12 +152,13 @@ parked_fate put_back(const std::string& parked, const std::string& name) {
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
-void hold_standard_descriptors() {
+bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
+        if (opened != descriptor) return false;
     }
+    return true;
 }
 
 std::optional<std::string> enter_directory(const std::string& path) {

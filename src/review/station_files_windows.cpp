@@ -298,7 +298,9 @@ void close_file(station_file file) { CloseHandle(reinterpret_cast<HANDLE>(file.h
 // A standard handle that is missing when the program starts is given the
 // null device: no input (the end of key input) and output that goes nowhere,
 // so that no station file can ever stand in for the keyboard or the screen.
-void hold_standard_descriptors() {
+// A handle that cannot be given one stays missing: nothing can take its
+// place either.
+bool hold_standard_descriptors() {
     for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         HANDLE handle = GetStdHandle(which);
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
@@ -306,6 +308,7 @@ void hold_standard_descriptors() {
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
     }
+    return true;
 }
 
 std::optional<std::string> enter_directory(const std::string& path) {

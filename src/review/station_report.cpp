@@ -8,7 +8,7 @@
 
 #include "receiver_files/directory_file.h"
 #include "review/plain_output.h"
-#include "review/parked_files.h"
+#include "review/open_station.h"
 #include "review/station_files.h"
 
 namespace {
@@ -266,15 +266,14 @@ std::string json_string(std::string_view utf8) {
 }
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    std::string notes;
-    station_listing listing = list_station_putting_back(false, notes, charset);
-    print_error(notes);
-    if (listing.failure) return report_failure(listing_failure_message(*listing.failure));
-    if (listing.hole_lists.empty()) return report_failure("No partially downloaded files exist.\n");
-    directory_index index;
-    directory_load load = load_directory_index(index);
-    print_error(directory_load_message(load));
-    if (load == directory_load::read_error) return 1;
+    opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
+                                           .loads_index = true},
+                                          charset);
+    print_error(station.notes);
+    if (!station.usable) return report_failure(station.message);
+    print_error(station.message);
+    const station_listing& listing = station.listing;
+    const directory_index& index = station.index;
     std::int64_t now = seconds_now();
     std::vector<std::string> rows = older_than_days ? select_older_than(listing.hole_lists, *older_than_days, now)
                                                     : listing.hole_lists;
