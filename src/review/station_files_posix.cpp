@@ -22,6 +22,68 @@ static_assert(sizeof(time_t) == 8, "build with -D_TIME_BITS=64");
 
 namespace {
 
+// What a failed call's errno means here. The one place errno is read: every
+// outcome below is made from this.
+enum class call_failure {
+    none,                   // errno was 0: the call said nothing went wrong
+    missing,                // ENOENT
+    exists,                 // EEXIST
+    read_only_file_system,  // EROFS
+    permission_denied,      // EACCES, EPERM
+    not_supported,          // EINVAL, ENOSYS: a flag or call this file system lacks
+    out_of_resources,       // EMFILE, ENFILE, ENOMEM
+    interrupted,            // EINTR: a signal came; the call may be made again
+    no_such_process,        // ESRCH
+    bad_descriptor,         // EBADF
+    other,
+};
+
+struct failed_call {
+    call_failure kind;
+    int error;  // errno itself, for the system's words
+};
+
+failed_call last_failure() {
+    int error = errno;
+    switch (error) {
+        case 0: return {call_failure::none, error};
+        case ENOENT: return {call_failure::missing, error};
+        case EEXIST: return {call_failure::exists, error};
+        case EROFS: return {call_failure::read_only_file_system, error};
+        case EACCES:
+        case EPERM: return {call_failure::permission_denied, error};
+        case EINVAL:
+        case ENOSYS: return {call_failure::not_supported, error};
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM: return {call_failure::out_of_resources, error};
+        case EINTR: return {call_failure::interrupted, error};
+        case ESRCH: return {call_failure::no_such_process, error};
+        case EBADF: return {call_failure::bad_descriptor, error};
+        default: return {call_failure::other, error};
+    }
+}
+
+// The system's words for the last failure.
+std::string last_failure_words() { return std::strerror(last_failure().error); }
+
+delete_outcome delete_failure(failed_call failure) {
+    switch (failure.kind) {
+        case call_failure::missing: return delete_outcome::missing;
+        case call_failure::read_only_file_system: return delete_outcome::read_only_file_system;
+        case call_failure::permission_denied: return delete_outcome::permission_denied;
+        default: return delete_outcome::failed;
+    }
+}
+
+dummy_outcome dummy_failure(failed_call failure) {
+    switch (failure.kind) {
+        case call_failure::read_only_file_system: return dummy_outcome::read_only_file_system;
+        case call_failure::permission_denied: return dummy_outcome::permission_denied;
+        default: return dummy_outcome::failed;
+    }
+}
+
 bool is_regular_entry(const dirent& entry) {
     if (entry.d_type == DT_REG) return true;
     if (entry.d_type != DT_UNKNOWN) return false;
@@ -33,37 +95,17 @@ bool is_regular_entry(const dirent& entry) {
 // entry was visited; otherwise why the directory could not be read.
 std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
     DIR* directory = opendir(".");
-    if (directory == nullptr) return std::string(std::strerror(errno));
+    if (directory == nullptr) return last_failure_words();
     for (;;) {
-        errno = 0;
+        errno = 0;  // readdir says that it failed only through errno
         const dirent* entry = readdir(directory);
         if (entry == nullptr) break;
         visit(*entry);
     }
-    int error = errno;
+    failed_call failure = last_failure();
     closedir(directory);
-    if (error != 0) return std::string(std::strerror(error));
+    if (failure.kind != call_failure::none) return std::string(std::strerror(failure.error));
     return std::nullopt;
-}
-
-// The one place where a failed call's errno becomes an outcome.
-delete_outcome failure_of(int error) {
-    switch (error) {
-        case ENOENT: return delete_outcome::missing;
-        case EROFS: return delete_outcome::read_only_file_system;
-        case EACCES:
-        case EPERM: return delete_outcome::permission_denied;
-        default: return delete_outcome::failed;
-    }
-}
-
-dummy_outcome dummy_failure_of(int error) {
-    switch (error) {
-        case EROFS: return dummy_outcome::read_only_file_system;
-        case EACCES:
-        case EPERM: return dummy_outcome::permission_denied;
-        default: return dummy_outcome::failed;
-    }
 }
 
 // Why an entry may not be deleted; deleted when it may.
@@ -77,13 +119,13 @@ bool is_deletable(const struct stat& status) { return deletability(status) == de
 
 // Whether the current directory may be written: access() asks the file
 // system too, so that a read-only mount refuses even the superuser.
-std::optional<int> directory_write_error() {
+std::optional<failed_call> directory_write_failure() {
     if (access(".", W_OK) == 0) return std::nullopt;
-    return errno;
+    return last_failure();
 }
 
 bool process_exists(long process) {
-    return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+    return kill(static_cast<pid_t>(process), 0) == 0 || last_failure().kind != call_failure::no_such_process;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -116,9 +158,10 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
     std::string parked = set_aside_name(name);
     signals_held held;
     if (!rename_without_replacing(name, parked)) {
-        if (errno == EINVAL || errno == ENOSYS) return std::nullopt;
-        if (errno == EEXIST) return delete_outcome::private_name_taken;
-        return failure_of(errno);
+        failed_call failure = last_failure();
+        if (failure.kind == call_failure::not_supported) return std::nullopt;
+        if (failure.kind == call_failure::exists) return delete_outcome::private_name_taken;
+        return delete_failure(failure);
     }
     struct stat status {};
     if (lstat(parked.c_str(), &status) == 0 && same_file(status, checked) && is_deletable(status) &&
@@ -136,15 +179,15 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
 // Where the file system cannot rename without replacing: check, then unlink.
 delete_outcome delete_checked(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
     if (!is_deletable(status)) return deletability(status);
     if (unlink(name.c_str()) == 0) return delete_outcome::deleted;
-    return failure_of(errno);
+    return delete_failure(last_failure());
 }
 
 parked_fate put_back(const std::string& parked, const std::string& name) {
     if (rename_without_replacing(parked, name)) return parked_fate::put_back;
-    return errno == EEXIST ? parked_fate::name_taken : parked_fate::failed;
+    return last_failure().kind == call_failure::exists ? parked_fate::name_taken : parked_fate::failed;
 }
 
 }  // namespace
@@ -154,7 +197,7 @@ parked_fate put_back(const std::string& parked, const std::string& name) {
 // written into a dummy file.
 bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != call_failure::bad_descriptor) continue;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) return false;
     }
@@ -163,7 +206,7 @@ bool hold_standard_descriptors() {
 
 std::optional<std::string> enter_directory(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;
-    return std::string(std::strerror(errno));
+    return last_failure_words();
 }
 
 station_listing list_station() {
@@ -188,7 +231,7 @@ station_listing list_station() {
 
 delete_outcome delete_file(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
     if (!is_deletable(status)) return deletability(status);
     if (std::optional<delete_outcome> outcome = delete_parked(name, status)) return *outcome;
     return delete_checked(name);
@@ -196,9 +239,9 @@ delete_outcome delete_file(const std::string& name) {
 
 delete_outcome check_delete(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
     if (!is_deletable(status)) return deletability(status);
-    if (std::optional<int> error = directory_write_error()) return failure_of(*error);
+    if (std::optional<failed_call> failure = directory_write_failure()) return delete_failure(*failure);
     return delete_outcome::deleted;
 }
 
@@ -231,7 +274,8 @@ dummy_outcome make_dummy_file(const std::string& name) {
         close(descriptor);
         return dummy_outcome::created;
     }
-    if (errno != EEXIST) return dummy_failure_of(errno);
+    failed_call failure = last_failure();
+    if (failure.kind != call_failure::exists) return dummy_failure(failure);
     struct stat status {};
     if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return dummy_outcome::kept;
     return dummy_outcome::not_regular;
@@ -242,8 +286,9 @@ dummy_outcome check_dummy_file(const std::string& name) {
     if (lstat(name.c_str(), &status) == 0) {
         return S_ISREG(status.st_mode) ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
-    if (errno != ENOENT) return dummy_failure_of(errno);
-    if (std::optional<int> error = directory_write_error()) return dummy_failure_of(*error);
+    failed_call failure = last_failure();
+    if (failure.kind != call_failure::missing) return dummy_failure(failure);
+    if (std::optional<failed_call> unwritable = directory_write_failure()) return dummy_failure(*unwritable);
     return dummy_outcome::created;
 }
 
@@ -253,7 +298,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
     int descriptor = open(name.c_str(), flags);
     if (descriptor < 0) {
-        bool ran_out = errno == EMFILE || errno == ENFILE || errno == ENOMEM;
+        bool ran_out = last_failure().kind == call_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
@@ -271,7 +316,7 @@ std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_
     for (;;) {
         ssize_t count = read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) return std::nullopt;
+        if (last_failure().kind != call_failure::interrupted) return std::nullopt;
     }
 }
 
@@ -281,7 +326,7 @@ std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char
     while (done < size) {
         ssize_t count = pread(static_cast<int>(file.handle), buffer + done, size - done,
                               static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && last_failure().kind == call_failure::interrupted) continue;
         if (count < 0) return std::nullopt;
         if (count == 0) break;
         done += static_cast<std::size_t>(count);

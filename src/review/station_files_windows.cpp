@@ -62,21 +62,57 @@ std::int64_t modification_time(HANDLE file) {
     return unix_seconds(written);
 }
 
-// The one place where a failed call's error becomes an outcome.
-delete_outcome failure_of(DWORD error) {
+// What a failed call's error code means here. The one place the code is
+// read: every outcome below is made from this.
+enum class call_failure {
+    no_such_file,      // ERROR_FILE_NOT_FOUND
+    no_such_path,      // ERROR_PATH_NOT_FOUND
+    exists,            // ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+    write_protected,   // ERROR_WRITE_PROTECT: the medium or volume is read-only
+    access_denied,     // ERROR_ACCESS_DENIED
+    out_of_resources,  // ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY
+    no_more_files,     // ERROR_NO_MORE_FILES: a search has seen every entry
+    end_of_file,       // ERROR_HANDLE_EOF
+    other,
+};
+
+struct failed_call {
+    call_failure kind;
+    DWORD error;  // the code itself, for the system's words
+};
+
+failed_call last_failure() {
+    DWORD error = GetLastError();
     switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return delete_outcome::missing;
-        case ERROR_WRITE_PROTECT: return delete_outcome::read_only_file_system;
-        case ERROR_ACCESS_DENIED: return delete_outcome::permission_denied;
+        case ERROR_FILE_NOT_FOUND: return {call_failure::no_such_file, error};
+        case ERROR_PATH_NOT_FOUND: return {call_failure::no_such_path, error};
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return {call_failure::exists, error};
+        case ERROR_WRITE_PROTECT: return {call_failure::write_protected, error};
+        case ERROR_ACCESS_DENIED: return {call_failure::access_denied, error};
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return {call_failure::out_of_resources, error};
+        case ERROR_NO_MORE_FILES: return {call_failure::no_more_files, error};
+        case ERROR_HANDLE_EOF: return {call_failure::end_of_file, error};
+        default: return {call_failure::other, error};
+    }
+}
+
+delete_outcome delete_failure(failed_call failure) {
+    switch (failure.kind) {
+        case call_failure::no_such_file:
+        case call_failure::no_such_path: return delete_outcome::missing;
+        case call_failure::write_protected: return delete_outcome::read_only_file_system;
+        case call_failure::access_denied: return delete_outcome::permission_denied;
         default: return delete_outcome::failed;
     }
 }
 
-dummy_outcome dummy_failure_of(DWORD error) {
-    switch (error) {
-        case ERROR_WRITE_PROTECT: return dummy_outcome::read_only_file_system;
-        case ERROR_ACCESS_DENIED: return dummy_outcome::permission_denied;
+dummy_outcome dummy_failure(failed_call failure) {
+    switch (failure.kind) {
+        case call_failure::write_protected: return dummy_outcome::read_only_file_system;
+        case call_failure::access_denied: return dummy_outcome::permission_denied;
         default: return dummy_outcome::failed;
     }
 }
@@ -135,9 +171,9 @@ station_listing list_station() {
     // X.HOLD, and long names through their short aliases.
     HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
+        failed_call failure = last_failure();
         // No matching file is an empty directory; anything else is a failure.
-        if (error != ERROR_FILE_NOT_FOUND) listing.failure = error_text(error);
+        if (failure.kind != call_failure::no_such_file) listing.failure = error_text(failure.error);
     } else {
         do {
             const wchar_t* wide = found.cFileName;
@@ -146,9 +182,9 @@ station_listing list_station() {
             std::optional<std::string> name = cp437_bytes(text);
             if (name && is_short_name(*name)) add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
         } while (FindNextFileW(search, &found));
-        DWORD error = GetLastError();
+        failed_call failure = last_failure();
         FindClose(search);
-        if (error != ERROR_NO_MORE_FILES) listing.failure = error_text(error);
+        if (failure.kind != call_failure::no_more_files) listing.failure = error_text(failure.error);
     }
     if (listing.failure) {
         station_listing failed;
@@ -176,12 +212,12 @@ HANDLE open_for_deletion(const std::string& name) {
 
 // Why open_for_deletion failed: a directory cannot be opened so at all.
 delete_outcome unopened_for_deletion(const std::string& name) {
-    DWORD error = GetLastError();
+    failed_call failure = last_failure();
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return delete_outcome::not_regular;
     }
-    return failure_of(error);
+    return delete_failure(failure);
 }
 
 }  // namespace
@@ -196,7 +232,7 @@ delete_outcome delete_file(const std::string& name) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (outcome == delete_outcome::deleted &&
         !SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
-        outcome = failure_of(GetLastError());
+        outcome = delete_failure(last_failure());
         if (outcome == delete_outcome::missing) outcome = delete_outcome::failed;
     }
     CloseHandle(file);
@@ -233,16 +269,16 @@ dummy_outcome make_dummy_file(const std::string& name) {
         CloseHandle(file);
         return on_disk ? dummy_outcome::created : dummy_outcome::failed;
     }
-    DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return dummy_failure_of(error);
+    failed_call failure = last_failure();
+    if (failure.kind != call_failure::exists) return dummy_failure(failure);
     return existing_dummy(name);
 }
 
 dummy_outcome check_dummy_file(const std::string& name) {
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? dummy_outcome::created : dummy_failure_of(error);
+    failed_call failure = last_failure();
+    return failure.kind == call_failure::no_such_file ? dummy_outcome::created : dummy_failure(failure);
 }
 
 std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
@@ -251,9 +287,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        bool ran_out = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
-                       error == ERROR_OUTOFMEMORY;
+        bool ran_out = last_failure().kind == call_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
@@ -284,7 +318,7 @@ std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char
         DWORD count = 0;
         auto length = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
         if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer + done, length, &count, &position)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            if (last_failure().kind == call_failure::end_of_file) break;
             return std::nullopt;
         }
         if (count == 0) break;
@@ -313,9 +347,9 @@ bool hold_standard_descriptors() {
 
 std::optional<std::string> enter_directory(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return error_text(GetLastError());
+    if (length <= 0) return error_text(last_failure().error);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
     if (SetCurrentDirectoryW(wide.c_str()) != 0) return std::nullopt;
-    return error_text(GetLastError());
+    return error_text(last_failure().error);
 }
