@@ -302,17 +302,18 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
+    station_file file(descriptor, 0);
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
         if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    return station_file{descriptor, static_cast<std::int64_t>(status.st_mtime)};
+    file.modified = static_cast<std::int64_t>(status.st_mtime);
+    return file;
 }
 
-std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
     for (;;) {
         ssize_t count = read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
@@ -320,7 +321,7 @@ std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_
     }
 }
 
-std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
                                    std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -334,4 +335,7 @@ std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char
     return done;
 }
 
-void close_file(station_file file) { close(static_cast<int>(file.handle)); }
+void close_file(station_file& file) {
+    if (file.handle == station_file::closed) return;
+    close(static_cast<int>(std::exchange(file.handle, station_file::closed)));
+}

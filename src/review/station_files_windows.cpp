@@ -291,23 +291,24 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
+    station_file opened(reinterpret_cast<std::intptr_t>(file), 0);
     std::optional<DWORD> attributes = disk_attributes(file);
     if (!attributes || (*attributes & not_a_file) != 0) {
-        CloseHandle(file);
         if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
-    return station_file{reinterpret_cast<std::intptr_t>(file), modification_time(file)};
+    opened.modified = modification_time(file);
+    return opened;
 }
 
-std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
     DWORD count = 0;
     auto length = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr)) return std::nullopt;
     return count;
 }
 
-std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
                                    std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -327,7 +328,10 @@ std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char
     return done;
 }
 
-void close_file(station_file file) { CloseHandle(reinterpret_cast<HANDLE>(file.handle)); }
+void close_file(station_file& file) {
+    if (file.handle == station_file::closed) return;
+    CloseHandle(reinterpret_cast<HANDLE>(std::exchange(file.handle, station_file::closed)));
+}
 
 // A standard handle that is missing when the program starts is given the
 // null device: no input (the end of key input) and output that goes nowhere,
