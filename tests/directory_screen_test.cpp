@@ -213,7 +213,7 @@ TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         write("1A2F.HOL", hole_text_5000);
         write("2B04.HOL", hole_text_5000);
         write("PG.DIR", record(0x1A2F, 1000, "First") + record(0x2B04, 2000, "Second"));

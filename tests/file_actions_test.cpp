@@ -26,13 +26,6 @@ struct action_case {
     bool linux_only = false;
 };
 
-void plain(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-}
-void read_only(const std::string& name, const std::string& content = hole_text) {
-    write_read_only_file(name, content);
-}
-
 using file_actions = temp_station;
 
 TEST_F(file_actions, each_choice_touches_only_its_files) {
@@ -163,7 +156,7 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         for (const char* base : {"AB", "ab"}) {
             // Extensions in the other case from the base, as a receiver may spell them.
             std::string b = base;
@@ -196,7 +189,7 @@ TEST_F(file_actions, a_twin_s_companion_is_never_the_other_s) {
     const bool windows = platform_under_test() == "windows";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.companion) + " " + c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("AB.hol");
         plain("ab.hol");
         plain(c.companion, "ab's");
@@ -250,7 +243,7 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         std::string closed;
         for (int fd : c.closed) closed += std::to_string(fd) + " ";
         SCOPED_TRACE("closed: " + closed);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);

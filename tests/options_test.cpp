@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 std::string record(std::uint32_t number, std::int32_t length, const std::string& title,
                    const std::string& sender = "G4ABC", const std::string& keywords = "") {
     return encode_directory_record(
@@ -398,14 +396,6 @@ std::map<std::string, std::string> entries_now() {
     return entries;
 }
 
-void plain(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-}
-void read_only(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-    chmod(name.c_str(), 0444);
-}
-
 // The same files change as under D and F on the page, and every failure is
 // said in the page's words, after the name it concerns.
 TEST_F(options, script_actions_do_what_the_page_does) {
@@ -475,7 +465,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         c.lay_out();
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, c.arguments);
         EXPECT_EQ(result.exit_status, c.status);
@@ -502,7 +492,7 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);

@@ -60,7 +60,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         c.lay_out();
         station_listing listing = list_station();
         directory_index index;
@@ -103,7 +103,7 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);  // skipped, counted nowhere
         memory_console_reset(c.keys);

@@ -408,7 +408,7 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
         for (const std::string& name : names()) kept |= read(name) == "read-only";
         if (!kept) ++lost;
         EXPECT_NE(outcome, delete_outcome::set_aside) << "round " << round;
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
     }
     EXPECT_EQ(lost, 0) << "the read-only file was deleted";
 }
