@@ -20,6 +20,10 @@
 
 namespace {
 
+// The screen's characters as UTF-8 text. Deliberately not the program's
+// append_utf8: the rows the tests compare are what the emulator decoded
+// from the program's bytes, so an encoder shared with the program would let
+// a fault in it read back as correct text.
 void append_utf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
