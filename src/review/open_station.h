@@ -1,7 +1,8 @@
-// The steps every mode takes to open the station: the standard descriptors
-// held, the directories entered, one listing with what interrupted runs
-// left parked, and for the modes that show the station its PG.DIR. Each
-// mode calls them where its own order needs them.
+// The steps every mode takes to open the station once the standard
+// descriptors are held (hold_standard_descriptors, first of all): the
+// directories entered, one listing with what interrupted runs left parked,
+// and for the modes that show the station its PG.DIR. Each mode calls them
+// where its own order needs them.
 #pragma once
 
 #include <string>
