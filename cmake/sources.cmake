@@ -4,8 +4,8 @@
 # the core, the platform, the program.
 
 # The core: plain functions of their inputs, no call to the system. The
-# formats of the receiver's files, the names of a station's files, the key
-# decoder and the command line.
+# formats of the receiver's files, the names of a station's files, what a
+# failed file-system call means, the key decoder and the command line.
 set(tomrix_core_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
@@ -15,6 +15,7 @@ set(tomrix_core_sources
   ${tomrix_root}/src/review/key_events.cpp
   ${tomrix_root}/src/review/hole_file_names.cpp
   ${tomrix_root}/src/review/station_names.cpp
+  ${tomrix_root}/src/review/file_failure.cpp
   ${tomrix_root}/src/review/command_line.cpp
 )
 

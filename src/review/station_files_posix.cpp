@@ -1,6 +1,8 @@
 // The station's file system over POSIX calls.
 #include "review/station_files.h"
 
+#include "review/file_failure.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,67 +24,35 @@ static_assert(sizeof(time_t) == 8, "build with -D_TIME_BITS=64");
 
 namespace {
 
-// What a failed call's errno means here. The one place errno is read: every
-// outcome below is made from this.
-enum class call_failure {
-    none,                   // errno was 0: the call said nothing went wrong
-    missing,                // ENOENT
-    exists,                 // EEXIST
-    read_only_file_system,  // EROFS
-    permission_denied,      // EACCES, EPERM
-    not_supported,          // EINVAL, ENOSYS: a flag or call this file system lacks
-    out_of_resources,       // EMFILE, ENFILE, ENOMEM
-    interrupted,            // EINTR: a signal came; the call may be made again
-    no_such_process,        // ESRCH
-    bad_descriptor,         // EBADF
-    other,
-};
-
+// The one place errno is read: every outcome below is made from its kind.
 struct failed_call {
-    call_failure kind;
+    file_failure kind;
     int error;  // errno itself, for the system's words
 };
 
 failed_call last_failure() {
     int error = errno;
     switch (error) {
-        case 0: return {call_failure::none, error};
-        case ENOENT: return {call_failure::missing, error};
-        case EEXIST: return {call_failure::exists, error};
-        case EROFS: return {call_failure::read_only_file_system, error};
+        case 0: return {file_failure::none, error};
+        case ENOENT: return {file_failure::no_such_file, error};
+        case EEXIST: return {file_failure::exists, error};
+        case EROFS: return {file_failure::read_only_file_system, error};
         case EACCES:
-        case EPERM: return {call_failure::permission_denied, error};
+        case EPERM: return {file_failure::permission_denied, error};
         case EINVAL:
-        case ENOSYS: return {call_failure::not_supported, error};
+        case ENOSYS: return {file_failure::not_supported, error};
         case EMFILE:
         case ENFILE:
-        case ENOMEM: return {call_failure::out_of_resources, error};
-        case EINTR: return {call_failure::interrupted, error};
-        case ESRCH: return {call_failure::no_such_process, error};
-        case EBADF: return {call_failure::bad_descriptor, error};
-        default: return {call_failure::other, error};
+        case ENOMEM: return {file_failure::out_of_resources, error};
+        case EINTR: return {file_failure::interrupted, error};
+        case ESRCH: return {file_failure::no_such_process, error};
+        case EBADF: return {file_failure::bad_descriptor, error};
+        default: return {file_failure::other, error};
     }
 }
 
 // The system's words for the last failure.
 std::string last_failure_words() { return std::strerror(last_failure().error); }
-
-delete_outcome delete_failure(failed_call failure) {
-    switch (failure.kind) {
-        case call_failure::missing: return delete_outcome::missing;
-        case call_failure::read_only_file_system: return delete_outcome::read_only_file_system;
-        case call_failure::permission_denied: return delete_outcome::permission_denied;
-        default: return delete_outcome::failed;
-    }
-}
-
-dummy_outcome dummy_failure(failed_call failure) {
-    switch (failure.kind) {
-        case call_failure::read_only_file_system: return dummy_outcome::read_only_file_system;
-        case call_failure::permission_denied: return dummy_outcome::permission_denied;
-        default: return dummy_outcome::failed;
-    }
-}
 
 bool is_regular_entry(const dirent& entry) {
     if (entry.d_type == DT_REG) return true;
@@ -104,7 +74,7 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
     }
     failed_call failure = last_failure();
     closedir(directory);
-    if (failure.kind != call_failure::none) return std::string(std::strerror(failure.error));
+    if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
     return std::nullopt;
 }
 
@@ -125,7 +95,7 @@ std::optional<failed_call> directory_write_failure() {
 }
 
 bool process_exists(long process) {
-    return kill(static_cast<pid_t>(process), 0) == 0 || last_failure().kind != call_failure::no_such_process;
+    return kill(static_cast<pid_t>(process), 0) == 0 || last_failure().kind != file_failure::no_such_process;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -159,9 +129,9 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
     signals_held held;
     if (!rename_without_replacing(name, parked)) {
         failed_call failure = last_failure();
-        if (failure.kind == call_failure::not_supported) return std::nullopt;
-        if (failure.kind == call_failure::exists) return delete_outcome::private_name_taken;
-        return delete_failure(failure);
+        if (failure.kind == file_failure::not_supported) return std::nullopt;
+        if (failure.kind == file_failure::exists) return delete_outcome::private_name_taken;
+        return delete_outcome_of(failure.kind);
     }
     struct stat status {};
     if (lstat(parked.c_str(), &status) == 0 && same_file(status, checked) && is_deletable(status) &&
@@ -179,15 +149,15 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
 // Where the file system cannot rename without replacing: check, then unlink.
 delete_outcome delete_checked(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
     if (unlink(name.c_str()) == 0) return delete_outcome::deleted;
-    return delete_failure(last_failure());
+    return delete_outcome_of(last_failure().kind);
 }
 
 parked_fate put_back(const std::string& parked, const std::string& name) {
     if (rename_without_replacing(parked, name)) return parked_fate::put_back;
-    return last_failure().kind == call_failure::exists ? parked_fate::name_taken : parked_fate::failed;
+    return last_failure().kind == file_failure::exists ? parked_fate::name_taken : parked_fate::failed;
 }
 
 }  // namespace
@@ -197,7 +167,7 @@ parked_fate put_back(const std::string& parked, const std::string& name) {
 // written into a dummy file.
 bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != call_failure::bad_descriptor) continue;
+        if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) return false;
     }
@@ -220,18 +190,13 @@ station_listing list_station() {
             listing.parked.emplace_back(name);
         }
     });
-    if (listing.failure) {
-        station_listing failed;
-        failed.failure = listing.failure;
-        return failed;
-    }
     finish_listing(listing);
     return listing;
 }
 
 delete_outcome delete_file(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
     if (std::optional<delete_outcome> outcome = delete_parked(name, status)) return *outcome;
     return delete_checked(name);
@@ -239,9 +204,9 @@ delete_outcome delete_file(const std::string& name) {
 
 delete_outcome check_delete(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return delete_failure(last_failure());
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
-    if (std::optional<failed_call> failure = directory_write_failure()) return delete_failure(*failure);
+    if (std::optional<failed_call> failure = directory_write_failure()) return delete_outcome_of(failure->kind);
     return delete_outcome::deleted;
 }
 
@@ -275,7 +240,7 @@ dummy_outcome make_dummy_file(const std::string& name) {
         return dummy_outcome::created;
     }
     failed_call failure = last_failure();
-    if (failure.kind != call_failure::exists) return dummy_failure(failure);
+    if (failure.kind != file_failure::exists) return dummy_outcome_of(failure.kind);
     struct stat status {};
     if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return dummy_outcome::kept;
     return dummy_outcome::not_regular;
@@ -287,8 +252,8 @@ dummy_outcome check_dummy_file(const std::string& name) {
         return S_ISREG(status.st_mode) ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
     failed_call failure = last_failure();
-    if (failure.kind != call_failure::missing) return dummy_failure(failure);
-    if (std::optional<failed_call> unwritable = directory_write_failure()) return dummy_failure(*unwritable);
+    if (failure.kind != file_failure::no_such_file) return dummy_outcome_of(failure.kind);
+    if (std::optional<failed_call> unwritable = directory_write_failure()) return dummy_outcome_of(unwritable->kind);
     return dummy_outcome::created;
 }
 
@@ -298,7 +263,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
     int descriptor = open(name.c_str(), flags);
     if (descriptor < 0) {
-        bool ran_out = last_failure().kind == call_failure::out_of_resources;
+        bool ran_out = last_failure().kind == file_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
@@ -317,7 +282,7 @@ std::optional<std::size_t> read_next(const station_file& file, char* buffer, std
     for (;;) {
         ssize_t count = read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (last_failure().kind != call_failure::interrupted) return std::nullopt;
+        if (last_failure().kind != file_failure::interrupted) return std::nullopt;
     }
 }
 
@@ -327,7 +292,7 @@ std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offse
     while (done < size) {
         ssize_t count = pread(static_cast<int>(file.handle), buffer + done, size - done,
                               static_cast<off_t>(offset + done));
-        if (count < 0 && last_failure().kind == call_failure::interrupted) continue;
+        if (count < 0 && last_failure().kind == file_failure::interrupted) continue;
         if (count < 0) return std::nullopt;
         if (count == 0) break;
         done += static_cast<std::size_t>(count);

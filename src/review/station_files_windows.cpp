@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "receiver_files/code_page_437.h"
+#include "review/file_failure.h"
 
 namespace {
 
@@ -62,58 +63,29 @@ std::int64_t modification_time(HANDLE file) {
     return unix_seconds(written);
 }
 
-// What a failed call's error code means here. The one place the code is
-// read: every outcome below is made from this.
-enum class call_failure {
-    no_such_file,      // ERROR_FILE_NOT_FOUND
-    no_such_path,      // ERROR_PATH_NOT_FOUND
-    exists,            // ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
-    write_protected,   // ERROR_WRITE_PROTECT: the medium or volume is read-only
-    access_denied,     // ERROR_ACCESS_DENIED
-    out_of_resources,  // ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY
-    no_more_files,     // ERROR_NO_MORE_FILES: a search has seen every entry
-    end_of_file,       // ERROR_HANDLE_EOF
-    other,
-};
-
+// The one place the error code is read: every outcome below is made from
+// its kind.
 struct failed_call {
-    call_failure kind;
+    file_failure kind;
     DWORD error;  // the code itself, for the system's words
 };
 
 failed_call last_failure() {
     DWORD error = GetLastError();
     switch (error) {
-        case ERROR_FILE_NOT_FOUND: return {call_failure::no_such_file, error};
-        case ERROR_PATH_NOT_FOUND: return {call_failure::no_such_path, error};
+        case ERROR_SUCCESS: return {file_failure::none, error};
+        case ERROR_FILE_NOT_FOUND: return {file_failure::no_such_file, error};
+        case ERROR_PATH_NOT_FOUND: return {file_failure::no_such_path, error};
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return {call_failure::exists, error};
-        case ERROR_WRITE_PROTECT: return {call_failure::write_protected, error};
-        case ERROR_ACCESS_DENIED: return {call_failure::access_denied, error};
+        case ERROR_ALREADY_EXISTS: return {file_failure::exists, error};
+        case ERROR_WRITE_PROTECT: return {file_failure::read_only_file_system, error};
+        case ERROR_ACCESS_DENIED: return {file_failure::permission_denied, error};
         case ERROR_TOO_MANY_OPEN_FILES:
         case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY: return {call_failure::out_of_resources, error};
-        case ERROR_NO_MORE_FILES: return {call_failure::no_more_files, error};
-        case ERROR_HANDLE_EOF: return {call_failure::end_of_file, error};
-        default: return {call_failure::other, error};
-    }
-}
-
-delete_outcome delete_failure(failed_call failure) {
-    switch (failure.kind) {
-        case call_failure::no_such_file:
-        case call_failure::no_such_path: return delete_outcome::missing;
-        case call_failure::write_protected: return delete_outcome::read_only_file_system;
-        case call_failure::access_denied: return delete_outcome::permission_denied;
-        default: return delete_outcome::failed;
-    }
-}
-
-dummy_outcome dummy_failure(failed_call failure) {
-    switch (failure.kind) {
-        case call_failure::write_protected: return dummy_outcome::read_only_file_system;
-        case call_failure::access_denied: return dummy_outcome::permission_denied;
-        default: return dummy_outcome::failed;
+        case ERROR_OUTOFMEMORY: return {file_failure::out_of_resources, error};
+        case ERROR_NO_MORE_FILES: return {file_failure::no_more_files, error};
+        case ERROR_HANDLE_EOF: return {file_failure::end_of_file, error};
+        default: return {file_failure::other, error};
     }
 }
 
@@ -173,7 +145,7 @@ station_listing list_station() {
     if (search == INVALID_HANDLE_VALUE) {
         failed_call failure = last_failure();
         // No matching file is an empty directory; anything else is a failure.
-        if (failure.kind != call_failure::no_such_file) listing.failure = error_text(failure.error);
+        if (failure.kind != file_failure::no_such_file) listing.failure = error_text(failure.error);
     } else {
         do {
             const wchar_t* wide = found.cFileName;
@@ -184,12 +156,7 @@ station_listing list_station() {
         } while (FindNextFileW(search, &found));
         failed_call failure = last_failure();
         FindClose(search);
-        if (failure.kind != call_failure::no_more_files) listing.failure = error_text(failure.error);
-    }
-    if (listing.failure) {
-        station_listing failed;
-        failed.failure = listing.failure;
-        return failed;
+        if (failure.kind != file_failure::no_more_files) listing.failure = error_text(failure.error);
     }
     finish_listing(listing);
     return listing;
@@ -217,7 +184,7 @@ delete_outcome unopened_for_deletion(const std::string& name) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return delete_outcome::not_regular;
     }
-    return delete_failure(failure);
+    return delete_outcome_of(failure.kind);
 }
 
 }  // namespace
@@ -232,7 +199,7 @@ delete_outcome delete_file(const std::string& name) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (outcome == delete_outcome::deleted &&
         !SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
-        outcome = delete_failure(last_failure());
+        outcome = delete_outcome_of(last_failure().kind);
         if (outcome == delete_outcome::missing) outcome = delete_outcome::failed;
     }
     CloseHandle(file);
@@ -270,7 +237,7 @@ dummy_outcome make_dummy_file(const std::string& name) {
         return on_disk ? dummy_outcome::created : dummy_outcome::failed;
     }
     failed_call failure = last_failure();
-    if (failure.kind != call_failure::exists) return dummy_failure(failure);
+    if (failure.kind != file_failure::exists) return dummy_outcome_of(failure.kind);
     return existing_dummy(name);
 }
 
@@ -278,7 +245,7 @@ dummy_outcome check_dummy_file(const std::string& name) {
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
     failed_call failure = last_failure();
-    return failure.kind == call_failure::no_such_file ? dummy_outcome::created : dummy_failure(failure);
+    return failure.kind == file_failure::no_such_file ? dummy_outcome::created : dummy_outcome_of(failure.kind);
 }
 
 std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
@@ -287,7 +254,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        bool ran_out = last_failure().kind == call_failure::out_of_resources;
+        bool ran_out = last_failure().kind == file_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
@@ -319,7 +286,7 @@ std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offse
         DWORD count = 0;
         auto length = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
         if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer + done, length, &count, &position)) {
-            if (last_failure().kind == call_failure::end_of_file) break;
+            if (last_failure().kind == file_failure::end_of_file) break;
             return std::nullopt;
         }
         if (count == 0) break;
