@@ -5,7 +5,8 @@
 
 # The core: plain functions of their inputs, no call to the system. The
 # formats of the receiver's files, the names of a station's files, what a
-# failed file-system call means, the key decoder and the command line.
+# failed file-system call means, the line said of a parked file, the key
+# decoder and the command line.
 set(tomrix_core_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
@@ -16,11 +17,13 @@ set(tomrix_core_sources
   ${tomrix_root}/src/review/hole_file_names.cpp
   ${tomrix_root}/src/review/station_names.cpp
   ${tomrix_root}/src/review/file_failure.cpp
+  ${tomrix_root}/src/review/parked_files.cpp
   ${tomrix_root}/src/review/command_line.cpp
 )
 
-# The platform, in two pieces that a test may each replace: the console,
-# and the station's file system.
+# The platform, in two pieces: the console, which each executable links
+# itself (the in-process tests link one held in memory in its place), and
+# the station's file system.
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
@@ -36,7 +39,6 @@ set(tomrix_program_sources
   ${tomrix_root}/src/review/hole_list_file.cpp
   ${tomrix_root}/src/review/page_facts.cpp
   ${tomrix_root}/src/review/file_actions.cpp
-  ${tomrix_root}/src/review/parked_files.cpp
   ${tomrix_root}/src/review/open_station.cpp
   ${tomrix_root}/src/review/review_page.cpp
   ${tomrix_root}/src/review/summary.cpp
