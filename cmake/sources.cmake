@@ -5,8 +5,9 @@
 
 # The core: plain functions of their inputs, no call to the system. The
 # formats of the receiver's files, the names of a station's files, what a
-# failed file-system call means, the line said of a parked file, the key
-# decoder and the command line.
+# failed file-system call means, the lines of a page and the rows of the
+# report, the line said of a parked file, the key decoder and the command
+# line.
 set(tomrix_core_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
@@ -18,6 +19,8 @@ set(tomrix_core_sources
   ${tomrix_root}/src/review/station_names.cpp
   ${tomrix_root}/src/review/file_failure.cpp
   ${tomrix_root}/src/review/parked_files.cpp
+  ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/report_rows.cpp
   ${tomrix_root}/src/review/command_line.cpp
 )
 
@@ -37,7 +40,7 @@ set(tomrix_station_files_sources ${tomrix_root}/src/review/station_files_${tomri
 set(tomrix_program_sources
   ${tomrix_root}/src/review/directory_index.cpp
   ${tomrix_root}/src/review/hole_list_file.cpp
-  ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/page_fetch.cpp
   ${tomrix_root}/src/review/file_actions.cpp
   ${tomrix_root}/src/review/open_station.cpp
   ${tomrix_root}/src/review/review_page.cpp

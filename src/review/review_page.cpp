@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "review/file_actions.h"
-#include "review/page_facts.h"
+#include "review/page_fetch.h"
 #include "review/terminal.h"
 
 namespace {
