@@ -1,46 +1,56 @@
 # The source lists, kept once for the program, the tests and the fuzz targets.
 # Paths are relative to the project's root; include this with
-# tomrix_root set to it.
+# tomrix_root set to it. Three layers, each using only the ones before it:
+# the core, the platform, the program.
 
-# Pure code: formats of the receiver's files, no I/O.
-set(tomrix_receiver_files_sources
+# The core: plain functions of their inputs, no call to the system. The
+# formats of the receiver's files, the names of a station's files, what a
+# failed file-system call means, the lines of a page and the rows of the
+# report, the line said of a parked file, the key decoder, the text window
+# and the command line.
+set(tomrix_core_sources
   ${tomrix_root}/src/receiver_files/display_text.cpp
   ${tomrix_root}/src/receiver_files/directory_file.cpp
   ${tomrix_root}/src/receiver_files/hole_list.cpp
   ${tomrix_root}/src/receiver_files/code_page_437.cpp
-)
-
-# The program without its entry and its platform.
-set(tomrix_review_sources
   ${tomrix_root}/src/review/key_decoder.cpp
   ${tomrix_root}/src/review/key_events.cpp
   ${tomrix_root}/src/review/text_window.cpp
-  ${tomrix_root}/src/review/console_window.cpp
-  ${tomrix_root}/src/review/station_names.cpp
   ${tomrix_root}/src/review/hole_file_names.cpp
-  ${tomrix_root}/src/review/directory_index.cpp
-  ${tomrix_root}/src/review/hole_list_file.cpp
-  ${tomrix_root}/src/review/page_facts.cpp
-  ${tomrix_root}/src/review/file_actions.cpp
+  ${tomrix_root}/src/review/station_names.cpp
+  ${tomrix_root}/src/review/file_failure.cpp
   ${tomrix_root}/src/review/parked_files.cpp
-  ${tomrix_root}/src/review/review_page.cpp
-  ${tomrix_root}/src/review/summary.cpp
-  ${tomrix_root}/src/review/file_walk.cpp
-  ${tomrix_root}/src/review/plain_output.cpp
+  ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/report_rows.cpp
   ${tomrix_root}/src/review/command_line.cpp
-  ${tomrix_root}/src/review/station_report.cpp
-  ${tomrix_root}/src/review/script_actions.cpp
 )
 
-# The console and the station's file system on this platform; the read at
-# an offset is apart, so that tests can link one that fails.
+# The platform, in two pieces: the console, which each executable links
+# itself (the in-process tests link one held in memory in its place), and
+# the station's file system.
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
   set(tomrix_platform_name posix)
 endif()
-set(tomrix_platform_sources
-  ${tomrix_root}/src/review/terminal_${tomrix_platform_name}.cpp
-  ${tomrix_root}/src/review/station_files_${tomrix_platform_name}.cpp
+set(tomrix_console_sources ${tomrix_root}/src/review/terminal_${tomrix_platform_name}.cpp)
+# The drawing calls that every console, the one held in memory included,
+# makes of its text window.
+set(tomrix_console_window_sources ${tomrix_root}/src/review/console_window.cpp)
+set(tomrix_station_files_sources ${tomrix_root}/src/review/station_files_${tomrix_platform_name}.cpp)
+
+# The program without its entry: the walk, the page, the report and the
+# actions, over the platform.
+set(tomrix_program_sources
+  ${tomrix_root}/src/review/directory_index.cpp
+  ${tomrix_root}/src/review/hole_list_file.cpp
+  ${tomrix_root}/src/review/page_fetch.cpp
+  ${tomrix_root}/src/review/file_actions.cpp
+  ${tomrix_root}/src/review/open_station.cpp
+  ${tomrix_root}/src/review/review_page.cpp
+  ${tomrix_root}/src/review/summary.cpp
+  ${tomrix_root}/src/review/file_walk.cpp
+  ${tomrix_root}/src/review/plain_output.cpp
+  ${tomrix_root}/src/review/station_report.cpp
+  ${tomrix_root}/src/review/script_actions.cpp
 )
-set(tomrix_station_read_sources ${tomrix_root}/src/review/station_read_${tomrix_platform_name}.cpp)

@@ -46,10 +46,8 @@ built=$SECONDS
 unit=$SECONDS
 
 launcher=$(cat "$build/program_launcher")
-# Pipe-driven suites only. PG.DIR's read error is left out: the program
-# with the failing read is the native build's, never substituted.
+# Pipe-driven suites only.
 suites='file_actions.*:no_data_loss.*:*split_keys_through_a_pipe.*:long_key_input.*:*terminal_sent_through_a_pipe.*'
-suites+='-file_actions.pg_dir_read_error_ends_with_status_1'
 drive() {  # the program to stand in for tomrix, then the gtest filter
   TOMRIX_TEST_PROGRAM=$1 TOMRIX_TEST_LAUNCHER=$launcher \
     timeout 1200 "$native/tests/tomrix_program_tests" --gtest_filter="$2"

@@ -40,7 +40,8 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 (cd "$build" && ctest --output-on-failure -j "$jobs")
 
 # Rows with symbolic links and FIFOs are Linux-only: wine shows both as
-# plain files. Left out: the failing PG.DIR read (a Linux program), closed
+# plain files. Left out: the PG.DIR read error (PG.DIR is linked to
+# Linux's /proc/self/mem, a file of Linux's own), closed
 # descriptors (wine's own server connection breaks on them; the Windows
 # form, missing handles, is a unit test above) and 33,000 pages (minutes
 # under wine).

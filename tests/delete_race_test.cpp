@@ -61,7 +61,7 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
     };
     for (const race_case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         write("1A2F.ACT", "partial");
         write("OTHER", "other");
         just_before_parking = c.meddle;

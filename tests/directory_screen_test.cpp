@@ -10,6 +10,7 @@
 #include "receiver_files/directory_file.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
 
 TEST_F(directory_screen, read_error_ends_the_run_with_the_terminal_restored) {
     write("1A2F.HOL", hole_text_5000);
-    write("PG.DIR", pg_dir_with(0x1A2F, "Keplerian elements", ""));
-    terminal_session session(TOMRIX_FAILING_READ_BINARY, dir);
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
+    terminal_session session(TOMRIX_BINARY, dir);
     EXPECT_EQ(exit_status(session.wait_for_exit()), 1);
     EXPECT_EQ(session.row(4), "Error reading PG.DIR.");
     EXPECT_EQ(session.row(7), "");
@@ -212,7 +213,7 @@ TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         write("1A2F.HOL", hole_text_5000);
         write("2B04.HOL", hole_text_5000);
         write("PG.DIR", record(0x1A2F, 1000, "First") + record(0x2B04, 2000, "Second"));

@@ -11,6 +11,7 @@
 #include "support/program_run.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ struct action_case {
     // Wine shows a symbolic link or a FIFO as a plain file.
     bool linux_only = false;
 };
-
-void plain(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-}
-void read_only(const std::string& name, const std::string& content = hole_text) {
-    write_read_only_file(name, content);
-}
 
 using file_actions = temp_station;
 
@@ -162,7 +156,7 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         for (const char* base : {"AB", "ab"}) {
             // Extensions in the other case from the base, as a receiver may spell them.
             std::string b = base;
@@ -195,7 +189,7 @@ TEST_F(file_actions, a_twin_s_companion_is_never_the_other_s) {
     const bool windows = platform_under_test() == "windows";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.companion) + " " + c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("AB.hol");
         plain("ab.hol");
         plain(c.companion, "ab's");
@@ -249,7 +243,7 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         std::string closed;
         for (int fd : c.closed) closed += std::to_string(fd) + " ";
         SCOPED_TRACE("closed: " + closed);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);
@@ -294,8 +288,8 @@ TEST_F(file_actions, no_hole_list_ends_with_status_1) {
 
 TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
     write("1A2F.HOL", hole_text);
-    write("PG.DIR", std::string(114, '\0'));
-    program_result result = run_with_keys(TOMRIX_FAILING_READ_BINARY, dir, "d");
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, "d");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.output.find("Error reading PG.DIR.\r\n"), std::string::npos);
     EXPECT_EQ(tallies_in(result.output), "no summary");

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
-
 // tomrix.exe beside the folder of this test binary.
 std::wstring program_path() {
     wchar_t own[MAX_PATH];
@@ -72,7 +70,7 @@ TEST_F(missing_handles, are_no_keys_and_no_screen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         write("1.HOL", hole_text);
         write("1.ACT", "data");
         // Kept out of the station: its listing must not see them.

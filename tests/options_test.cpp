@@ -16,10 +16,9 @@
 #include "support/program_run.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_platform.h"
 
 namespace {
-
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 
 std::string record(std::uint32_t number, std::int32_t length, const std::string& title,
                    const std::string& sender = "G4ABC", const std::string& keywords = "") {
@@ -147,9 +146,9 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
     EXPECT_EQ(unlisted.errors, "Can't open PG.DIR.\n");
     EXPECT_EQ(lines_of(unlisted.output).at(1).substr(0, 8), "1A2F.HOL");
 
-    write("STATION/PG.DIR", record(0x1A2F, 2000, "Keps"));
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "STATION/PG.DIR"));
     program_result read_error =
-        run_with_arguments(TOMRIX_FAILING_READ_BINARY, dir + "/STATION", {"--list", "--format=tsv"});
+        run_with_arguments(TOMRIX_BINARY, dir + "/STATION", {"--list", "--format=tsv"});
     EXPECT_EQ(read_error.exit_status, 1);
     EXPECT_EQ(read_error.output, "");
     EXPECT_EQ(read_error.errors, "Error reading PG.DIR.\n");
@@ -397,14 +396,6 @@ std::map<std::string, std::string> entries_now() {
     return entries;
 }
 
-void plain(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-}
-void read_only(const std::string& name, const std::string& content = hole_text) {
-    write_whole_file(name, content);
-    chmod(name.c_str(), 0444);
-}
-
 // The same files change as under D and F on the page, and every failure is
 // said in the page's words, after the name it concerns.
 TEST_F(options, script_actions_do_what_the_page_does) {
@@ -475,7 +466,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         c.lay_out();
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, c.arguments);
         EXPECT_EQ(result.exit_status, c.status);
@@ -502,7 +493,7 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);

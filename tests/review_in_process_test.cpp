@@ -12,6 +12,7 @@
 #include "review/station_files.h"
 #include "support/memory_console.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         c.lay_out();
         station_listing listing = list_station();
         directory_index index;
@@ -103,7 +104,7 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);  // skipped, counted nowhere
         memory_console_reset(c.keys);
@@ -140,6 +141,22 @@ TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
     EXPECT_EQ(run_review(), 1);
     EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
     EXPECT_FALSE(exists("1A2F.OLH"));
+}
+
+// A PG.DIR that cannot be read ends the walk before the first page, as in
+// the program: PG.DIR here is the test process's own memory, which no read
+// at offset 0 gets.
+TEST_F(review_in_process, pg_dir_read_error_ends_the_walk_with_status_1) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.OLH", "stale");
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
+    memory_console_reset("d");
+    EXPECT_EQ(run_review(), 1);
+    EXPECT_EQ(memory_console_keys_read(), 0);
+    EXPECT_EQ(memory_console_row(4), "Error reading PG.DIR.");
+    EXPECT_EQ(memory_console_row(7), "");
+    EXPECT_TRUE(exists("1A2F.HOL"));
+    EXPECT_FALSE(exists("1A2F.OLH")) << "stale hole lists go before PG.DIR is read";
 }
 
 }  // namespace

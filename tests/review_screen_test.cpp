@@ -16,16 +16,6 @@ void expect_scroll_region_reset(terminal_session& session, int rows) {
     EXPECT_NE(session.row(1), top) << "the title row did not scroll: region still set";
 }
 
-void expect_menu_at(const terminal_session& session) {
-    EXPECT_EQ(session.row(17), "         <C>ontinue to receive this file (TOMRIX does nothing)");
-    EXPECT_EQ(session.row(18), "         <D>elete this partially received file");
-    EXPECT_EQ(session.row(19), "         <F>ake out NEXIL with a dummy .DL file");
-    EXPECT_EQ(session.row(20), "         <Q>uit TOMRIX");
-    EXPECT_EQ(session.row(22), "         C D F Q :");
-    EXPECT_EQ(session.cursor_row(), 22);
-    EXPECT_EQ(session.cursor_column(), 20);
-}
-
 class review_screen : public temp_station, public ::testing::WithParamInterface<int> {};
 
 TEST_P(review_screen, page_actions_and_summary) {
@@ -43,14 +33,14 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(3), "");
     EXPECT_EQ(session.row(4), "");
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
-    expect_menu_at(session);
+    expect_menu(session);
     EXPECT_FALSE(exists("9C15.OLH"));
 
     std::string first = session.row(7).substr(13);
     std::string second = first == "1A2F" ? "2B04" : "1A2F";
     session.send(first == "1A2F" ? "d" : "f");
     ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
-    expect_menu_at(session);
+    expect_menu(session);
     session.send("f");
     ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:"));
 
@@ -134,7 +124,7 @@ TEST(review_screen_wide, nothing_drawn_past_column_80) {
     {
         terminal_session session(TOMRIX_BINARY, dir, 43, 132);
         ASSERT_TRUE(session.wait_for_menu());
-        expect_menu_at(session);
+        expect_menu(session);
         session.send("q");
         EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
         EXPECT_EQ(session.row(17), "         <C>ontinued: 0");

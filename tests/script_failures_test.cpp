@@ -186,7 +186,7 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     std::string live = "2B04.HOL.tomrix-" + std::to_string(getpid());
     std::string taken = "3C15.HOL.tomrix-" + std::to_string(*ended);
     auto lay_out = [&] {
-        for (const std::string& name : names()) remove_tree(name);
+        clear_station();
         write(dead, hole_text);
         write(live, hole_text);
         write(taken, "parked");

@@ -202,16 +202,6 @@ TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
     close(slave);
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
-    std::vector<std::string> text;
-    for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
-    return text;
-}
-
 // What a shell prints over the screen while its job is stopped.
 void shell_writes_over_the_screen(terminal_session& session) {
     session.feed_emulator("\x1b[H\x1b[2J[1]+  Stopped  tomrix\r\n$ fg\r\n");

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
-    std::vector<std::string> text;
-    for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
-    return text;
-}
-
 // Only the first row holds text.
 bool shows_only_the_size_line(const terminal_session& session, int rows) {
     if (session.row(1).find("80x22") == std::string::npos) return false;

@@ -26,7 +26,6 @@
 
 namespace {
 
-const char* const hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 // Deadlines: wine starts slowly, the first time in a prefix most of all.
 const int start_ms = scaled_deadline_ms(30000);
 const int key_ms = default_deadline_ms();
@@ -68,16 +67,6 @@ protected:
 bool prompt_shown(const terminal_session& session) {
     return session.row(22) == "         C D F Q :" && session.cursor_row() == 22 &&
            session.cursor_column() == 20;
-}
-
-void expect_menu(const terminal_session& session) {
-    EXPECT_EQ(session.row(17), "         <C>ontinue to receive this file (TOMRIX does nothing)");
-    EXPECT_EQ(session.row(18), "         <D>elete this partially received file");
-    EXPECT_EQ(session.row(19), "         <F>ake out NEXIL with a dummy .DL file");
-    EXPECT_EQ(session.row(20), "         <Q>uit TOMRIX");
-    EXPECT_EQ(session.row(22), "         C D F Q :");
-    EXPECT_EQ(session.cursor_row(), 22);
-    EXPECT_EQ(session.cursor_column(), 20);
 }
 
 TEST_F(wine_console, page_keys_and_the_tally) {

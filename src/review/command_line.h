@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "receiver_files/display_text.h"
-#include "review/station_report.h"
+#include "review/report_format.h"
 
 enum class run_mode {
     review,        // no options: the interactive review

@@ -1,15 +1,8 @@
 // The run: the title, the stale hole lists, and the walk over the hole lists.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "review/review_page.h"
 #include "review/summary.h"
-
-// Deletes the stale hole lists found (the normal *.OLH files); a file that
-// cannot be deleted stays, without a message.
-void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
 
 // Counts one page's outcome in `tallies`: Continue always, Delete only when
 // it succeeded, Fake out as soon as the dummy existed.

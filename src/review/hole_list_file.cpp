@@ -16,7 +16,6 @@ hole_list_reading read_hole_list_file(const std::string& file_name) {
         failed |= !count;
         return {buffer, count.value_or(0)};
     });
-    close_file(*file);
     if (failed) holes.reset();
     return {holes, file->modified, false};
 }

@@ -6,6 +6,7 @@
 
 #include "review/command_line.h"
 #include "review/file_walk.h"
+#include "review/open_station.h"
 #include "review/plain_output.h"
 #include "review/review_page.h"
 #include "review/script_actions.h"
@@ -17,22 +18,14 @@ namespace {
 
 // The exit status when the terminal is too small for the page.
 constexpr int too_small_status = 3;
+// The exit status when the standard descriptors cannot be held: nothing is
+// safe to run on.
+constexpr int cannot_run_status = 126;
 
 // Help and version: text on standard output, nothing else touched.
 int show(const std::string& text) {
     print_output(text);
     return output_written() ? 0 : 1;
-}
-
-bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
-    for (const std::string& directory : directories) {
-        if (std::optional<std::string> reason = enter_directory(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "': " +
-                        *reason + "\n");
-            return false;
-        }
-    }
-    return true;
 }
 
 // The interactive review. Before anything is drawn or deleted: on a smaller
@@ -53,7 +46,7 @@ int review() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    hold_standard_descriptors();
+    if (!hold_standard_descriptors()) return cannot_run_status;
     text_charset charset = plain_text_charset();
     command_line command = parse_command_line(argc, argv, charset);
     if (command.usage_error) {

@@ -1,19 +1,5 @@
-// Fetching and formatting what one review page shows.
+// The lines one review page shows of a hole list.
 #include "review/page_facts.h"
-
-#include "review/hole_list_file.h"
-
-page_facts fetch_page_facts(const std::string& file_name, const directory_index& index) {
-    page_facts facts;
-    facts.names = derive_hole_file_names(file_name);
-    if (!facts.names.file_number) return facts;
-    facts.record = fetch_directory_record(index, *facts.names.file_number);
-    hole_list_reading reading = read_hole_list_file(file_name);
-    facts.holes = reading.holes;
-    facts.modified = reading.modified;
-    facts.out_of_resources = reading.out_of_resources;
-    return facts;
-}
 
 std::int32_t directory_length_of(const page_facts& facts) {
     return facts.record ? facts.record->length : -1;

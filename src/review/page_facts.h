@@ -1,5 +1,5 @@
-// What a review page knows about one hole list, fetched once, and the lines
-// it shows of it.
+// What a review page knows about one hole list, and the lines it shows of
+// it: plain functions of the facts (page_fetch fetches them).
 #pragma once
 
 #include <optional>
@@ -8,7 +8,6 @@
 #include "receiver_files/directory_file.h"
 #include "receiver_files/display_text.h"
 #include "receiver_files/hole_list.h"
-#include "review/directory_index.h"
 #include "review/hole_file_names.h"
 
 struct page_facts {
@@ -20,10 +19,6 @@ struct page_facts {
     // descriptors or memory: nothing is known of the file itself.
     bool out_of_resources = false;
 };
-
-// Derives the names and, when the name holds a file number, fetches the
-// file's PG.DIR record and reads its hole list (and when it was modified).
-page_facts fetch_page_facts(const std::string& file_name, const directory_index& index);
 
 // The directory length the status lines measure against: -1 when PG.DIR
 // has no entry, as the receiver's own tools show it.

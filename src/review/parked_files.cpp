@@ -24,20 +24,6 @@ std::string parked_file_line(const parked_file& file, text_charset charset) {
     return {};
 }
 
-station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset,
-                                          std::vector<parked_file>* fates) {
-    station_listing listing = list_station();
-    if (listing.parked.empty()) return listing;
-    std::vector<parked_file> files = put_back_parked_files(listing.parked, put_back);
-    bool any_back = false;
-    for (const parked_file& file : files) {
-        notes += parked_file_line(file, charset);
-        any_back |= file.fate == parked_fate::put_back;
-    }
-    if (fates != nullptr) *fates = std::move(files);
-    return any_back ? list_station() : listing;
-}
-
 station_listing listing_after_put_back(const station_listing& listing, const std::vector<parked_file>& parked) {
     station_listing after = listing;
     for (const parked_file& file : parked) {

@@ -12,13 +12,6 @@
 // names shown in `charset`.
 std::string parked_file_line(const parked_file& file, text_charset charset);
 
-// Lists the station. When it holds parked files, puts back (with
-// `put_back`) those whose process has ended, adds a line per parked file to
-// `notes`, and lists again, so that what came back is seen like any other
-// file. `fates`, when given, gets every parked file with its fate.
-station_listing list_station_putting_back(bool put_back, std::string& notes, text_charset charset,
-                                          std::vector<parked_file>* fates = nullptr);
-
 // The listing as putting back would leave it: each of `parked` that would
 // come back (parked_fate::left) listed under its name, no longer as parked.
 // A dry run selects and matches on it, so that it previews what the run

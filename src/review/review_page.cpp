@@ -6,7 +6,7 @@
 #include <string>
 
 #include "review/file_actions.h"
-#include "review/page_facts.h"
+#include "review/page_fetch.h"
 #include "review/terminal.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "review/file_actions.h"
+#include "review/open_station.h"
 #include "review/page_facts.h"
 #include "review/parked_files.h"
 #include "review/plain_output.h"
@@ -104,17 +105,18 @@ bool act_on(const script_request& request, const std::string& name, const statio
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    std::string notes;
-    std::vector<parked_file> parked;
-    station_listing listing = list_station_putting_back(!request.dry_run, notes, charset, &parked);
-    print_error(notes);
-    if (listing.failure) {
-        print_error(listing_failure_message(*listing.failure));
+    opened_station opened = open_station({.put_back = !request.dry_run, .purge = false,
+                                          .needs_hole_lists = false, .loads_index = false},
+                                         charset);
+    print_error(opened.notes);
+    if (!opened.usable) {
+        print_error(opened.message);
         return 1;
     }
+    const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.
-    if (request.dry_run) listing = listing_after_put_back(listing, parked);
+    station_listing listing = request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
                          make_hole_list_lookup(listing.odd_hole_lists), parked};
     const std::vector<std::string>& names =

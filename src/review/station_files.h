@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "review/station_names.h"
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
 // /dev/null, so that no station file opened later can take the keyboard's
-// or the screen's place. Call first, in every mode. Ends the program (status
-// 126) when that cannot be done.
-void hold_standard_descriptors();
+// or the screen's place. Call first, in every mode. False when that cannot
+// be done: then nothing is safe to run.
+bool hold_standard_descriptors();
 
 // Makes `path` the current directory. None when it was entered; otherwise
 // why not, in the system's words.
@@ -104,10 +105,31 @@ struct parked_file {
 // choose again. The Windows build never parks a file.
 std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool put_back);
 
-// A file open for reading.
+struct station_file;
+
+// Closes `file` now, before its owner goes; nothing when it is closed.
+void close_file(station_file& file);
+
+// A file open for reading, owned: closed when it goes, moved and never
+// copied, so that no handle is closed twice or left open.
 struct station_file {
+    static constexpr std::intptr_t closed = -1;  // no descriptor or handle is ever -1
+
     std::intptr_t handle;
     std::int64_t modified;  // when it was last modified, in seconds since 1970-01-01 UTC
+
+    station_file(std::intptr_t opened, std::int64_t modified_at) : handle(opened), modified(modified_at) {}
+    station_file(station_file&& other) noexcept
+        : handle(std::exchange(other.handle, closed)), modified(other.modified) {}
+    station_file& operator=(station_file&& other) noexcept {
+        if (this != &other) {
+            close_file(*this);
+            handle = std::exchange(other.handle, closed);
+            modified = other.modified;
+        }
+        return *this;
+    }
+    ~station_file() { close_file(*this); }
 };
 
 enum class link_rule { follow, refuse };
@@ -127,12 +149,9 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
 
 // Reads the next bytes into `buffer`: the count, 0 at the end of the file,
 // none on a read error.
-std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size);
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size);
 
 // Reads `size` bytes from `offset`: the count, short only at the end of the
-// file; none on a read error. Kept in a file of its own, so that tests can
-// link a version that fails.
-std::optional<std::size_t> read_at(station_file file, std::uint64_t offset, char* buffer,
+// file; none on a read error.
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
                                    std::size_t size);
-
-void close_file(station_file file);

@@ -1,6 +1,8 @@
 // The station's file system over POSIX calls.
 #include "review/station_files.h"
 
+#include "review/file_failure.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -24,6 +25,36 @@ static_assert(sizeof(time_t) == 8, "build with -D_TIME_BITS=64");
 
 namespace {
 
+// The one place errno is read: every outcome below is made from its kind.
+struct failed_call {
+    file_failure kind;
+    int error;  // errno itself, for the system's words
+};
+
+failed_call last_failure() {
+    int error = errno;
+    switch (error) {
+        case 0: return {file_failure::none, error};
+        case ENOENT: return {file_failure::no_such_file, error};
+        case EEXIST: return {file_failure::exists, error};
+        case EROFS: return {file_failure::read_only_file_system, error};
+        case EACCES:
+        case EPERM: return {file_failure::permission_denied, error};
+        case EINVAL:
+        case ENOSYS: return {file_failure::not_supported, error};
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM: return {file_failure::out_of_resources, error};
+        case EINTR: return {file_failure::interrupted, error};
+        case ESRCH: return {file_failure::no_such_process, error};
+        case EBADF: return {file_failure::bad_descriptor, error};
+        default: return {file_failure::other, error};
+    }
+}
+
+// The system's words for the last failure.
+std::string last_failure_words() { return std::strerror(last_failure().error); }
+
 bool is_regular_entry(const dirent& entry) {
     if (entry.d_type == DT_REG) return true;
     if (entry.d_type != DT_UNKNOWN) return false;
@@ -35,37 +66,17 @@ bool is_regular_entry(const dirent& entry) {
 // entry was visited; otherwise why the directory could not be read.
 std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
     DIR* directory = opendir(".");
-    if (directory == nullptr) return std::string(std::strerror(errno));
+    if (directory == nullptr) return last_failure_words();
     for (;;) {
-        errno = 0;
+        errno = 0;  // readdir says that it failed only through errno
         const dirent* entry = readdir(directory);
         if (entry == nullptr) break;
         visit(*entry);
     }
-    int error = errno;
+    failed_call failure = last_failure();
     closedir(directory);
-    if (error != 0) return std::string(std::strerror(error));
+    if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
     return std::nullopt;
-}
-
-// The one place where a failed call's errno becomes an outcome.
-delete_outcome failure_of(int error) {
-    switch (error) {
-        case ENOENT: return delete_outcome::missing;
-        case EROFS: return delete_outcome::read_only_file_system;
-        case EACCES:
-        case EPERM: return delete_outcome::permission_denied;
-        default: return delete_outcome::failed;
-    }
-}
-
-dummy_outcome dummy_failure_of(int error) {
-    switch (error) {
-        case EROFS: return dummy_outcome::read_only_file_system;
-        case EACCES:
-        case EPERM: return dummy_outcome::permission_denied;
-        default: return dummy_outcome::failed;
-    }
 }
 
 // Why an entry may not be deleted; deleted when it may.
@@ -79,22 +90,22 @@ bool is_deletable(const struct stat& status) { return deletability(status) == de
 
 // Whether the current directory may be written: access() asks the file
 // system too, so that a read-only mount refuses even the superuser.
-std::optional<int> directory_write_error() {
+std::optional<failed_call> directory_write_failure() {
     if (access(".", W_OK) == 0) return std::nullopt;
-    return errno;
+    return last_failure();
 }
 
 // Why `entry` of the current directory may not be renamed or removed, as
 // far as the directory decides. In a sticky directory (mode 1777, as /tmp)
 // only the owner of the file or of the directory, or the superuser, may.
-std::optional<int> removal_error(const struct stat& entry) {
-    if (std::optional<int> error = directory_write_error()) return error;
+std::optional<failed_call> removal_failure(const struct stat& entry) {
+    if (std::optional<failed_call> failure = directory_write_failure()) return failure;
     struct stat directory {};
-    if (stat(".", &directory) != 0) return errno;
+    if (stat(".", &directory) != 0) return last_failure();
     if ((directory.st_mode & S_ISVTX) == 0) return std::nullopt;
     uid_t user = geteuid();
     if (user == 0 || user == entry.st_uid || user == directory.st_uid) return std::nullopt;
-    return EPERM;
+    return failed_call{file_failure::permission_denied, EPERM};
 }
 
 // Whether the process that parked a file may still run. This process
@@ -103,7 +114,7 @@ std::optional<int> removal_error(const struct stat& entry) {
 // the id of an ended run): its own id counts as ended.
 bool process_exists(long process) {
     if (process == static_cast<long>(getpid())) return false;
-    return kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+    return kill(static_cast<pid_t>(process), 0) == 0 || last_failure().kind != file_failure::no_such_process;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -136,9 +147,10 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
     std::string parked = set_aside_name(name);
     signals_held held;
     if (!rename_without_replacing(name, parked)) {
-        if (errno == EINVAL || errno == ENOSYS) return std::nullopt;
-        if (errno == EEXIST) return delete_outcome::private_name_taken;
-        return failure_of(errno);
+        failed_call failure = last_failure();
+        if (failure.kind == file_failure::not_supported) return std::nullopt;
+        if (failure.kind == file_failure::exists) return delete_outcome::private_name_taken;
+        return delete_outcome_of(failure.kind);
     }
     struct stat status {};
     if (lstat(parked.c_str(), &status) == 0 && same_file(status, checked) && is_deletable(status) &&
@@ -156,29 +168,33 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
 // Where the file system cannot rename without replacing: check, then unlink.
 delete_outcome delete_checked(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
     if (unlink(name.c_str()) == 0) return delete_outcome::deleted;
-    return failure_of(errno);
+    return delete_outcome_of(last_failure().kind);
 }
 
 void put_back(parked_file& file) {
     if (rename_without_replacing(file.parked, file.parts.name)) {
         file.fate = parked_fate::put_back;
-    } else if (errno == EEXIST) {
+        return;
+    }
+    failed_call failure = last_failure();
+    if (failure.kind == file_failure::exists) {
         file.fate = parked_fate::name_taken;
     } else {
         file.fate = parked_fate::failed;
-        file.reason = std::strerror(errno);
+        file.reason = std::strerror(failure.error);
     }
 }
 
 // What put_back would come to, touching nothing.
 void check_put_back(parked_file& file) {
     struct stat status {};
-    std::optional<int> error = lstat(file.parked.c_str(), &status) == 0 ? removal_error(status) : errno;
-    file.fate = error ? parked_fate::failed : parked_fate::left;
-    if (error) file.reason = std::strerror(*error);
+    std::optional<failed_call> failure =
+        lstat(file.parked.c_str(), &status) == 0 ? removal_failure(status) : last_failure();
+    file.fate = failure ? parked_fate::failed : parked_fate::left;
+    if (failure) file.reason = std::strerror(failure->error);
 }
 
 }  // namespace
@@ -186,17 +202,18 @@ void check_put_back(parked_file& file) {
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
-void hold_standard_descriptors() {
+bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor) std::_Exit(126);  // nothing safe to run on
+        if (opened != descriptor) return false;
     }
+    return true;
 }
 
 std::optional<std::string> enter_directory(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;
-    return std::string(std::strerror(errno));
+    return last_failure_words();
 }
 
 station_listing list_station() {
@@ -210,18 +227,13 @@ station_listing list_station() {
             listing.parked.emplace_back(name);
         }
     });
-    if (listing.failure) {
-        station_listing failed;
-        failed.failure = listing.failure;
-        return failed;
-    }
     finish_listing(listing);
     return listing;
 }
 
 delete_outcome delete_file(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
     if (std::optional<delete_outcome> outcome = delete_parked(name, status)) return *outcome;
     return delete_checked(name);
@@ -229,9 +241,9 @@ delete_outcome delete_file(const std::string& name) {
 
 delete_outcome check_delete(const std::string& name) {
     struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return failure_of(errno);
+    if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
-    if (std::optional<int> error = removal_error(status)) return failure_of(*error);
+    if (std::optional<failed_call> failure = removal_failure(status)) return delete_outcome_of(failure->kind);
     return delete_outcome::deleted;
 }
 
@@ -272,7 +284,8 @@ dummy_outcome make_dummy_file(const std::string& name) {
         close(descriptor);
         return dummy_outcome::created;
     }
-    if (errno != EEXIST) return dummy_failure_of(errno);
+    failed_call failure = last_failure();
+    if (failure.kind != file_failure::exists) return dummy_outcome_of(failure.kind);
     struct stat status {};
     if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return dummy_outcome::kept;
     return dummy_outcome::not_regular;
@@ -283,8 +296,9 @@ dummy_outcome check_dummy_file(const std::string& name) {
     if (lstat(name.c_str(), &status) == 0) {
         return S_ISREG(status.st_mode) ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
-    if (errno != ENOENT) return dummy_failure_of(errno);
-    if (std::optional<int> error = directory_write_error()) return dummy_failure_of(*error);
+    failed_call failure = last_failure();
+    if (failure.kind != file_failure::no_such_file) return dummy_outcome_of(failure.kind);
+    if (std::optional<failed_call> unwritable = directory_write_failure()) return dummy_outcome_of(unwritable->kind);
     return dummy_outcome::created;
 }
 
@@ -294,26 +308,44 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
     int descriptor = open(name.c_str(), flags);
     if (descriptor < 0) {
-        bool ran_out = errno == EMFILE || errno == ENFILE || errno == ENOMEM;
+        bool ran_out = last_failure().kind == file_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
+    station_file file(descriptor, 0);
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
         if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    return station_file{descriptor, static_cast<std::int64_t>(status.st_mtime)};
+    file.modified = static_cast<std::int64_t>(status.st_mtime);
+    return file;
 }
 
-std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
     for (;;) {
         ssize_t count = read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) return std::nullopt;
+        if (last_failure().kind != file_failure::interrupted) return std::nullopt;
     }
 }
 
-void close_file(station_file file) { close(static_cast<int>(file.handle)); }
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
+                                   std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t count = pread(static_cast<int>(file.handle), buffer + done, size - done,
+                              static_cast<off_t>(offset + done));
+        if (count < 0 && last_failure().kind == file_failure::interrupted) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
+void close_file(station_file& file) {
+    if (file.handle == station_file::closed) return;
+    close(static_cast<int>(std::exchange(file.handle, station_file::closed)));
+}

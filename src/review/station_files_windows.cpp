@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "receiver_files/code_page_437.h"
+#include "review/file_failure.h"
 
 namespace {
 
@@ -62,22 +63,29 @@ std::int64_t modification_time(HANDLE file) {
     return unix_seconds(written);
 }
 
-// The one place where a failed call's error becomes an outcome.
-delete_outcome failure_of(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return delete_outcome::missing;
-        case ERROR_WRITE_PROTECT: return delete_outcome::read_only_file_system;
-        case ERROR_ACCESS_DENIED: return delete_outcome::permission_denied;
-        default: return delete_outcome::failed;
-    }
-}
+// The one place the error code is read: every outcome below is made from
+// its kind.
+struct failed_call {
+    file_failure kind;
+    DWORD error;  // the code itself, for the system's words
+};
 
-dummy_outcome dummy_failure_of(DWORD error) {
+failed_call last_failure() {
+    DWORD error = GetLastError();
     switch (error) {
-        case ERROR_WRITE_PROTECT: return dummy_outcome::read_only_file_system;
-        case ERROR_ACCESS_DENIED: return dummy_outcome::permission_denied;
-        default: return dummy_outcome::failed;
+        case ERROR_SUCCESS: return {file_failure::none, error};
+        case ERROR_FILE_NOT_FOUND: return {file_failure::no_such_file, error};
+        case ERROR_PATH_NOT_FOUND: return {file_failure::no_such_path, error};
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return {file_failure::exists, error};
+        case ERROR_WRITE_PROTECT: return {file_failure::read_only_file_system, error};
+        case ERROR_ACCESS_DENIED: return {file_failure::permission_denied, error};
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return {file_failure::out_of_resources, error};
+        case ERROR_NO_MORE_FILES: return {file_failure::no_more_files, error};
+        case ERROR_HANDLE_EOF: return {file_failure::end_of_file, error};
+        default: return {file_failure::other, error};
     }
 }
 
@@ -135,9 +143,9 @@ station_listing list_station() {
     // X.HOLD, and long names through their short aliases.
     HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
+        failed_call failure = last_failure();
         // No matching file is an empty directory; anything else is a failure.
-        if (error != ERROR_FILE_NOT_FOUND) listing.failure = error_text(error);
+        if (failure.kind != file_failure::no_such_file) listing.failure = error_text(failure.error);
     } else {
         do {
             const wchar_t* wide = found.cFileName;
@@ -146,14 +154,9 @@ station_listing list_station() {
             std::optional<std::string> name = cp437_bytes(text);
             if (name && is_short_name(*name)) add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
         } while (FindNextFileW(search, &found));
-        DWORD error = GetLastError();
+        failed_call failure = last_failure();
         FindClose(search);
-        if (error != ERROR_NO_MORE_FILES) listing.failure = error_text(error);
-    }
-    if (listing.failure) {
-        station_listing failed;
-        failed.failure = listing.failure;
-        return failed;
+        if (failure.kind != file_failure::no_more_files) listing.failure = error_text(failure.error);
     }
     finish_listing(listing);
     return listing;
@@ -176,12 +179,12 @@ HANDLE open_for_deletion(const std::string& name) {
 
 // Why open_for_deletion failed: a directory cannot be opened so at all.
 delete_outcome unopened_for_deletion(const std::string& name) {
-    DWORD error = GetLastError();
+    failed_call failure = last_failure();
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return delete_outcome::not_regular;
     }
-    return failure_of(error);
+    return delete_outcome_of(failure.kind);
 }
 
 }  // namespace
@@ -196,7 +199,7 @@ delete_outcome delete_file(const std::string& name) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (outcome == delete_outcome::deleted &&
         !SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
-        outcome = failure_of(GetLastError());
+        outcome = delete_outcome_of(last_failure().kind);
         if (outcome == delete_outcome::missing) outcome = delete_outcome::failed;
     }
     CloseHandle(file);
@@ -233,16 +236,16 @@ dummy_outcome make_dummy_file(const std::string& name) {
         CloseHandle(file);
         return on_disk ? dummy_outcome::created : dummy_outcome::failed;
     }
-    DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return dummy_failure_of(error);
+    failed_call failure = last_failure();
+    if (failure.kind != file_failure::exists) return dummy_outcome_of(failure.kind);
     return existing_dummy(name);
 }
 
 dummy_outcome check_dummy_file(const std::string& name) {
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? dummy_outcome::created : dummy_failure_of(error);
+    failed_call failure = last_failure();
+    return failure.kind == file_failure::no_such_file ? dummy_outcome::created : dummy_outcome_of(failure.kind);
 }
 
 std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
@@ -251,34 +254,58 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        bool ran_out = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
-                       error == ERROR_OUTOFMEMORY;
+        bool ran_out = last_failure().kind == file_failure::out_of_resources;
         if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
+    station_file opened(reinterpret_cast<std::intptr_t>(file), 0);
     std::optional<DWORD> attributes = disk_attributes(file);
     if (!attributes || (*attributes & not_a_file) != 0) {
-        CloseHandle(file);
         if (failure != nullptr) *failure = open_failure::unopenable;
         return std::nullopt;
     }
-    return station_file{reinterpret_cast<std::intptr_t>(file), modification_time(file)};
+    opened.modified = modification_time(file);
+    return opened;
 }
 
-std::optional<std::size_t> read_next(station_file file, char* buffer, std::size_t size) {
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
     DWORD count = 0;
     auto length = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr)) return std::nullopt;
     return count;
 }
 
-void close_file(station_file file) { CloseHandle(reinterpret_cast<HANDLE>(file.handle)); }
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
+                                   std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        std::uint64_t at = offset + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD count = 0;
+        auto length = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer + done, length, &count, &position)) {
+            if (last_failure().kind == file_failure::end_of_file) break;
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        done += count;
+    }
+    return done;
+}
+
+void close_file(station_file& file) {
+    if (file.handle == station_file::closed) return;
+    CloseHandle(reinterpret_cast<HANDLE>(std::exchange(file.handle, station_file::closed)));
+}
 
 // A standard handle that is missing when the program starts is given the
 // null device: no input (the end of key input) and output that goes nowhere,
 // so that no station file can ever stand in for the keyboard or the screen.
-void hold_standard_descriptors() {
+// A handle that cannot be given one stays missing: nothing can take its
+// place either.
+bool hold_standard_descriptors() {
     for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         HANDLE handle = GetStdHandle(which);
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
@@ -286,13 +313,14 @@ void hold_standard_descriptors() {
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
     }
+    return true;
 }
 
 std::optional<std::string> enter_directory(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return error_text(GetLastError());
+    if (length <= 0) return error_text(last_failure().error);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
     if (SetCurrentDirectoryW(wide.c_str()) != 0) return std::nullopt;
-    return error_text(GetLastError());
+    return error_text(last_failure().error);
 }

@@ -105,6 +105,12 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
 }
 
 void finish_listing(station_listing& listing) {
+    if (listing.failure) {
+        station_listing failed;
+        failed.failure = std::move(listing.failure);
+        listing = std::move(failed);
+        return;
+    }
     sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
     listing.hole_list_bases.clear();

@@ -45,7 +45,8 @@ struct station_listing {
 // it is a regular file (not a link, directory or device).
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file);
 
-// Orders what add_to_listing gathered; call once, after the last entry.
+// Orders what add_to_listing gathered; call once, after the last entry, or
+// after setting `failure`: then the listing keeps only the failure.
 void finish_listing(station_listing& listing);
 
 // The one line that says a listing failed, ending in "\n".

@@ -117,6 +117,10 @@ void temp_station::TearDown() {
 }
 
 // Every write bit off: wine, too, takes that as the read-only attribute.
+void temp_station::clear_station() {
+    for (const std::string& name : names()) remove_tree(name);
+}
+
 void temp_station::make_read_only(const std::string& name) {
     std::error_code error;
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);

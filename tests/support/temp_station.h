@@ -16,6 +16,14 @@ std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
 void write_read_only_file(const std::string& path, const std::string& bytes);
 bool path_exists(const std::string& path);  // without following a link
+// A station file that may be deleted, and one that is read-only, holding a
+// hole list unless told otherwise.
+inline void plain(const std::string& name, const std::string& content = hole_text) {
+    write_whole_file(name, content);
+}
+inline void read_only(const std::string& name, const std::string& content = hole_text) {
+    write_read_only_file(name, content);
+}
 // Every entry of `dir` with its bytes; "<dir>" for a directory.
 std::map<std::string, std::string> directory_contents(const std::string& dir);
 std::set<std::string> directory_names(const std::string& dir);  // without . and ..
@@ -35,6 +43,8 @@ protected:
     bool exists(const std::string& name) { return path_exists(name); }
     std::set<std::string> names() { return directory_names("."); }
     void make_read_only(const std::string& name);
+    // Removes every entry of the station, for the next case of a table.
+    void clear_station();
 
     std::string dir;
 

@@ -1,6 +1,8 @@
 // Pseudo-terminal sessions under libvterm.
 #include "support/terminal_session.h"
 
+#include <gtest/gtest.h>
+
 #include "support/program_under_test.h"
 
 #include <fcntl.h>
@@ -18,6 +20,10 @@
 
 namespace {
 
+// The screen's characters as UTF-8 text. Deliberately not the program's
+// append_utf8: the rows the tests compare are what the emulator decoded
+// from the program's bytes, so an encoder shared with the program would let
+// a fault in it read back as correct text.
 void append_utf8(std::string& out, std::uint32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -423,4 +429,20 @@ bool raw_modes(const termios& modes) {
 
 int exit_status(int wait_status) {
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
+    std::vector<std::string> text;
+    for (int r = 1; r <= rows; ++r) text.push_back(session.row(r));
+    return text;
+}
+
+void expect_menu(const terminal_session& session) {
+    EXPECT_EQ(session.row(17), "         <C>ontinue to receive this file (TOMRIX does nothing)");
+    EXPECT_EQ(session.row(18), "         <D>elete this partially received file");
+    EXPECT_EQ(session.row(19), "         <F>ake out NEXIL with a dummy .DL file");
+    EXPECT_EQ(session.row(20), "         <Q>uit TOMRIX");
+    EXPECT_EQ(session.row(22), "         C D F Q :");
+    EXPECT_EQ(session.cursor_row(), 22);
+    EXPECT_EQ(session.cursor_column(), 20);
 }

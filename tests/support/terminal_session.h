@@ -121,3 +121,10 @@ bool same_modes(const termios& a, const termios& b);
 
 // True when the modes are the program's: no echo, no line editing.
 bool raw_modes(const termios& modes);
+
+// Rows 1 to `rows` of the screen, as text.
+std::vector<std::string> screen_rows(const terminal_session& session, int rows);
+
+// Checks that the review page's menu and key prompt are shown, with the
+// cursor after the prompt.
+void expect_menu(const terminal_session& session);

@@ -27,3 +27,9 @@ std::optional<std::string> run_unprivileged(const std::string& dir, const std::f
 // The id of a process that has ended (a child, waited for); none on
 // Windows.
 std::optional<long> ended_process_id();
+
+// A file that opens as a regular file and fails every read, as one on a
+// broken disk does: the reading process's own memory, where nothing is
+// mapped at offset 0. The station's PG.DIR linked to it makes the real
+// program meet a read error (Linux).
+inline constexpr const char* unreadable_file = "/proc/self/mem";

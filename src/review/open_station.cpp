@@ -1,0 +1,67 @@
+// Opening the station, the same way for every mode.
+#include "review/open_station.h"
+
+#include <optional>
+
+#include "review/parked_files.h"
+#include "review/plain_output.h"
+#include "review/station_files.h"
+
+namespace {
+
+// Lists the station. When it holds parked files, puts back (with
+// `put_back`) those whose process has ended, gives each with its fate in
+// `parked` and a line for it in `notes`, and lists again, so that what came
+// back is seen like any other file.
+station_listing list_putting_back(bool put_back, std::string& notes, std::vector<parked_file>& parked,
+                                  text_charset charset) {
+    for (bool again = false;; again = true) {
+        station_listing listing = list_station();
+        if (again || listing.parked.empty()) return listing;
+        parked = put_back_parked_files(listing.parked, put_back);
+        bool any_back = false;
+        for (const parked_file& file : parked) {
+            notes += parked_file_line(file, charset);
+            any_back |= file.fate == parked_fate::put_back;
+        }
+        if (!any_back) return listing;
+    }
+}
+
+}  // namespace
+
+bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
+    for (const std::string& directory : directories) {
+        if (std::optional<std::string> reason = enter_directory(directory)) {
+            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "': " +
+                        *reason + "\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
+    for (const std::string& name : stale_hole_lists) delete_file(name);
+}
+
+opened_station open_station(const station_use& use, text_charset charset) {
+    opened_station station;
+    station.listing = list_putting_back(use.put_back, station.notes, station.parked, charset);
+    if (station.listing.failure) {
+        station.message = listing_failure_message(*station.listing.failure);
+        return station;
+    }
+    if (use.purge) purge_stale_hole_lists(station.listing.stale_hole_lists);
+    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
+        station.message = "No partially downloaded files exist.\n";
+        return station;
+    }
+    if (use.loads_index) {
+        directory_load load = load_directory_index(station.index);
+        station.message = directory_load_message(load);
+        if (load == directory_load::read_error) return station;
+    }
+    station.usable = true;
+    return station;
+}

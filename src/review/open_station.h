@@ -1,0 +1,47 @@
+// The steps every mode takes to open the station once the standard
+// descriptors are held (hold_standard_descriptors, first of all): the
+// directories entered, one listing with what interrupted runs left parked,
+// and for the modes that show the station its PG.DIR. Each mode calls them
+// where its own order needs them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "receiver_files/display_text.h"
+#include "review/directory_index.h"
+#include "review/station_names.h"
+
+// Enters each of `directories` in turn. False, after a line on standard
+// error that names the directory (shown in `charset`) and why, when one
+// cannot be entered.
+bool enter_directories(const std::vector<std::string>& directories, text_charset charset);
+
+// Deletes the stale hole lists found (the normal *.OLH files); a file that
+// cannot be deleted stays, without a message.
+void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
+
+// What a mode asks of the station when it opens it.
+struct station_use {
+    bool put_back;          // put back what interrupted runs parked
+    bool purge;             // delete the stale hole lists, after the listing
+    bool needs_hole_lists;  // no hole list ends the run
+    bool loads_index;       // load PG.DIR, after all that, never before
+};
+
+struct opened_station {
+    station_listing listing;
+    directory_index index;  // empty unless loaded
+    std::string notes;      // a line per parked file, for the mode to show
+    std::vector<parked_file> parked;  // every parked file found, with its fate
+    // What the mode shows now, each line ending in "\n": why the run ends,
+    // or "Can't open PG.DIR.\n" when it goes on without it; often empty.
+    std::string message;
+    bool usable = false;  // false: the run ends, status 1, after the message
+};
+
+// Lists the station in the current directory (putting back parked files
+// when `use` says so, and listing again when any came back), then as `use`
+// says purges, checks that there is a hole list and loads PG.DIR, stopping
+// at the first that ends the run. Notes name files in `charset`.
+opened_station open_station(const station_use& use, text_charset charset);

@@ -1,0 +1,12 @@
+// Fetching what one review page knows about a hole list, through the
+// station's file system: its PG.DIR record and its hole list, once.
+#pragma once
+
+#include <string>
+
+#include "review/directory_index.h"
+#include "review/page_facts.h"
+
+// Derives the names and, when the name holds a file number, fetches the
+// file's PG.DIR record and reads its hole list (and when it was modified).
+page_facts fetch_page_facts(const std::string& file_name, const directory_index& index);
