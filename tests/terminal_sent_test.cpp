@@ -59,6 +59,14 @@ const terminal_sent terminal_sent_rows[] = {
     {"ss3_ctrl_left", "\x1bO1;5D", 4},
     {"paste", "\x1b[200~CDFQ cdfq\r\x1b[201~", 6, false},
     {"paste_end_mark_cut", "\x1b[200~CDFQ cdfq\r\x1b[201~", 19, false},
+    {"paste_8bit_marks", "\x9b" "200~CDFQ cdfq\r\x9b" "201~", 14, false},
+    {"paste_utf8_marks", "\xc2\x9b" "200~CDFQ cdfq\r\xc2\x9b" "201~", 16},
+    // A C0 control inside CSI, and C1 controls inside a title (NEL as
+    // U+0085, a raw CSI, CP1252 quotes and ellipsis): the rest is no key.
+    {"cr_inside_csi", "\x1b[1;\r5D", 4},
+    {"osc_title_holding_nel", "\x1b]2;a\xc2\x85" "CDFQ cdfq\x1b\\", 6},
+    {"osc_title_holding_8bit_csi", "\x1b]2;a\x9b" "CDFQ cdfq\x07", 6, false},
+    {"osc_title_in_cp1252", "\x1b]2;\x93" "CD\x94\x85" "FQ\x07", 5, false},
 };
 
 void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
