@@ -278,6 +278,10 @@ void save_and_set_modes() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_modes) != 0) return;
     raw_modes = saved_modes;
     raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // A stripped eighth bit would turn bytes of a character into letters
+    // (Ā, C4 80, into D and NUL). CR and NL, which the other input flags
+    // rewrite, are no key of a page and stay as the operator has them.
+    raw_modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
     keyboard_output = open_keyboard_output();

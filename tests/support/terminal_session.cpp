@@ -191,6 +191,12 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    if (options.input_flags_set != 0) {
+        termios modes{};
+        tcgetattr(slave, &modes);
+        modes.c_iflag |= options.input_flags_set;
+        tcsetattr(slave, TCSANOW, &modes);
+    }
     tcgetattr(slave, &modes_before);
     vt = vterm_new(rows, columns);
     vterm_set_utf8(vt, 1);
