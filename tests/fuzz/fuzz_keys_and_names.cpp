@@ -302,7 +302,10 @@ void check_split_keys(std::string_view data) {
                 send_ss3(form);
                 unsigned char byte = in.take();
                 if (in.take() % 2 == 0) byte = static_cast<unsigned char>(0x20 + byte % 0x20);
-                if (byte == 0x1B || is_introducer(byte)) byte = 'Q';
+                // ESC and an introducer begin a new key; a C0 control or
+                // DEL is ignored there (CAN and SUB cancel).
+                bool ignored = (byte < 0x20 && byte != 0x18 && byte != 0x1A) || byte == 0x7F;
+                if (byte == 0x1B || is_introducer(byte) || ignored) byte = 'Q';
                 gap = any_gap();
                 send(byte);
                 // Parameters (Shift-F2 as ESC O 2 Q): up to the final byte.
