@@ -67,7 +67,14 @@ TEST(decode_key, sequences_are_one_key_each) {
         {"ESC before an 8-bit CSI", "\x1b\x9b" "D", "##"},
         {"ESC before U+009B", "\x1b\xc2\x9b" "D", "##"},
         {"ESC before a UTF-8 character", "\x1b\xc3\xa4" "c", "##c"},
-        {"other byte ends a sequence, dropped", "\x1b[1\x07" "c", "#c"},
+        {"byte above 0x7F ends a sequence, dropped", "\x1b[1\xa0" "c", "#c"},
+        // A C0 control or DEL inside CSI or SS3 is ignored; the sequence goes on.
+        {"CR inside CSI parameters", "\x1b[1;\r5Dd", "#d"},
+        {"BEL, NUL and DEL inside CSI", std::string("\x1b[\x07" "1\0;\x7f" "5Dd", 10), "#d"},
+        {"LF inside 8-bit CSI", "\x9b" "1\n;5Dd", "#d"},
+        {"CR right after SS3", "\x1bO\rDd", "#d"},
+        {"TAB inside SS3 parameters", "\x1bO1;\t5Dd", "#d"},
+        {"CAN cancels a sequence", "\x1b[1;\x18" "5d", "#5d"},
         {"cut UTF-8 character, then a letter", "\xe2\x94" "c", "#c"},
         {"cut UTF-8 character, then ESC", "\xe2\x94\x1b[D", "##"},
         {"other two-byte characters are not introducers", "\xc3\x9b" "D", "#D"},
@@ -105,8 +112,13 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
         {"SUB cancels a string", "\x1bPCD\x1a" "d", "d"},
         {"ESC inside a string begins the next key", "\x1b]CD\x1b[Dd", "#d"},
         {"ESC ESC inside a string: the first stands alone", "\x1b]CD\x1b\x1b[Dd", "##d"},
-        {"8-bit CSI inside a string begins the next key", "\x1b]CD\x9b" "Dd", "#d"},
-        {"a string inside a string", "\x1b]CD\x9d" "FQ\x07" "d", "d"},
+        // Inside a string no C1 control but ST acts: raw or in UTF-8, an
+        // introducer or any other, it is part of the string.
+        {"8-bit CSI inside a string is text", "\x1b]2;a\x9b" "d\x07" "d", "d"},
+        {"U+009B inside a string is text", "\x1b]CD\xc2\x9b" "Dd\x07" "d", "d"},
+        {"U+0085 inside a title is text", "\x1b]2;a\xc2\x85" "cdfq\x1b\\d", "d"},
+        {"CP1252 quotes and ellipsis in a title", "\x1b]2;\x93" "cd\x94\x85" "fq\x07" "d", "d"},
+        {"introducers inside a string", "\x1bPCD\x9d" "FQ\x07\x8f" "c\x98" "d\x90" "q\x9c" "d", "d"},
         {"C5 9C (a UTF-8 letter) inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
         {"cut UTF-8 character, then ST", "\x1b]\xe2\x94\x1b\\d", "d"},
         {"8-bit bytes of another charset inside", "\x1b]\xe9" "CD\xff\xa0" "F\x07" "d", "d"},
@@ -130,6 +142,11 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
         {"paste", "\x1b[200~cdfq CDFQ\r\n\x1b[201~d", "d"},
         {"paste of escape sequences and a cut end mark", "\x1b[200~c\x1b[Dd\x1b[20\x1b]q\x1b[201~d", "d"},
         {"paste begun by 8-bit CSI", "\x9b" "200~cdfq\x1b[201~d", "d"},
+        {"paste ended by 8-bit CSI", "\x9b" "200~cdfq\x9b" "201~d", "d"},
+        {"paste begun and ended by U+009B", "\xc2\x9b" "200~cdfq\xc2\x9b" "201~d", "d"},
+        {"7-bit paste mark, 8-bit end mark", "\x1b[200~cdfq\x9b" "201~d", "d"},
+        {"cut end marks in their three forms", "\x1b[200~\x9b" "20\xc2\x9b" "2\x1b[20q\xc2\x9b" "201~d", "d"},
+        {"a letter ending in 9B inside a paste is text", "\x1b[200~\xc3\x9b" "201~cdfq\x1b[201~d", "d"},
         {"paste holding a string's introducer", "\x1b[200~\x1b]c\x1b[201~d", "d"},
         {"end mark alone", "\x1b[201~d", "#d"},
         {"CSI 2000 ~ is no paste", "\x1b[2000~d", "#d"},
@@ -143,7 +160,8 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
 TEST(decode_key, waits_for_the_rest_of_an_unfinished_sequence) {
     for (std::string prefix : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[", "\xe2\x94", "\x9b",
                                "\xc2\x9b", "\x8f", "\xc2", "\x1b]11;", "\x1b]c\x1b", "\x9d" "c", "\x1bO1;",
-                               "\x1b[M", "\x1b[M \xc3", "\x1b[200~c", "\x1b[200~c\x1b[20"}) {
+                               "\x1b[M", "\x1b[M \xc3", "\x1b[200~c", "\x1b[200~c\x1b[20", "\x1b[1;\r",
+                               "\x1bO\r", "\x1b]c\x9b" "d", "\x1b]c\xc2\x85", "\x9b" "200~c\xc2\x9b" "20"}) {
         key_decoder_state state;
         for (char byte : prefix) {
             key_step step = feed_key_byte(state, static_cast<unsigned char>(byte));

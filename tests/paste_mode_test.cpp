@@ -42,14 +42,20 @@ protected:
 };
 
 TEST_F(paste_mode, on_before_the_first_page_off_after_the_last_byte) {
-    for (const char* keys : {"cc", "q"}) {
-        SCOPED_TRACE(keys);
-        terminal_session session(TOMRIX_BINARY, dir);
+    struct way_out {
+        const char* keys;
+        bool keyboard_read_only;  // `tomrix </dev/tty`: the mode goes to the terminal all the same
+    };
+    for (way_out way : {way_out{"cc", false}, way_out{"q", false}, way_out{"cc", true}}) {
+        SCOPED_TRACE(std::string(way.keys) + (way.keyboard_read_only ? ", keyboard read-only" : ""));
+        session_options options;
+        options.keyboard_read_only = way.keyboard_read_only;
+        terminal_session session(TOMRIX_BINARY, dir, options);
         ASSERT_TRUE(session.wait_for_menu());
         std::size_t on = session.raw_output.find(paste_on);
         ASSERT_NE(on, std::string::npos);
         EXPECT_LT(on, session.raw_output.find("C D F Q :"));
-        session.send(keys);
+        session.send(way.keys);
         EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
         EXPECT_EQ(paste_mode_changes(session.raw_output), "hl");
         EXPECT_EQ(session.raw_output.rfind(paste_off), session.raw_output.size() - paste_off.size())

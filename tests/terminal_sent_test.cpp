@@ -27,6 +27,8 @@ struct terminal_sent {
     // marks itself (passing on only empty key events): the letters inside
     // then reach tomrix.exe as typed keys, which nothing can tell apart.
     bool reaches_a_wine_console = true;
+    // The pseudo-terminal is left stripping the eighth bit (stty istrip).
+    bool strips_eighth_bit = false;
 };
 
 const terminal_sent terminal_sent_rows[] = {
@@ -59,6 +61,16 @@ const terminal_sent terminal_sent_rows[] = {
     {"ss3_ctrl_left", "\x1bO1;5D", 4},
     {"paste", "\x1b[200~CDFQ cdfq\r\x1b[201~", 6, false},
     {"paste_end_mark_cut", "\x1b[200~CDFQ cdfq\r\x1b[201~", 19, false},
+    {"paste_8bit_marks", "\x9b" "200~CDFQ cdfq\r\x9b" "201~", 14, false},
+    {"paste_utf8_marks", "\xc2\x9b" "200~CDFQ cdfq\r\xc2\x9b" "201~", 16},
+    // A C0 control inside CSI, and C1 controls inside a title (NEL as
+    // U+0085, a raw CSI, CP1252 quotes and ellipsis): the rest is no key.
+    {"cr_inside_csi", "\x1b[1;\r5D", 4},
+    {"osc_title_holding_nel", "\x1b]2;a\xc2\x85" "CDFQ cdfq\x1b\\", 6},
+    {"osc_title_holding_8bit_csi", "\x1b]2;a\x9b" "CDFQ cdfq\x07", 6, false},
+    {"osc_title_in_cp1252", "\x1b]2;\x93" "CD\x94\x85" "FQ\x07", 5, false},
+    // A stripped Ā (C4 80) would be D and NUL.
+    {"a_macron_on_a_stripping_terminal", "\xc4\x80", 1, true, true},
 };
 
 void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
@@ -127,6 +139,7 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     bool wine = platform_under_test() == "windows";
     session_options options;
     if (wine) options.passed_through = {"WINEPREFIX", "WINEDEBUG", "HOME"};
+    if (GetParam().strips_eighth_bit) options.input_flags_set = ISTRIP;
     const int start_ms = wine ? 30000 : 5000;
     const int key_ms = wine ? 10000 : 5000;
     if (wine && !GetParam().reaches_a_wine_console) GTEST_SKIP() << "wine's console host changes it";
@@ -150,6 +163,9 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     EXPECT_EQ(session.row(18), "         <D>eleted:   1");
     EXPECT_EQ(session.row(19), "         <F>aked out: 0");
     expect_one_deleted();
+    if (GetParam().strips_eighth_bit) {
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before)) << "ISTRIP given back";
+    }
 }
 
 auto row_name = [](const auto& row) { return std::string(row.param.name); };

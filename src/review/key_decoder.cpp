@@ -15,14 +15,18 @@ constexpr unsigned char substitute_byte = 0x1A;  // SUB
 constexpr unsigned char csi_byte = 0x9B;
 constexpr unsigned char ss3_byte = 0x8F;
 constexpr unsigned char dcs_byte = 0x90;
+constexpr unsigned char st_byte = 0x9C;
 constexpr unsigned char sos_byte = 0x98;
 constexpr unsigned char osc_byte = 0x9D;
 constexpr unsigned char pm_byte = 0x9E;
 constexpr unsigned char apc_byte = 0x9F;
 
-// A paste ends only at ESC [201~; the start mark is CSI 200 ~.
+// A paste ends only at CSI 201 ~, in any of the CSI's forms, as its start
+// mark CSI 200 ~ may come. An 8-bit CSI (0x9B or C2 9B) counts as the
+// mark's first two bytes.
 constexpr char paste_end_mark[] = "\x1b[201~";
 constexpr std::uint8_t paste_end_length = sizeof paste_end_mark - 1;
+constexpr std::uint8_t paste_csi_matched = 2;
 constexpr std::uint16_t paste_start_parameter = 200;
 constexpr std::uint16_t largest_csi_number = 999;
 constexpr std::uint8_t mouse_report_characters = 3;
@@ -33,6 +37,12 @@ bool is_parameter_or_intermediate(unsigned char byte) { return byte >= 0x20 && b
 bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool is_c1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+// A C0 control or DEL inside CSI or SS3 does not end it (as a terminal
+// carries it out and goes on with the sequence): it is dropped. CAN and SUB
+// cancel the sequence, and ESC begins a new one.
+bool is_ignored_in_sequence(unsigned char byte) {
+    return (byte < 0x20 && byte != 0x1B && byte != 0x18 && byte != 0x1A) || byte == 0x7F;
+}
 bool opens_string(unsigned char c1) {
     return c1 == dcs_byte || c1 == sos_byte || c1 == osc_byte || c1 == pm_byte || c1 == apc_byte;
 }
@@ -144,6 +154,7 @@ key_step sequence_final(key_decoder_state& state, unsigned char byte) {
     }
     if (byte == '~' && state.csi_digits_only && state.csi_number == paste_start_parameter) {
         state.paste_matched = 0;
+        state.utf8_left = 0;
         return wait_for_more(state, key_phase::paste);
     }
     return completed(state, other);
@@ -151,8 +162,9 @@ key_step sequence_final(key_decoder_state& state, unsigned char byte) {
 
 // CSI (or SS3) parameters intermediates final, the final byte being 0x40
 // to 0x7E. Any other byte ends it too and is dropped with it, except those
-// that begin a key.
+// that begin a key and the controls that are ignored.
 key_step in_sequence(key_decoder_state& state, unsigned char byte) {
+    if (is_ignored_in_sequence(byte)) return wait_for_more(state, state.phase);
     if (is_parameter_or_intermediate(byte)) {
         note_parameter(state, byte);
         return wait_for_more(state, key_phase::sequence);
@@ -164,6 +176,7 @@ key_step in_sequence(key_decoder_state& state, unsigned char byte) {
 
 key_step in_single_shift(key_decoder_state& state, unsigned char byte) {
     if (begins_a_key(byte)) return ended_before(state);
+    if (is_ignored_in_sequence(byte)) return wait_for_more(state, key_phase::single_shift);
     if (is_parameter_or_intermediate(byte)) {
         state.csi_digits_only = false;  // never a paste mark
         return wait_for_more(state, key_phase::sequence);
@@ -203,31 +216,30 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     return mouse_character_done(state);
 }
 
-// A C1 control inside a string ends it: ST (0x9C) as its terminator, any
-// other as the DEC parser's "anywhere" controls do; an introducer begins
-// the next key.
-key_step c1_in_string(key_decoder_state& state, unsigned char c1) {
-    if (c1 == csi_byte || c1 == ss3_byte || opens_string(c1)) return begin_c1(state, c1);
-    return dropped(state);
+// Text inside a string or a paste, read as UTF-8 so that a C1 byte inside
+// a character (Ŝ is C5 9C) is text: the C1 control that `byte` completes,
+// raw outside a character or as C2 and the control; 0 for any other byte.
+// Only whether a character is under way is kept.
+unsigned char c1_in_text(key_decoder_state& state, unsigned char byte) {
+    if (state.utf8_left > 0 && is_continuation(byte)) {
+        --state.utf8_left;
+        return state.utf8_c2_lead && is_c1(byte) ? byte : 0;
+    }
+    // A character cut short ends here; the byte is read afresh.
+    state.utf8_left = continuations_after(byte);
+    state.utf8_c2_lead = byte == 0xC2;
+    return is_c1(byte) ? byte : 0;
 }
 
-// Inside a control string: nothing is kept but whether a UTF-8 character
-// is under way, so that a C1 byte inside one (Ŝ is C5 9C) is text.
+// Inside a control string nothing acts: what a terminal sends in one never
+// becomes a key. It ends only at ST, BEL for an OSC, CAN or SUB, or ESC
+// (ST or the next key); any other C1 control, an introducer too, is part
+// of the string.
 key_step in_control_string(key_decoder_state& state, unsigned char byte) {
-    if (state.utf8_left > 0) {
-        if (is_continuation(byte)) {
-            if (state.utf8_c2_lead && is_c1(byte)) return c1_in_string(state, byte);
-            --state.utf8_left;
-            return wait_for_more(state, key_phase::control_string);
-        }
-        state.utf8_left = 0;  // a cut character; the byte is read afresh
-    }
+    if (c1_in_text(state, byte) == st_byte) return dropped(state);
     if (byte == escape_byte) return wait_for_more(state, key_phase::string_escape);
     if (byte == cancel_byte || byte == substitute_byte) return dropped(state);
     if (byte == bell_byte && state.bel_ends_string) return dropped(state);
-    if (is_c1(byte)) return c1_in_string(state, byte);
-    state.utf8_left = continuations_after(byte);
-    state.utf8_c2_lead = byte == 0xC2;
     return wait_for_more(state, key_phase::control_string);
 }
 
@@ -239,13 +251,14 @@ key_step in_string_escape(key_decoder_state& state, unsigned char byte) {
 }
 
 // Everything up to the end mark is dropped; only the count of its bytes
-// matched so far is kept.
+// matched so far is kept, and whether a UTF-8 character is under way.
 key_step in_paste(key_decoder_state& state, unsigned char byte) {
-    if (static_cast<unsigned char>(paste_end_mark[state.paste_matched]) == byte) {
+    if (state.paste_matched > 0 && static_cast<unsigned char>(paste_end_mark[state.paste_matched]) == byte) {
         if (++state.paste_matched == paste_end_length) return dropped(state);
-    } else {
-        state.paste_matched = byte == escape_byte ? 1 : 0;
+        return wait_for_more(state, key_phase::paste);
     }
+    bool csi = c1_in_text(state, byte) == csi_byte;
+    state.paste_matched = byte == escape_byte ? 1 : csi ? paste_csi_matched : 0;
     return wait_for_more(state, key_phase::paste);
 }
 

@@ -53,7 +53,7 @@ struct key_decoder_state {
     std::uint8_t mouse_left = 0;  // characters of a mouse report still to come
     bool csi_digits_only = false; // the CSI's parameters are digits alone so far, their value in csi_number
     std::uint16_t csi_number = 0; // kept up to 999: enough to know ESC [200~
-    std::uint8_t paste_matched = 0;  // bytes of the paste's end mark, ESC [201~, seen so far
+    std::uint8_t paste_matched = 0;  // bytes of the paste's end mark, ESC [201~, seen so far (a CSI of one byte counts two)
 };
 
 struct key_step {

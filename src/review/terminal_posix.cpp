@@ -55,15 +55,21 @@ constexpr char reset_region_sequence[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
 // the keyboard's terminal, which may not be the one the output goes to.
 constexpr char paste_mode_on_sequence[] = "\x1b[?2004h";
 constexpr char paste_mode_off_sequence[] = "\x1b[?2004l";
+// The keyboard's terminal, open for writing: standard input itself, or its
+// own descriptor when standard input is open only for reading
+// (`tomrix </dev/tty`). -1 when there is none.
+int keyboard_output = -1;
 
-void write_all(int fd, const char* bytes, std::size_t length) {
+// False when the terminal is gone before all was written.
+bool write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, bytes, length);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal is gone; nothing more to do
+        if (written <= 0) return false;  // the terminal is gone; nothing more to do
         bytes += written;
         length -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 void append_number(std::string& out, int value) {
@@ -164,21 +170,34 @@ void give_terminal_back() {
     }
     if (paste_mode_held) {
         paste_mode_held = 0;
-        write_if_ready(STDIN_FILENO, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
+        write_if_ready(keyboard_output, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
     }
 }
 
 // Only on the keyboard's terminal, and only while the program holds it.
 void take_paste_mode() {
-    if (!modes_saved || paste_mode_held) return;
+    if (!modes_saved || paste_mode_held || keyboard_output < 0) return;
     paste_mode_held = 1;  // first: a signal in between still turns it off
-    write_all(STDIN_FILENO, paste_mode_on_sequence, sizeof paste_mode_on_sequence - 1);
+    if (!write_all(keyboard_output, paste_mode_on_sequence, sizeof paste_mode_on_sequence - 1)) {
+        paste_mode_held = 0;
+    }
 }
 
 void give_paste_mode_back() {
     if (!paste_mode_held) return;
     paste_mode_held = 0;
-    write_all(STDIN_FILENO, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
+    write_all(keyboard_output, paste_mode_off_sequence, sizeof paste_mode_off_sequence - 1);
+}
+
+// O_NONBLOCK only so that the open cannot wait for a line's carrier; the
+// descriptor is the program's own, and writes to it block as on the others.
+int open_keyboard_output() {
+    int access = fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE;
+    if (access == O_WRONLY || access == O_RDWR) return STDIN_FILENO;
+    const char* name = ttyname(STDIN_FILENO);
+    int fd = name ? ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 void take_modes() {
@@ -252,8 +271,13 @@ void save_and_set_modes() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_modes) != 0) return;
     raw_modes = saved_modes;
     raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // A stripped eighth bit would turn bytes of a character into letters
+    // (Ā, C4 80, into D and NUL). CR and NL, which the other input flags
+    // rewrite, are no key of a page and stay as the operator has them.
+    raw_modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
+    keyboard_output = open_keyboard_output();
     modes_saved = 1;
     take_modes();
 }

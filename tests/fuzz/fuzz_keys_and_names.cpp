@@ -199,8 +199,9 @@ void check_split_keys(std::string_view data) {
         }
     };
     // OSC, DCS, APC, PM or SOS in its 7-bit, 8-bit or UTF-8 form; a body of
-    // letters, controls, whole UTF-8 characters (C1-valued continuation
-    // bytes among them) and stray bytes, with any pauses; and one of its
+    // letters, controls, C1 controls but ST (introducers among them), whole
+    // UTF-8 characters (C1-valued continuation bytes among them) and stray
+    // bytes, with any pauses; and one of its
     // ends. Nothing of it is a key, but a lone ESC: after an ESC a second
     // apart from its introducer, and after an ESC of ST a second apart from
     // its backslash, which is then a key of its own.
@@ -226,7 +227,7 @@ void check_split_keys(std::string_view data) {
                 continue;
             }
             bool ends = byte == 0x1B || byte == 0x18 || byte == 0x1A || (osc && byte == 0x07) ||
-                        (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xC2 && byte <= 0xF4);
+                        byte == 0x9C || (byte >= 0xC2 && byte <= 0xF4);
             send(ends ? 'd' : byte);
         }
         gap = any_gap();
@@ -276,6 +277,12 @@ void check_split_keys(std::string_view data) {
                 unsigned number = 0;
                 for (std::size_t i = 0; i < count; ++i) {
                     if (i % 512 == 0) gap = any_gap();
+                    // Now and then a C0 control or DEL, which the sequence ignores.
+                    if (in.take() % 8 == 0) {
+                        auto control = static_cast<unsigned char>(in.take() % 0x20);
+                        if (control == 0x18 || control == 0x1A || control == 0x1B) control = 0x7F;
+                        send(control);
+                    }
                     auto byte = static_cast<unsigned char>(0x20 + in.take() % 0x20);
                     digits_only = digits_only && byte >= '0' && byte <= '9' && number * 10 + (byte - '0') <= 999;
                     if (digits_only) number = number * 10 + (byte - '0');
@@ -295,7 +302,10 @@ void check_split_keys(std::string_view data) {
                 send_ss3(form);
                 unsigned char byte = in.take();
                 if (in.take() % 2 == 0) byte = static_cast<unsigned char>(0x20 + byte % 0x20);
-                if (byte == 0x1B || is_introducer(byte)) byte = 'Q';
+                // ESC and an introducer begin a new key; a C0 control or
+                // DEL is ignored there (CAN and SUB cancel).
+                bool ignored = (byte < 0x20 && byte != 0x18 && byte != 0x1A) || byte == 0x7F;
+                if (byte == 0x1B || is_introducer(byte) || ignored) byte = 'Q';
                 gap = any_gap();
                 send(byte);
                 // Parameters (Shift-F2 as ESC O 2 Q): up to the final byte.
@@ -380,7 +390,7 @@ void check_split_keys(std::string_view data) {
                 expected += '#';
                 break;
             }
-            case 11: {  // a paste: anything up to ESC [201~, with no time limit
+            case 11: {  // a paste: anything up to CSI 201 ~ in any form, with no time limit
                 send_csi(form);
                 for (unsigned char byte : std::string_view("200~")) {
                     gap = any_gap();
@@ -393,7 +403,13 @@ void check_split_keys(std::string_view data) {
                     unsigned char byte = in.take();
                     send(byte == '~' ? 'q' : byte);  // never the end mark
                 }
-                for (unsigned char byte : std::string_view("\x1b[201~")) {
+                // An 8-bit CSI right after a lead byte would be a
+                // continuation of it, not the end mark: a plain byte first.
+                unsigned char end_form = in.take() % 3;
+                if (end_form == 1) send('q');
+                gap = any_gap();
+                send_csi(end_form);
+                for (unsigned char byte : std::string_view("201~")) {
                     gap = any_gap();
                     send(byte);
                 }

@@ -98,6 +98,7 @@ struct launch {
     bool ignore_hangup;
     bool ignore_tty_output_stop;
     int error_fd;  // -1: the terminal
+    bool keyboard_read_only;
     const std::vector<std::string>& arguments;
 };
 
@@ -105,6 +106,12 @@ struct launch {
 // program. No core file lands in the station directory on SIGQUIT.
 [[noreturn]] void exec_program(int slave, launch& how) {
     dup2(slave, STDIN_FILENO);
+    if (how.keyboard_read_only) {
+        int keyboard = open(ttyname(slave), O_RDONLY | O_NOCTTY);
+        if (keyboard < 0) _exit(126);
+        dup2(keyboard, STDIN_FILENO);
+        close(keyboard);
+    }
     dup2(slave, STDOUT_FILENO);
     dup2(how.error_fd >= 0 ? how.error_fd : slave, STDERR_FILENO);
     close(slave);
@@ -190,6 +197,12 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    if (options.input_flags_set != 0) {
+        termios modes{};
+        tcgetattr(slave, &modes);
+        modes.c_iflag |= options.input_flags_set;
+        tcsetattr(slave, TCSANOW, &modes);
+    }
     tcgetattr(slave, &modes_before);
     vt = vterm_new(rows, columns);
     vterm_set_utf8(vt, 1);
@@ -199,7 +212,8 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     events.mode_changes = 0;  // the reset reports the starting values
 
     launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-               options.ignore_hangup, options.ignore_tty_output_stop, -1, options.arguments};
+               options.ignore_hangup, options.ignore_tty_output_stop, -1, options.keyboard_read_only,
+               options.arguments};
     std::vector<std::string> entries;
     for (const std::string& name : options.passed_through) {
         if (const char* value = std::getenv(name.c_str())) entries.push_back(name + "=" + value);

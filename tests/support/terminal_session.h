@@ -37,6 +37,11 @@ struct session_options {
     bool under_shell = false;
     // Standard error into `error_output` instead of onto the terminal.
     bool error_to_pipe = false;
+    // Standard input the terminal opened again for reading only, as
+    // `tomrix </dev/tty` has it.
+    bool keyboard_read_only = false;
+    // Input flags (ISTRIP) set on the terminal before the program starts.
+    tcflag_t input_flags_set = 0;
     std::vector<std::string> arguments{};  // the command line after the program's name
     // Variables passed on from the test's own environment where it sets them
     // (a launcher needs its own: wine its WINEPREFIX, WINEDEBUG and HOME).
