@@ -255,9 +255,16 @@ TEST_F(terminal_signals, stopped_in_the_foreground_then_fg_takes_the_terminal_ag
 TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) {
     terminal_session session(TOMRIX_BINARY, dir);
     ASSERT_TRUE(session.wait_for_menu());
+    // The whole page is on the screen once the cursor stands after the prompt.
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.cursor_row() == 22 && session.cursor_column() == 20; }));
     std::vector<std::string> page = screen_rows(session, 25);
+    // The terminal turns Ctrl-Z into SIGTSTP and never queues it as a key,
+    // so no wait can tell when the program has taken it. None is needed: the
+    // emulator gets only what this test feeds it, so with the shell's text
+    // fed before the next read of the terminal, all the program writes for
+    // the Ctrl-Z lands after that text, and only a redraw brings the page back.
     session.send("\x1a");
-    ASSERT_TRUE(session.wait_for_keys_read());
     shell_writes_over_the_screen(session);
     expect_page_taken_back(session, page);
 }

@@ -318,19 +318,19 @@ void redraw_if_needed() {
     region_held = 1;
 }
 
-// SIGWINCH and SIGCONT are held except while waiting for a key, so that one
-// that comes just before the wait still ends it: the screen is drawn again
-// at once, not after the next key.
+// SIGWINCH, SIGCONT and SIGTSTP are held except while waiting for a key, so
+// that one that comes just before the wait still ends it: the screen is
+// drawn again at once, not after the next key. A Ctrl-Z whose stop is
+// dropped brings no SIGCONT; only its own signal can end the wait.
+constexpr int redraw_signals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 sigset_t mask_while_waiting;
 
 void hold_redraw_signals() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGWINCH);
-    sigaddset(&held, SIGCONT);
+    for (int signal_number : redraw_signals) sigaddset(&held, signal_number);
     sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
-    sigdelset(&mask_while_waiting, SIGWINCH);
-    sigdelset(&mask_while_waiting, SIGCONT);
+    for (int signal_number : redraw_signals) sigdelset(&mask_while_waiting, signal_number);
 }
 
 int poll_taking_redraw_signals(pollfd& input, int timeout_ms) {
