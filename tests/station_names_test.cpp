@@ -87,6 +87,28 @@ TEST(station_listing, entries_are_filed_and_ordered) {
     EXPECT_FALSE(listing.failure);
 }
 
+// Each hole list's names are derived beside it, in the listing's order,
+// and kept in step when a finished listing gains an entry and is finished
+// again (as putting parked files back does); a failed listing has none.
+TEST(station_listing, names_stay_beside_their_hole_lists) {
+    station_listing listing;
+    for (const char* name : {"ZZ.HOL", "2b04.hol", "1A2F.HOL"}) add_to_listing(listing, name, true);
+    finish_listing(listing);
+    add_to_listing(listing, "0C15.HOL", true);
+    finish_listing(listing);
+    ASSERT_EQ(listing.hole_lists, (std::vector<std::string>{"0C15.HOL", "1A2F.HOL", "2b04.hol", "ZZ.HOL"}));
+    std::vector<std::string> derived;
+    for (const hole_file_names& names : listing.hole_list_names) {
+        derived.push_back(names.base + " " + names.act + " " + names.dummy + " " +
+                          (names.file_number ? std::to_string(*names.file_number) : "none"));
+    }
+    EXPECT_EQ(derived, (std::vector<std::string>{"0C15 0C15.ACT 0C15.DL 3093", "1A2F 1A2F.ACT 1A2F.DL 6703",
+                                                 "2b04 2b04.ACT 2b04.DL 11012", "ZZ ZZ.ACT ZZ.DL none"}));
+    listing.failure = "gone";
+    finish_listing(listing);
+    EXPECT_TRUE(listing.hole_list_names.empty());
+}
+
 TEST(parked_names, private_names_and_their_parts) {
     struct parked_case {
         const char* entry;

@@ -204,13 +204,22 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     make("5E37.HOL", hours(0));
     const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL", "4D26.HOL",
                                                  "5E37.HOL", "NOTES.HOL"};
+    station_listing listing;
+    for (const std::string& name : hole_lists) add_to_listing(listing, name, true);
+    finish_listing(listing);
+    // The names at the positions select_older_than gives.
+    auto select = [&](int days, std::int64_t at) {
+        std::vector<std::string> names;
+        for (std::size_t i : select_older_than(listing, days, at)) names.push_back(listing.hole_lists.at(i));
+        return names;
+    };
     std::int64_t now = seconds_now();
-    EXPECT_EQ(select_older_than(hole_lists, 30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select_older_than(hole_lists, 29, now),
+    EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select(29, now),
               (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select_older_than(hole_lists, 0, now + 60),
+    EXPECT_EQ(select(0, now + 60),
               (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
-    EXPECT_TRUE(select_older_than(hole_lists, 41, now).empty());
+    EXPECT_TRUE(select(41, now).empty());
 }
 
 }  // namespace

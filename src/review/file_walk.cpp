@@ -23,8 +23,10 @@ int review_station(const opened_station& station) {
     console_print(station.message);
     if (!station.usable) return 1;
     review_tallies tallies;
-    for (const std::string& name : station.listing.hole_lists) {
-        page_outcome outcome = review_hole_file(name, station.listing, station.index);
+    const station_listing& listing = station.listing;
+    for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
+        page_outcome outcome =
+            review_hole_file(listing.hole_lists[i], listing.hole_list_names[i], listing, station.index);
         // Q shows the summary at once: the file on the page is not counted
         // and the files after it are not reviewed.
         if (outcome == page_outcome::quit) break;

@@ -3,9 +3,10 @@
 
 #include "review/hole_list_file.h"
 
-page_facts fetch_page_facts(const std::string& file_name, const directory_index& index) {
+page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
+                            const directory_index& index) {
     page_facts facts;
-    facts.names = derive_hole_file_names(file_name);
+    facts.names = names;
     if (!facts.names.file_number) return facts;
     facts.record = fetch_directory_record(index, *facts.names.file_number);
     hole_list_reading reading = read_hole_list_file(file_name);

@@ -7,6 +7,8 @@
 #include "review/directory_index.h"
 #include "review/page_facts.h"
 
-// Derives the names and, when the name holds a file number, fetches the
-// file's PG.DIR record and reads its hole list (and when it was modified).
-page_facts fetch_page_facts(const std::string& file_name, const directory_index& index);
+// Takes `names`, the hole list's as its listing derived them, and when they
+// hold a file number fetches the file's PG.DIR record and reads its hole
+// list (and when it was modified).
+page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
+                            const directory_index& index);

@@ -46,11 +46,11 @@ void tell_failure(const action_result& result) {
 
 }  // namespace
 
-page_outcome review_hole_file(const std::string& file_name, const station_listing& listing,
-                              const directory_index& index) {
+page_outcome review_hole_file(const std::string& file_name, const hole_file_names& names,
+                              const station_listing& listing, const directory_index& index) {
     console_clear_window();
     console_goto(4, 1);
-    page_facts facts = fetch_page_facts(file_name, index);
+    page_facts facts = fetch_page_facts(file_name, names, index);
     console_print(format_page_lines(facts, console_charset()));
     if (!facts.names.file_number) return page_outcome::skipped;
     draw_menu();

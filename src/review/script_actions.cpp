@@ -68,19 +68,13 @@ struct station_view {
     const std::vector<parked_file>& parked;
 };
 
-// Acts on one name; true when it was (or would be) done in full.
-bool act_on(const script_request& request, const std::string& name, const station_view& station,
-            text_charset charset) {
-    hole_list_match match = find_hole_list(station.lookup, name);
-    if (!match.found) {
-        std::string shown = display_text(name, charset);
-        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
-        print_output(shown + ": nothing done\n");
-        return false;
-    }
-    const std::string& hole_list = *match.found;
+// Acts on the hole list at `position` in the station's listing; true when
+// it was (or would be) done in full.
+bool act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
+                      text_charset charset) {
+    const std::string& hole_list = station.listing.hole_lists[position];
+    const hole_file_names& names = station.listing.hole_list_names[position];
     std::string shown = display_text(hole_list, charset);
-    hole_file_names names = derive_hole_file_names(hole_list);
     if (!names.file_number) {
         // Its page offers no action: it says so and goes on.
         page_facts facts;
@@ -102,6 +96,22 @@ bool act_on(const script_request& request, const std::string& name, const statio
     return result.counted && result.message.empty();
 }
 
+// Acts on the hole list that one name means; true when it was (or would
+// be) done in full.
+bool act_on(const script_request& request, const std::string& name, const station_view& station,
+            text_charset charset) {
+    hole_list_match match = find_hole_list(station.lookup, name);
+    if (!match.found) {
+        std::string shown = display_text(name, charset);
+        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
+        print_output(shown + ": nothing done\n");
+        return false;
+    }
+    const std::vector<std::string>& hole_lists = station.listing.hole_lists;
+    auto found = std::find(hole_lists.begin(), hole_lists.end(), *match.found);
+    return act_on_hole_list(request, static_cast<std::size_t>(found - hole_lists.begin()), station, charset);
+}
+
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
@@ -119,13 +129,15 @@ int run_script_actions(const script_request& request, text_charset charset) {
     station_listing listing = request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
                          make_hole_list_lookup(listing.odd_hole_lists), parked};
-    const std::vector<std::string>& names =
-        request.older_than_days
-            ? select_older_than(listing.hole_lists, *request.older_than_days, seconds_now(), parked)
-            : request.names;
     // A file left parked that should have come back fails the run.
     bool all_done = std::none_of(parked.begin(), parked.end(),
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });
-    for (const std::string& name : names) all_done &= act_on(request, name, station, charset);
+    if (request.older_than_days) {
+        for (std::size_t position : select_older_than(listing, *request.older_than_days, seconds_now(), parked)) {
+            all_done &= act_on_hole_list(request, position, station, charset);
+        }
+    } else {
+        for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
+    }
     return output_written() && all_done ? 0 : 1;
 }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "review/hole_file_names.h"
-
 namespace {
 
 // Letter case as MS-DOS folds it: ASCII letters only.
@@ -59,17 +57,25 @@ bool has_case_twin(const station_listing& listing, std::string_view base) {
     return std::any_of(first, last, [&](const std::string& other) { return other != base; });
 }
 
-// By file number, then name; names without a number last.
-void sort_by_file_number(std::vector<std::string>& hole_lists) {
-    std::vector<std::pair<std::optional<std::uint32_t>, std::string>> keyed;
+// By file number, then name; names without a number last. Derives each
+// hole list's names, kept beside it in `names`.
+void sort_by_file_number(std::vector<std::string>& hole_lists, std::vector<hole_file_names>& names) {
+    std::vector<std::pair<hole_file_names, std::string>> keyed;
     keyed.reserve(hole_lists.size());
-    for (std::string& name : hole_lists) keyed.emplace_back(derive_hole_file_names(name).file_number, std::move(name));
+    for (std::string& name : hole_lists) keyed.emplace_back(derive_hole_file_names(name), std::move(name));
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first.has_value() != b.first.has_value()) return a.first.has_value();
-        if (a.first != b.first) return *a.first < *b.first;
+        const std::optional<std::uint32_t>& x = a.first.file_number;
+        const std::optional<std::uint32_t>& y = b.first.file_number;
+        if (x.has_value() != y.has_value()) return x.has_value();
+        if (x != y) return *x < *y;
         return a.second < b.second;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) hole_lists[i] = std::move(keyed[i].second);
+    names.clear();
+    names.reserve(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        names.push_back(std::move(keyed[i].first));
+        hole_lists[i] = std::move(keyed[i].second);
+    }
 }
 
 constexpr std::string_view private_marker = ".tomrix-";
@@ -111,7 +117,7 @@ void finish_listing(station_listing& listing) {
         listing = std::move(failed);
         return;
     }
-    sort_by_file_number(listing.hole_lists);
+    sort_by_file_number(listing.hole_lists, listing.hole_list_names);
     std::sort(listing.parked.begin(), listing.parked.end());
     listing.hole_list_bases.clear();
     for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));

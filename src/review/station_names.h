@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "review/hole_file_names.h"
+
 // An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
 // extension of 1 to 3 characters; never a hidden name (leading period).
 bool is_short_name(std::string_view name);
@@ -29,6 +31,9 @@ struct station_listing {
     // *.HOL, by file number, then name; names without a number last: the
     // order of the broadcast, the same for the review and the report.
     std::vector<std::string> hole_lists;
+    // The names derived from each of hole_lists, in the same order: derived
+    // once here, for every mode that reads them.
+    std::vector<hole_file_names> hole_list_names;
     // Entries named *.HOL that are not normal files (a directory, a FIFO, a
     // link), so that a script naming one can be told what it is.
     std::vector<std::string> odd_hole_lists;

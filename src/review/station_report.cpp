@@ -2,6 +2,7 @@
 #include "review/station_report.h"
 
 #include <chrono>
+#include <numeric>
 #include <vector>
 
 #include "review/open_station.h"
@@ -26,13 +27,13 @@ std::int64_t seconds_now() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
-                                           std::int64_t now, const std::vector<parked_file>& parked) {
-    std::vector<std::string> selected;
-    for (const std::string& name : hole_lists) {
-        if (!derive_hole_file_names(name).file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, name));
-        if (modified && is_older_than(*modified, days, now)) selected.push_back(name);
+std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
+                                           const std::vector<parked_file>& parked) {
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
+        if (!listing.hole_list_names[i].file_number) continue;
+        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i]));
+        if (modified && is_older_than(*modified, days, now)) selected.push_back(i);
     }
     return selected;
 }
@@ -47,12 +48,18 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
     std::int64_t now = seconds_now();
-    std::vector<std::string> rows = older_than_days ? select_older_than(listing.hole_lists, *older_than_days, now)
-                                                    : listing.hole_lists;
+    std::vector<std::size_t> rows;
+    if (older_than_days) {
+        rows = select_older_than(listing, *older_than_days, now);
+    } else {
+        rows.resize(listing.hole_lists.size());
+        std::iota(rows.begin(), rows.end(), std::size_t{0});
+    }
     print_output(format_report_header(format));
     bool first = true;
-    for (const std::string& name : rows) {
-        report_row row{name, fetch_page_facts(name, index)};
+    for (std::size_t i : rows) {
+        const std::string& name = listing.hole_lists[i];
+        report_row row{name, fetch_page_facts(name, listing.hole_list_names[i], index)};
         if (row.facts.out_of_resources) {
             return report_failure("tomrix: " + display_text(name, charset) +
                                   ": can't open it: the program ran out of file descriptors or memory\n");

@@ -14,12 +14,12 @@
 
 std::int64_t seconds_now();  // since 1970-01-01 UTC
 
-// The hole lists among `hole_lists`, in their order, that have a file
-// number and whose entry was last modified more than `days` x 24 hours
-// before `now`; a hole list that `parked` would put back is dated from
-// where it is now (see entry_now).
-std::vector<std::string> select_older_than(const std::vector<std::string>& hole_lists, int days,
-                                           std::int64_t now, const std::vector<parked_file>& parked = {});
+// The positions in `listing`'s hole lists, in their order, of those that
+// have a file number and whose entry was last modified more than `days` x
+// 24 hours before `now`; a hole list that `parked` would put back is dated
+// from where it is now (see entry_now).
+std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
+                                           const std::vector<parked_file>& parked = {});
 
 // Reports the station in the current directory on standard output, in the
 // listing's order (by file number, then name; names without one last);
