@@ -9,11 +9,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -92,10 +95,37 @@ void read_both(int output_fd, int errors_fd, program_result& result) {
     }
 }
 
+// The unprivileged user must reach the program it runs; a build inside a
+// directory only its owner may enter (as `mktemp -d` makes) is out of its
+// reach. It runs a copy in a directory that anyone may enter, made once per
+// binary and removed when the tests end.
+struct reachable_copies {
+    std::map<std::string, std::string> of;  // binary -> its copy
+    ~reachable_copies() {
+        for (const auto& [binary, copy] : of) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(copy).parent_path(), ignored);
+        }
+    }
+};
+
+std::string reachable_copy(const std::string& binary) {
+    static reachable_copies copies;
+    auto found = copies.of.find(binary);
+    if (found != copies.of.end()) return found->second;
+    char dir[] = "/tmp/tomrix-program.XXXXXX";
+    if (mkdtemp(dir) == nullptr || chmod(dir, 0755) != 0) throw std::runtime_error("mkdtemp");
+    std::string copy = std::string(dir) + "/" + std::filesystem::path(binary).filename().string();
+    std::filesystem::copy_file(binary, copy);
+    if (chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("chmod");
+    return copies.of[binary] = copy;
+}
+
 }  // namespace
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
                              const std::string& keys, const run_options& options) {
+    const std::string& program = options.unprivileged ? reachable_copy(binary) : binary;
     int keys_pipe[2];
     int output_pipe[2];
     int errors_pipe[2];
@@ -126,7 +156,7 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(126);
         }
-        exec_program_under_test(binary, options.arguments);
+        exec_program_under_test(program, options.arguments);
     }
     close(keys_pipe[0]);
     close(output_pipe[1]);
