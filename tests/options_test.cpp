@@ -108,6 +108,10 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--dry-run"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"--list", "-n"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"-C"}, 2, empty, "tomrix: option '-C' needs an argument\n" + try_help},
+        // Every hole list here is new: an age selects none, and says so.
+        {{"--delete", "--older-than=30"}, 0, empty, "tomrix: no hole list is older than 30 days\n"},
+        {{"--fake-out", "-n", "--older-than=1d"}, 0, empty, "tomrix: no hole list is older than 1 day\n"},
+        {{"--delete", "--dry-run", "--older-than", "7"}, 0, empty, "tomrix: no hole list is older than 7 days\n"},
         {{"-C", "NOWHERE", "--list"}, 1, empty,
          "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
         {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},

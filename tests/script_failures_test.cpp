@@ -53,6 +53,7 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
     const std::string parked = "2B04.HOL.tomrix-" + std::to_string(*ended);
     const std::string not_put_back =
         parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n";
+    const std::string none_old = "tomrix: no hole list is older than 30 days\n";
     const std::string unlisted = "Can't read the station directory: Permission denied\n";
     const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
     const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
@@ -71,8 +72,10 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
         {"its dry run", 01777, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
         {"fake out's dry run there", 01777, {"--fake-out", "-n", "1A2F"}, 1,
          "1A2F.HOL: would fake out, not all deleted\n", no_delete},
-        {"a parked file that cannot be put back", 0755, {"--delete", "--older-than=30"}, 1, "", not_put_back, true},
-        {"its dry run", 0755, {"--delete", "-n", "--older-than=30"}, 1, "", not_put_back, true},
+        // It is new, so the age selects nothing, and says so.
+        {"a parked file that cannot be put back", 0755, {"--delete", "--older-than=30"}, 1, "",
+         not_put_back + none_old, true},
+        {"its dry run", 0755, {"--delete", "-n", "--older-than=30"}, 1, "", not_put_back + none_old, true},
     };
     write("1A2F.HOL", hole_text);
     write("PG.DIR", "");

@@ -112,6 +112,10 @@ bool act_on(const script_request& request, const std::string& name, const statio
     return act_on_hole_list(request, static_cast<std::size_t>(found - hole_lists.begin()), station, charset);
 }
 
+std::string nothing_older_message(int days) {
+    return "tomrix: no hole list is older than " + std::to_string(days) + (days == 1 ? " day\n" : " days\n");
+}
+
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
@@ -133,9 +137,12 @@ int run_script_actions(const script_request& request, text_charset charset) {
     bool all_done = std::none_of(parked.begin(), parked.end(),
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });
     if (request.older_than_days) {
-        for (std::size_t position : select_older_than(listing, *request.older_than_days, seconds_now(), parked)) {
-            all_done &= act_on_hole_list(request, position, station, charset);
-        }
+        std::vector<std::size_t> selected =
+            select_older_than(listing, *request.older_than_days, seconds_now(), parked);
+        // Selecting nothing is no failure, but a silent run would look like
+        // one that did its work.
+        if (selected.empty()) print_error(nothing_older_message(*request.older_than_days));
+        for (std::size_t position : selected) all_done &= act_on_hole_list(request, position, station, charset);
     } else {
         for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
     }

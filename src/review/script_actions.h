@@ -26,5 +26,6 @@ struct script_request {
 // standard error what went wrong, in the page's words with the reason after
 // them; names are shown in `charset`. Returns the exit status: 0 when every
 // name was (or would be) done in full, otherwise 1, also when the directory
-// cannot be listed.
+// cannot be listed. An age that selects no hole list is said on standard
+// error and is no failure.
 int run_script_actions(const script_request& request, text_charset charset);
