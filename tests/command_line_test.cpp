@@ -99,8 +99,11 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"--bogus=1", "--help"}, "tomrix: unknown option '--bogus'\n"},
         {{"-x"}, "tomrix: unknown option '-x'\n"},
         {{"--list", "-hx"}, "tomrix: unknown option '-x'\n"},
-        {{"--d"}, "tomrix: option '--d' is ambiguous\n"},
-        {{"--f", "x"}, "tomrix: option '--f' is ambiguous\n"},
+        // An abbreviation of several options names them all, in order.
+        {{"--d"}, "tomrix: option '--d' is ambiguous: --delete, --directory, --dry-run\n"},
+        {{"--f", "x"}, "tomrix: option '--f' is ambiguous: --fake-out, --format\n"},
+        {{"--de=x", "--list"}, "tomrix: option '--delete' takes no argument\n"},
+        {{"--d=x"}, "tomrix: option '--d' is ambiguous: --delete, --directory, --dry-run\n"},
         {{"--list=yes"}, "tomrix: option '--list' takes no argument\n"},
         {{"--help=me"}, "tomrix: option '--help' takes no argument\n"},
         {{"--delete=1A2F"}, "tomrix: option '--delete' takes no argument\n"},

@@ -108,6 +108,8 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--dry-run"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"--list", "-n"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"-C"}, 2, empty, "tomrix: option '-C' needs an argument\n" + try_help},
+        {{"--d", "1A2F"}, 2, empty,
+         "tomrix: option '--d' is ambiguous: --delete, --directory, --dry-run\n" + try_help},
         // Every hole list here is new: an age selects none, and says so.
         {{"--delete", "--older-than=30"}, 0, empty, "tomrix: no hole list is older than 30 days\n"},
         {{"--fake-out", "-n", "--older-than=1d"}, 0, empty, "tomrix: no hole list is older than 1 day\n"},

@@ -43,20 +43,21 @@ std::string quoted(std::string_view text, text_charset charset) {
 }
 
 // The long option `word` (without "--") names: spelled out, or the only one
-// it abbreviates. `ambiguous` is set when it abbreviates more than one.
-const option_entry* long_option_named(std::string_view word, bool& ambiguous) {
+// it abbreviates. When it abbreviates more than one, none, and `candidates`
+// holds their names in alphabetical order.
+const option_entry* long_option_named(std::string_view word, std::vector<std::string>& candidates) {
     const option_entry* found = nullptr;
-    int prefixed = 0;
     for (const option_entry& entry : option_table) {
         std::string_view name = entry.long_name;
         if (name == word) return &entry;
         if (name.substr(0, word.size()) == word) {
             found = &entry;
-            ++prefixed;
+            candidates.push_back(std::string("--") + entry.long_name);
         }
     }
-    ambiguous = prefixed > 1;
-    return prefixed == 1 ? found : nullptr;
+    if (candidates.size() == 1) return found;
+    std::sort(candidates.begin(), candidates.end());
+    return nullptr;
 }
 
 const option_entry* short_option_named(char letter) {
@@ -117,11 +118,17 @@ void read_long_option(const std::string& word_and_argument, argument_reader& rea
                       given_options& given, command_line& command) {
     std::size_t equals = word_and_argument.find('=');
     std::string word = word_and_argument.substr(0, equals);
-    bool ambiguous = false;
-    const option_entry* entry = long_option_named(std::string_view(word).substr(2), ambiguous);
+    std::vector<std::string> candidates;
+    const option_entry* entry = long_option_named(std::string_view(word).substr(2), candidates);
+    if (entry == nullptr && candidates.empty()) {
+        given.error = "tomrix: unknown option " + quoted(word, charset) + "\n";
+        return;
+    }
     if (entry == nullptr) {
-        given.error = ambiguous ? "tomrix: option " + quoted(word, charset) + " is ambiguous\n"
-                                : "tomrix: unknown option " + quoted(word, charset) + "\n";
+        // Say what it could be, so that the next try can be spelled out.
+        std::string listed;
+        for (const std::string& candidate : candidates) listed += (listed.empty() ? "" : ", ") + candidate;
+        given.error = "tomrix: option " + quoted(word, charset) + " is ambiguous: " + listed + "\n";
         return;
     }
     std::string shown_word = std::string("--") + entry->long_name;
