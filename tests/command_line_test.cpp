@@ -147,6 +147,25 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
     }
 }
 
+// The help is read whole on the smallest terminal: 24 rows of 80 columns,
+// the shell's next prompt included.
+TEST(command_line, help_fits_a_small_terminal) {
+    std::string text = usage_text();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        ++lines;
+        EXPECT_LE(end - start, 80u) << "line " << lines << ": " << text.substr(start, end - start);
+    }
+    EXPECT_LE(lines, 23) << text;
+    for (const char* option : {"--directory", "--list", "--format", "--delete", "--fake-out", "--older-than",
+                               "--dry-run", "--help", "--version", "man tomrix"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(command_line, version_names_the_project_version) {
     EXPECT_EQ(version_text(), std::string("tomrix ") + TOMRIX_VERSION + "\n");
 }

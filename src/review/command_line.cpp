@@ -239,37 +239,32 @@ command_line parse_command_line(int argc, char** argv, text_charset charset) {
     return command;
 }
 
+// At most 23 lines of at most 80 columns: read whole, with the prompt after
+// it, on a terminal of 24 rows. The manual page says the rest.
 std::string usage_text() {
     return "Usage: tomrix [-C DIR]                    review each partly received file\n"
            "       tomrix [-C DIR] --list [--format=F] [--older-than=DAYS]\n"
            "                                          report them, touching nothing\n"
            "       tomrix [-C DIR] --delete [-n] (-- NAME... | --older-than=DAYS)\n"
-           "                                          do what D does on their pages\n"
            "       tomrix [-C DIR] --fake-out [-n] (-- NAME... | --older-than=DAYS)\n"
-           "                                          do what F does on their pages\n"
+           "                                          do what D or F does on their pages\n"
            "\n"
            "  -C, --directory=DIR    work in DIR, as if started there\n"
            "      --list             one line per hole list, ordered by file number\n"
-           "      --format=F         the report as text (aligned columns, the default),\n"
-           "                         tsv (tab-separated) or json\n"
+           "      --format=F         the report as text (the default), tsv or json\n"
            "      --delete           delete the hole lists NAME and their act files\n"
            "      --fake-out         make an empty .DL file for each NAME, then delete\n"
            "                         its hole list and act file\n"
            "      --older-than=DAYS  every hole list with a file number last modified\n"
            "                         more than DAYS (30 or 30d) x 24 hours ago, in place\n"
            "                         of NAMEs; with --list, only those rows\n"
-           "  -n, --dry-run          say what --delete or --fake-out would do, touching\n"
-           "                         nothing\n"
+           "  -n, --dry-run          only say what --delete or --fake-out would do\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
            "\n"
-           "Options may stand anywhere before \"--\", which ends them; put \"--\" before\n"
-           "NAMEs that come from elsewhere. NAME is a hole list's file name (1A2F.HOL)\n"
-           "or base name (1A2F); another letter case is taken only when it names\n"
-           "exactly one hole list. The review and the report walk the hole lists by\n"
-           "file number, then name; names without a number come last.\n"
-           "Exit status: 0 done, 1 something failed or no hole list, 2 wrong usage,\n"
-           "3 the terminal is too small for the review.\n";
+           "NAME: a hole list's file name (1A2F.HOL) or base name (1A2F). Exit status:\n"
+           "0 done, 1 something failed or no hole list, 2 wrong usage, 3 the terminal\n"
+           "is too small for the review. More in the manual page: man tomrix\n";
 }
 
 std::string version_text() { return std::string("tomrix ") + TOMRIX_VERSION + "\n"; }
