@@ -1,6 +1,6 @@
 # The Debian package (cpack -G DEB, or plain cpack) and the install under
-# /usr/local (cmake --install): the program, its manual page, README and
-# LICENSE, and for the package only Debian's copyright file, changelog and
+# /usr/local (cmake --install): the program, its manual page, README (with
+# the docs/ it links to) and LICENSE, and for the package only Debian's copyright file, changelog and
 # lintian overrides.
 
 # Installed files that the build makes: the manual page with its version
@@ -30,6 +30,8 @@ include(GNUInstallDirs)
 install(TARGETS tomrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pages and pictures the README links to, beside it as in the source.
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian's own files, left out of a plain install; cpack installs both parts.
 install(FILES packaging/debian/copyright ${debian_changelog}.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks `cmake --install` under a prefix, then builds the Debian package,
+# Checks `cmake --install` under a prefix (the README's links among what it
+# installs), then builds the Debian package,
 # checks it with lintian, its architecture, its stripped program and its
 # Depends, installs it into a scratch root with dpkg, reads its manual page
 # with man, runs the installed program on a station directory, and removes
@@ -22,6 +23,9 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install lacks $file"
 done
+# The README's links lead to what was installed beside it.
+python3 "$(dirname "$0")/check_links.py" "$scratch/prefix/share/doc/tomrix/README.md" ||
+  fail "cmake --install: the README links to what is not installed"
 for file in share/doc/tomrix/copyright share/doc/tomrix/changelog.Debian.gz; do
   [ ! -e "$scratch/prefix/$file" ] || fail "cmake --install installs the Debian package's $file"
 done
@@ -72,6 +76,8 @@ for file in usr/bin/tomrix usr/share/man/man1/tomrix.1.gz usr/share/doc/tomrix/c
             usr/share/doc/tomrix/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
 done
+python3 "$(dirname "$0")/check_links.py" "$root/usr/share/doc/tomrix/README.md" ||
+  fail "the package's README links to what it does not hold"
 page="$root/usr/share/man/man1/tomrix.1.gz"
 gzip -dc "$page" | groff -ww -man -z
 shown=$(man --manpath="$root/usr/share/man" tomrix 2>&1) || fail "man tomrix: $shown"

@@ -78,7 +78,8 @@ drive_with_retry rest "$pipe_tests:$screen_tests-$left_out" || failed=1
 cat "$logs/property" "$logs/rest"
 [ $failed -eq 0 ] || { echo "Windows tests driven from Linux: FAILED" >&2; exit 1; }
 
-# The zip: tomrix.exe, README and LICENSE; and no DLL but Windows' own.
+# The zip: tomrix.exe, README (with what it links to) and LICENSE; and no
+# DLL but Windows' own.
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(echo "$build"/tomrix-*-windows-x86_64.zip)
 listing=$(cd "$build" && cmake -E tar tf "$zip")
@@ -98,5 +99,7 @@ unpacked="$logs/zip"
 mkdir "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
 zipped_exe="$unpacked/$(basename "$zip" .zip)/tomrix.exe"
+python3 "$root/scripts/check_links.py" "$unpacked/$(basename "$zip" .zip)/README.md" ||
+  { echo "$zip: the README links to what the zip does not hold" >&2; exit 1; }
 echo "Windows: tomrix.exe in the zip is $(stat -c %s "$zipped_exe") bytes, stripped" \
   "(the zip $(stat -c %s "$zip") bytes; needs only $(echo $dlls)); tests took $((SECONDS - start)) s"
