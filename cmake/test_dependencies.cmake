@@ -48,7 +48,8 @@ if(NOT VTERM_FOUND)
 endif()
 
 # Programs the tests run, each with its Debian package.
-foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlibdeps:dpkg-dev man:man-db)
+foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlibdeps:dpkg-dev man:man-db
+        systemd-analyze:systemd)
   string(REPLACE ":" ";" program_and_package ${program_and_package})
   list(GET program_and_package 0 program)
   list(GET program_and_package 1 package)

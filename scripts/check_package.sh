@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks `cmake --install` under a prefix, then builds the Debian package,
-# checks it with lintian, its architecture, its stripped program and its
-# Depends, installs it into a scratch root with dpkg, reads its manual page
+# Checks `cmake --install` under a prefix (with the systemd user units),
+# then builds the Debian package, checks it with lintian, its
+# architecture, its stripped program, its Depends and its units, installs it into a scratch root with dpkg, reads its manual page
 # with man, runs the installed program on a station directory, and removes
 # it again. A cross build's package (ARCH: arm64, armhf) is installed with
 # --force-architecture, and its program run through the build's
@@ -19,9 +19,13 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE; do
+units="lib/systemd/user/tomrix@.service lib/systemd/user/tomrix@.timer"
+for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE $units; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install lacks $file"
 done
+# The service runs the program installed beside it.
+grep -qx "ExecStart=$scratch/prefix/bin/tomrix .*" "$scratch/prefix/lib/systemd/user/tomrix@.service" ||
+  fail "the installed service does not run $scratch/prefix/bin/tomrix"
 for file in share/doc/tomrix/copyright share/doc/tomrix/changelog.Debian.gz; do
   [ ! -e "$scratch/prefix/$file" ] || fail "cmake --install installs the Debian package's $file"
 done
@@ -71,6 +75,13 @@ dpkg_in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depen
 for file in usr/bin/tomrix usr/share/man/man1/tomrix.1.gz usr/share/doc/tomrix/copyright \
             usr/share/doc/tomrix/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
+done
+# The package's units are the install's, running /usr/bin/tomrix (which
+# systemd-analyze cannot check here: it is not installed on this machine).
+for unit in $units; do
+  [ -f "$root/usr/$unit" ] || fail "package lacks /usr/$unit"
+  sed "s|^ExecStart=$scratch/prefix/bin/tomrix |ExecStart=/usr/bin/tomrix |" "$scratch/prefix/$unit" |
+    cmp -s - "$root/usr/$unit" || fail "the package's /usr/$unit is not the install's for /usr/bin/tomrix"
 done
 page="$root/usr/share/man/man1/tomrix.1.gz"
 gzip -dc "$page" | groff -ww -man -z
