@@ -1,7 +1,7 @@
 # The Debian package (cpack -G DEB, or plain cpack) and the install under
 # /usr/local (cmake --install): the program, its manual page, README and
-# LICENSE, the systemd user units, and for the package only Debian's
-# copyright file, changelog and lintian overrides.
+# LICENSE, the systemd user units and the bash completion, and for the
+# package only Debian's copyright file, changelog and lintian overrides.
 
 # Installed files that the build makes: the manual page with its version
 # and, for the Debian package only, its changelog. Debian wants them
@@ -31,8 +31,9 @@ install(TARGETS tomrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The systemd user units for the nightly tidy, where a user manager looks
-# for a package's (lib/systemd/user, whatever the library directory). The
-# service names the program under the prefix it is installed to, so it is made when
+# for a package's (lib/systemd/user, whatever the library directory), and
+# bash's completion, where bash-completion looks for it. The service
+# names the program under the prefix it is installed to, so it is made when
 # installing: `cmake --install --prefix DIR` and the package (/usr) each get
 # their own. Each prefix is made in a directory of its own, so that two
 # installs at once cannot swap their files.
@@ -49,6 +50,8 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE FILES
     \"\${tomrix_unit}\" \"${CMAKE_CURRENT_SOURCE_DIR}/packaging/systemd/tomrix@.timer\")
 ")
+install(FILES packaging/bash-completion/tomrix
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 # Debian's own files, left out of a plain install; cpack installs both parts.
 install(FILES packaging/debian/copyright ${debian_changelog}.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

@@ -58,3 +58,8 @@ foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlib
     list(APPEND tomrix_tests_missing "${program} (${package})")
   endif()
 endforeach()
+
+# bash's completion is tested under bash-completion, which loads it.
+if(NOT EXISTS /usr/share/bash-completion/bash_completion)
+  list(APPEND tomrix_tests_missing "bash-completion (bash-completion)")
+endif()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Checks `cmake --install` under a prefix (with the systemd user units),
-# then builds the Debian package, checks it with lintian, its
-# architecture, its stripped program, its Depends and its units, installs it into a scratch root with dpkg, reads its manual page
-# with man, runs the installed program on a station directory, and removes
-# it again. A cross build's package (ARCH: arm64, armhf) is installed with
-# --force-architecture, and its program run through the build's
-# program_launcher (qemu) on a station that NATIVE_BUILD's maker makes.
+# Checks `cmake --install` under a prefix (with the systemd user units and
+# the bash completion), then builds the Debian package, checks it with
+# lintian, its architecture, its stripped program, its Depends, its units
+# and its completion, installs it into a scratch root with dpkg, reads its
+# manual page with man, runs the installed program on a station directory,
+# and removes it again. A cross build's package (ARCH: arm64, armhf) is
+# installed with --force-architecture, and its program run through the
+# build's program_launcher (qemu) on a station that NATIVE_BUILD's maker
+# makes.
 # Usage: check_package.sh RELEASE_BUILD_DIRECTORY [ARCH NATIVE_BUILD]
 set -euo pipefail
 case $# in
@@ -20,7 +22,8 @@ fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 units="lib/systemd/user/tomrix@.service lib/systemd/user/tomrix@.timer"
-for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE $units; do
+completion=share/bash-completion/completions/tomrix
+for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE $units $completion; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install lacks $file"
 done
 # The service runs the program installed beside it.
@@ -73,7 +76,7 @@ dpkg_in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depen
 "${dpkg_in_root[@]}" -i "$package" >/dev/null 2>"$scratch/dpkg.log" || { cat "$scratch/dpkg.log" >&2; exit 1; }
 
 for file in usr/bin/tomrix usr/share/man/man1/tomrix.1.gz usr/share/doc/tomrix/copyright \
-            usr/share/doc/tomrix/changelog.Debian.gz; do
+            usr/share/doc/tomrix/changelog.Debian.gz usr/$completion; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
 done
 # The package's units are the install's, running /usr/bin/tomrix (which
@@ -83,6 +86,8 @@ for unit in $units; do
   sed "s|^ExecStart=$scratch/prefix/bin/tomrix |ExecStart=/usr/bin/tomrix |" "$scratch/prefix/$unit" |
     cmp -s - "$root/usr/$unit" || fail "the package's /usr/$unit is not the install's for /usr/bin/tomrix"
 done
+cmp -s "$scratch/prefix/$completion" "$root/usr/$completion" ||
+  fail "the package's completion differs from the install's"
 page="$root/usr/share/man/man1/tomrix.1.gz"
 gzip -dc "$page" | groff -ww -man -z
 shown=$(man --manpath="$root/usr/share/man" tomrix 2>&1) || fail "man tomrix: $shown"
