@@ -1,7 +1,8 @@
 # The Debian package (cpack -G DEB, or plain cpack) and the install under
 # /usr/local (cmake --install): the program, its manual page, README (with
-# the docs/ it links to) and LICENSE, and for the package only Debian's copyright file, changelog and
-# lintian overrides.
+# the docs/ it links to) and LICENSE, the systemd user units and the bash
+# completion, and for the package only Debian's copyright file, changelog
+# and lintian overrides.
 
 # Installed files that the build makes: the manual page with its version
 # and, for the Debian package only, its changelog. Debian wants them
@@ -32,6 +33,28 @@ install(FILES ${manual_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The pages and pictures the README links to, beside it as in the source.
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The systemd user units for the nightly tidy, where a user manager looks
+# for a package's (lib/systemd/user, whatever the library directory), and
+# bash's completion, where bash-completion looks for it. The service
+# names the program under the prefix it is installed to, so it is made when
+# installing: `cmake --install --prefix DIR` and the package (/usr) each get
+# their own. Each prefix is made in a directory of its own, so that two
+# installs at once cannot swap their files.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+  set(tomrix_installed_program "${CMAKE_INSTALL_BINDIR}/tomrix")
+else()
+  set(tomrix_installed_program "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tomrix")
+endif()
+install(CODE "
+  set(tomrix_program \"${tomrix_installed_program}\")
+  string(MD5 tomrix_prefix_key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(tomrix_unit \"${CMAKE_CURRENT_BINARY_DIR}/systemd/\${tomrix_prefix_key}/tomrix@.service\")
+  configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/packaging/systemd/tomrix@.service.in\" \"\${tomrix_unit}\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE FILES
+    \"\${tomrix_unit}\" \"${CMAKE_CURRENT_SOURCE_DIR}/packaging/systemd/tomrix@.timer\")
+")
+install(FILES packaging/bash-completion/tomrix
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 # Debian's own files, left out of a plain install; cpack installs both parts.
 install(FILES packaging/debian/copyright ${debian_changelog}.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

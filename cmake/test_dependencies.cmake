@@ -49,7 +49,7 @@ endif()
 
 # Programs the tests run, each with its Debian package.
 foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlibdeps:dpkg-dev man:man-db
-    python3:python3)
+    python3:python3 systemd-analyze:systemd)
   string(REPLACE ":" ";" program_and_package ${program_and_package})
   list(GET program_and_package 0 program)
   list(GET program_and_package 1 package)
@@ -58,3 +58,8 @@ foreach(program_and_package IN ITEMS groff:groff-base lintian:lintian dpkg-shlib
     list(APPEND tomrix_tests_missing "${program} (${package})")
   endif()
 endforeach()
+
+# bash's completion is tested under bash-completion, which loads it.
+if(NOT EXISTS /usr/share/bash-completion/bash_completion)
+  list(APPEND tomrix_tests_missing "bash-completion (bash-completion)")
+endif()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks `cmake --install` under a prefix (the README's links among what it
-# installs), then builds the Debian package,
-# checks it with lintian, its architecture, its stripped program and its
-# Depends, installs it into a scratch root with dpkg, reads its manual page
-# with man, runs the installed program on a station directory, and removes
-# it again. A cross build's package (ARCH: arm64, armhf) is installed with
-# --force-architecture, and its program run through the build's
-# program_launcher (qemu) on a station that NATIVE_BUILD's maker makes.
+# installs, the systemd user units and the bash completion), then builds the
+# Debian package, checks it with lintian, its architecture, its stripped
+# program, its Depends, its units and its completion, installs it into a
+# scratch root with dpkg, reads its manual page with man, runs the installed
+# program on a station directory, and removes it again. A cross build's
+# package (ARCH: arm64, armhf) is installed with --force-architecture, and
+# its program run through the build's program_launcher (qemu) on a station
+# that NATIVE_BUILD's maker makes.
 # Usage: check_package.sh RELEASE_BUILD_DIRECTORY [ARCH NATIVE_BUILD]
 set -euo pipefail
 case $# in
@@ -20,12 +21,17 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE; do
+units="lib/systemd/user/tomrix@.service lib/systemd/user/tomrix@.timer"
+completion=share/bash-completion/completions/tomrix
+for file in bin/tomrix share/man/man1/tomrix.1.gz share/doc/tomrix/LICENSE $units $completion; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install lacks $file"
 done
 # The README's links lead to what was installed beside it.
 python3 "$(dirname "$0")/check_links.py" "$scratch/prefix/share/doc/tomrix/README.md" ||
   fail "cmake --install: the README links to what is not installed"
+# The service runs the program installed beside it.
+grep -qx "ExecStart=$scratch/prefix/bin/tomrix .*" "$scratch/prefix/lib/systemd/user/tomrix@.service" ||
+  fail "the installed service does not run $scratch/prefix/bin/tomrix"
 for file in share/doc/tomrix/copyright share/doc/tomrix/changelog.Debian.gz; do
   [ ! -e "$scratch/prefix/$file" ] || fail "cmake --install installs the Debian package's $file"
 done
@@ -73,11 +79,20 @@ dpkg_in_root=(dpkg --root="$root" --log=/dev/null --force-not-root --force-depen
 "${dpkg_in_root[@]}" -i "$package" >/dev/null 2>"$scratch/dpkg.log" || { cat "$scratch/dpkg.log" >&2; exit 1; }
 
 for file in usr/bin/tomrix usr/share/man/man1/tomrix.1.gz usr/share/doc/tomrix/copyright \
-            usr/share/doc/tomrix/changelog.Debian.gz; do
+            usr/share/doc/tomrix/changelog.Debian.gz usr/$completion; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
 done
 python3 "$(dirname "$0")/check_links.py" "$root/usr/share/doc/tomrix/README.md" ||
   fail "the package's README links to what it does not hold"
+# The package's units are the install's, running /usr/bin/tomrix (which
+# systemd-analyze cannot check here: it is not installed on this machine).
+for unit in $units; do
+  [ -f "$root/usr/$unit" ] || fail "package lacks /usr/$unit"
+  sed "s|^ExecStart=$scratch/prefix/bin/tomrix |ExecStart=/usr/bin/tomrix |" "$scratch/prefix/$unit" |
+    cmp -s - "$root/usr/$unit" || fail "the package's /usr/$unit is not the install's for /usr/bin/tomrix"
+done
+cmp -s "$scratch/prefix/$completion" "$root/usr/$completion" ||
+  fail "the package's completion differs from the install's"
 page="$root/usr/share/man/man1/tomrix.1.gz"
 gzip -dc "$page" | groff -ww -man -z
 shown=$(man --manpath="$root/usr/share/man" tomrix 2>&1) || fail "man tomrix: $shown"
