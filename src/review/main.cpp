@@ -1,5 +1,6 @@
 // TOMRIX: reviews the partly received files in the current directory, or
 // with options reports them or acts on them for a script.
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +44,8 @@ int review() {
     end_program(run_review());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!hold_standard_descriptors()) return cannot_run_status;
+// The program's modes, once the standard descriptors are held.
+int run(int argc, char** argv) {
     text_charset charset = plain_text_charset();
     command_line command = parse_command_line(argc, argv, charset);
     if (command.usage_error) {
@@ -70,4 +69,20 @@ int main(int argc, char** argv) {
         case run_mode::version: break;
     }
     return review();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!hold_standard_descriptors()) return cannot_run_status;
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing is parked here: a file is parked and then deleted or
+        // put back without allocating in between. The terminal comes back
+        // before the message, which would land in a scroll region.
+        give_terminal_back_now();
+        print_error("tomrix: out of memory\n");
+        return 1;
+    }
 }
