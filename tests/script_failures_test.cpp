@@ -167,6 +167,18 @@ TEST_F(script_failures, running_out_of_memory_is_said) {
     EXPECT_EQ(run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, {"--list"}).exit_status, 0);
 }
 
+// The station directory removed while the program is in it lists as
+// empty; it is not an empty station, in any mode.
+TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
+    std::string in_removed = "cd '" + dir + "' && mkdir GONE && cd GONE && rmdir ../GONE && '" + binary() + "' ";
+    for (const char* arguments : {"--list", "--fake-out --older-than=0", "--delete -n --older-than=0"}) {
+        SCOPED_TRACE(arguments);
+        shell_result result = run_shell(in_removed + arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "Can't read the station directory: it has been removed\n");
+    }
+}
+
 // A read-only mount refuses even the superuser: the dry run asks the
 // directory, as the real run learns from the file system.
 TEST_F(script_failures, read_only_file_system_is_named) {

@@ -74,8 +74,14 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
         visit(*entry);
     }
     failed_call failure = last_failure();
+    // A directory removed while the program is in it lists as empty: it is
+    // not an empty station.
+    struct stat status {};
+    bool removed = failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 &&
+                   status.st_nlink == 0;
     closedir(directory);
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
+    if (removed) return std::string("it has been removed");
     return std::nullopt;
 }
 
