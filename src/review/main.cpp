@@ -29,6 +29,14 @@ int show(const std::string& text) {
     return output_written() ? 0 : 1;
 }
 
+// A mode that writes on standard output has done its work; with standard
+// output closed from the start its text went nowhere, and it fails.
+int after_output(int status) {
+    if (!standard_output_closed_at_start()) return status;
+    print_error("tomrix: write error: standard output is closed\n");
+    return 1;
+}
+
 // The interactive review. Before anything is drawn or deleted: on a smaller
 // terminal the menu and the prompt would be drawn over each other.
 int review() {
@@ -52,17 +60,22 @@ int run(int argc, char** argv) {
         print_error(*command.usage_error + usage_hint);
         return 2;
     }
-    if (command.mode == run_mode::help) return show(usage_text());
-    if (command.mode == run_mode::version) return show(version_text());
+    // Before anything is touched: no page could be seen, so no key may act.
+    if (command.mode == run_mode::review && standard_output_closed_at_start()) {
+        print_error("tomrix: standard output is closed: no screen to show the pages on\n");
+        return 1;
+    }
+    if (command.mode == run_mode::help) return after_output(show(usage_text()));
+    if (command.mode == run_mode::version) return after_output(show(version_text()));
     if (!enter_directories(command.directories, charset)) return 1;
     switch (command.mode) {
-        case run_mode::list: return run_report(command.format, command.older_than_days, charset);
+        case run_mode::list: return after_output(run_report(command.format, command.older_than_days, charset));
         case run_mode::delete_files:
         case run_mode::fake_out: {
             script_action action = command.mode == run_mode::fake_out ? script_action::fake_out
                                                                        : script_action::delete_files;
-            return run_script_actions({action, command.names, command.older_than_days, command.dry_run},
-                                      charset);
+            return after_output(run_script_actions(
+                {action, command.names, command.older_than_days, command.dry_run}, charset));
         }
         case run_mode::review:
         case run_mode::help:

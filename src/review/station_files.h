@@ -20,6 +20,13 @@
 // be done: then nothing is safe to run.
 bool hold_standard_descriptors();
 
+// True when hold_standard_descriptors found standard output closed: what
+// the program writes there goes nowhere, and the run must say so. Always
+// false on Windows, where a process started without an output handle (a
+// service, a detached process) has a screen that shows nothing, and runs
+// as before.
+bool standard_output_closed_at_start();
+
 // Makes `path` the current directory. None when it was entered; otherwise
 // why not, in the system's words.
 std::optional<std::string> enter_directory(const std::string& path);

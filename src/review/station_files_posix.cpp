@@ -208,14 +208,21 @@ void check_put_back(parked_file& file) {
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
+namespace {
+bool output_closed_at_start = false;
+}  // namespace
+
 bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
+        if (descriptor == STDOUT_FILENO) output_closed_at_start = true;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) return false;
     }
     return true;
 }
+
+bool standard_output_closed_at_start() { return output_closed_at_start; }
 
 std::optional<std::string> enter_directory(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;
