@@ -540,6 +540,21 @@ TEST_F(options, closed_standard_output_is_said) {
     }
 }
 
+// What the operator typed is shown in the locale's charset: in a UTF-8
+// locale as typed, never through code page 437.
+TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
+    const std::string typed = "\uff13\uff10";  // full-width "30"
+    setenv("LC_ALL", "C.UTF-8", 1);
+    program_result directory = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--list"});
+    program_result name = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "--", typed + "\u0085"});
+    unsetenv("LC_ALL");
+    EXPECT_EQ(directory.exit_status, 1);
+    EXPECT_EQ(directory.errors, "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");
+    EXPECT_EQ(name.exit_status, 1);
+    EXPECT_EQ(name.errors, typed + "?: no such hole list; nothing done\n");
+    EXPECT_EQ(name.output, typed + "?: nothing done\n");
+}
+
 // The README's pipeline, as it stands there (its indented lines from
 // "cutoff=" to the one that ends in "--fake-out --").
 std::string readme_pipeline() {
