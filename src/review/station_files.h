@@ -49,6 +49,10 @@ enum class delete_outcome {
     // file has taken the name since: the file that was checked is kept under
     // set_aside_name(name).
     set_aside,
+    // Another run took the parked file back to its name meanwhile (a run in
+    // another PID namespace, which cannot see this one's process): the
+    // file that was checked is under its name again, not deleted.
+    put_back_by_another_run,
 };
 
 // Deletes a regular file. A file whose owner-write bit is clear is read-only

@@ -127,6 +127,12 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when entry `name` is the file `checked` (device and inode).
+bool holds_file(const std::string& name, const struct stat& checked) {
+    struct stat status {};
+    return lstat(name.c_str(), &status) == 0 && same_file(status, checked);
+}
+
 // Blocks every signal that could end the program while a file is parked
 // under its private name, so that no exit leaves it there.
 struct signals_held {
@@ -167,6 +173,11 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
         // Refused for what it was; a file swapped in meanwhile is no reason of its own.
         delete_outcome refusal = deletability(status);
         return refusal == delete_outcome::deleted ? delete_outcome::failed : refusal;
+    }
+    // The parked file is gone, and its name holds it again: another run,
+    // taking this one for ended, put it back.
+    if (last_failure().kind == file_failure::no_such_file && holds_file(name, checked)) {
+        return delete_outcome::put_back_by_another_run;
     }
     return delete_outcome::set_aside;
 }
