@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 
 // A 32-bit build must ask for 64-bit offsets and times
@@ -65,7 +66,9 @@ bool is_regular_entry(const dirent& entry) {
 // Calls `visit` with every entry of the current directory. None when every
 // entry was visited; otherwise why the directory could not be read.
 std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
-    DIR* directory = opendir(".");
+    // Closed however the walk ends: `visit` may run out of memory.
+    std::unique_ptr<DIR, int (*)(DIR*)> open_directory(opendir("."), closedir);
+    DIR* directory = open_directory.get();
     if (directory == nullptr) return last_failure_words();
     for (;;) {
         errno = 0;  // readdir says that it failed only through errno
@@ -79,7 +82,7 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
     struct stat status {};
     bool removed = failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 &&
                    status.st_nlink == 0;
-    closedir(directory);
+    open_directory.reset();
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
     if (removed) return std::string("it has been removed");
     return std::nullopt;
