@@ -6,11 +6,11 @@
 
 namespace {
 
-command_line parse(std::vector<std::string> arguments) {
+command_line parse(std::vector<std::string> arguments, text_charset charset = text_charset::ascii) {
     std::vector<char*> argv{const_cast<char*>("tomrix")};
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    return parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), text_charset::ascii);
+    return parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), charset);
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -89,6 +89,8 @@ TEST(command_line, selection_by_age_and_dry_run) {
         {"30", 30}, {"30d", 30}, {"0", 0}, {"007", 7}, {"999999", 999999}, {"1000000", std::nullopt},
         {"", std::nullopt}, {"d", std::nullopt}, {"30dd", std::nullopt}, {"3 0", std::nullopt},
         {"-1", std::nullopt}, {"30D", std::nullopt}, {"1e3", std::nullopt},
+        {"0000007", 7}, {"0000007d", 7}, {"0000000", 0}, {"00000000999999", 999999},
+        {"0001000000", std::nullopt}, {"00", 0},
     };
     for (const auto& [text, value] : days) EXPECT_EQ(read_days(text), value) << text;
 }
@@ -140,6 +142,9 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         // Quoted text from outside is shown safely.
         {{"\x1b[2J"}, "tomrix: unexpected argument '?[2J'\n"},
         {{"--\x1b]0;x\a"}, "tomrix: unknown option '--?]0;x?'\n"},
+        // No name before "=": not an abbreviation of every option.
+        {{"--=x"}, "tomrix: unrecognized option '--=x'\n"},
+        {{"--list", "--="}, "tomrix: unrecognized option '--='\n"},
     };
     for (const auto& [arguments, error] : cases) {
         command_line command = parse(arguments);
@@ -163,6 +168,21 @@ TEST(command_line, help_fits_a_small_terminal) {
     for (const char* option : {"--directory", "--list", "--format", "--delete", "--fake-out", "--older-than",
                                "--dry-run", "--help", "--version", "man tomrix"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+}
+
+// In a UTF-8 locale a quoted argument shows as typed, not through code
+// page 437 (full-width "30" once showed as "\u2229\u255d\u00f4\u2229\u255d\u00c9").
+TEST(command_line, quoted_arguments_show_in_the_locale_charset) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--list", "--older-than=\uff13\uff10"},
+         "tomrix: --older-than needs a whole number of days (30 or 30d), not '\uff13\uff10'\n"},
+        {{"\u00e9t\u00e9"}, "tomrix: unexpected argument '\u00e9t\u00e9'\n"},
+        {{"--\u00e9"}, "tomrix: unknown option '--\u00e9'\n"},
+        {{"x\u009b" "2J\xff"}, "tomrix: unexpected argument 'x?2J?'\n"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        EXPECT_EQ(parse(arguments, text_charset::utf8).usage_error, error) << joined(arguments);
     }
 }
 

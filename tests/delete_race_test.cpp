@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "review/file_actions.h"
 #include "review/station_files.h"
 #include "support/temp_station.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 // Runs once, just before the next renameat2 from a delete.
 std::function<void()> just_before_parking;
+// Runs once, just after the next renameat2 that succeeds: the file is parked.
+std::function<void()> just_after_parking;
 
 }  // namespace
 
@@ -33,7 +36,13 @@ extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, cons
         just_before_parking = nullptr;
         act();
     }
-    return __real_renameat2(from_dir, from, to_dir, to, flags);
+    int renamed = __real_renameat2(from_dir, from, to_dir, to, flags);
+    if (renamed == 0 && just_after_parking) {
+        std::function<void()> act = std::move(just_after_parking);
+        just_after_parking = nullptr;
+        act();
+    }
+    return renamed;
 }
 
 namespace {
@@ -69,6 +78,37 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
         EXPECT_FALSE(just_before_parking) << "the delete parked nothing";
         EXPECT_EQ(directory_contents("."), c.files_after);
     }
+}
+
+// A run that cannot see this one's process (another PID namespace) takes
+// the parked file for an ended run's and puts it back, before this run
+// unlinks it: the file is safe under its name, and the run says so, not
+// that it kept the file under the private name.
+TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
+    write("1A2F.HOL", "holes");
+    write("1A2F.ACT", "partial");
+    const std::string parked = set_aside_name("1A2F.HOL");
+    just_after_parking = [&] { std::rename(parked.c_str(), "1A2F.HOL"); };
+    action_result result = delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"}, text_charset::utf8);
+    EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(result.message, "Couldn't delete hole file!\nnot deleted: another run put it back\n");
+    EXPECT_EQ(directory_contents("."),
+              (std::map<std::string, std::string>{{"1A2F.HOL", "holes"}, {"1A2F.ACT", "partial"}}));
+
+    // The same for an act file.
+    just_after_parking = [] { std::rename(set_aside_name("1A2F.ACT").c_str(), "1A2F.ACT"); };
+    EXPECT_EQ(delete_file("1A2F.ACT"), delete_outcome::put_back_by_another_run);
+    EXPECT_EQ(read_whole_file("1A2F.ACT"), "partial");
+
+    // Gone, and its name holds another file: that is no put-back.
+    // (The new file is made first: it could take the removed one's inode.)
+    just_after_parking = [&] {
+        write("1A2F.HOL", "new");
+        std::remove(parked.c_str());
+    };
+    EXPECT_NE(delete_file("1A2F.HOL"), delete_outcome::put_back_by_another_run);
+    EXPECT_EQ(read_whole_file("1A2F.HOL"), "new");
 }
 
 }  // namespace

@@ -32,6 +32,29 @@ TEST(display_text, every_byte_is_one_safe_column) {
     }
 }
 
+// What the operator typed is in the locale's charset: UTF-8 shows as
+// typed, never through code page 437, and nothing in it can act.
+TEST(display_argument, typed_text_shows_as_typed_and_safely) {
+    const display_case cases[] = {
+        {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
+        {"full-width digits", "\uff13\uff10", text_charset::utf8, "\uff13\uff10"},
+        {"two, three and four bytes", "\u00e9\u2500\U0001F600", text_charset::utf8, "\u00e9\u2500\U0001F600"},
+        {"the last code point", "\U0010FFFF", text_charset::utf8, "\U0010FFFF"},
+        {"C1 controls, first and last", "\u0080x\u009f", text_charset::utf8, "?x?"},
+        {"U+00A0 after them", "\u00a0", text_charset::utf8, "\u00a0"},
+        {"control bytes", "\x1b[2J\x07\x7f", text_charset::utf8, "?[2J??"},
+        {"raw 8-bit CSI", "\x9b" "31m", text_charset::utf8, "?31m"},
+        {"a lead byte cut short", "\xe2\x94", text_charset::utf8, "??"},
+        {"a lead byte before ASCII", "\xc3" "A", text_charset::utf8, "?A"},
+        {"overlong forms", "\xc0\xaf\xe0\x80\xaf", text_charset::utf8, "?????"},
+        {"a surrogate", "\xed\xa0\x80", text_charset::utf8, "???"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", text_charset::utf8, "????"},
+        {"a byte that leads nothing", "\xff", text_charset::utf8, "?"},
+        {"UTF-8 without a UTF-8 locale", "\uff13", text_charset::ascii, "???"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(display_argument(c.bytes, c.charset), c.shown) << c.name;
+}
+
 TEST(is_printable_ascii, only_when_every_byte_shows_as_itself) {
     const std::pair<std::string, bool> cases[] = {
         {"1A2F.HOL", true},  {" ~!\"\\", true},  {"", true},

@@ -231,12 +231,15 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         std::vector<int> closed;
         const char* keys;
         std::map<std::string, std::string> files_after;
+        // The review's, when empty. With standard output closed the review
+        // refuses; a script action still writes its files.
+        std::vector<std::string> arguments = {};
     };
     const std::string pg_dir = "DDFF";
     const closed_case cases[] = {
         {{0}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
         {{0, 1, 2}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
-        {{1, 2}, "f", {{"1.DL", ""}, {"PG.DIR", pg_dir}}},
+        {{1, 2}, "", {{"1.DL", ""}, {"PG.DIR", pg_dir}}, {"--fake-out", "1"}},
         {{2}, "d", {{"PG.DIR", pg_dir}}},
     };
     for (const auto& c : cases) {
@@ -248,7 +251,7 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         plain("1.ACT", "data");
         plain("PG.DIR", pg_dir);
         std::string keys = c.keys;
-        run_options options{.closed = c.closed};
+        run_options options{.closed = c.closed, .arguments = c.arguments};
         // With the keys and the output on pipes, the page can be caught
         // waiting: each closed descriptor is /dev/null, PG.DIR open or not.
         // Under a launcher (qemu) the descriptors are the launcher's too.
@@ -267,8 +270,9 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
             };
         }
         program_result result = run_with_keys(TOMRIX_BINARY, dir, keys, options);
-        EXPECT_EQ(result.exit_status, 0);
-        if (std::find(c.closed.begin(), c.closed.end(), 1) == c.closed.end()) {
+        bool output_closed = std::find(c.closed.begin(), c.closed.end(), 1) != c.closed.end();
+        EXPECT_EQ(result.exit_status, output_closed ? 1 : 0);
+        if (!output_closed) {
             EXPECT_EQ(tallies_in(result.output),
                       tally_text(0, c.keys == std::string("d"), c.keys == std::string("f")));
         }

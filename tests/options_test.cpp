@@ -484,6 +484,8 @@ TEST_F(options, script_actions_do_what_the_page_does) {
 
 // A closed standard descriptor is held on /dev/null in these modes too:
 // the report and the lines of the actions never go into a station file.
+// With standard output closed the work is done, and the run fails: what it
+// wrote went nowhere.
 TEST_F(options, closed_standard_descriptors_in_every_mode) {
     struct closed_case {
         std::vector<int> closed;
@@ -505,11 +507,58 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
         plain("PG.DIR", pg_dir);
         program_result result =
             run_with_keys(TOMRIX_BINARY, dir, "", {.closed = c.closed, .arguments = c.arguments});
-        EXPECT_EQ(result.exit_status, 0) << "output went to a closed descriptor";
+        EXPECT_EQ(result.exit_status, 1) << "the output that went nowhere was not said";
         std::map<std::string, std::string> after;
         for (const std::string& name : names()) after[name] = read(name);
         EXPECT_EQ(after, c.files_after);
     }
+}
+
+// Standard output closed from the start: the modes that write there do
+// their work and say that it went nowhere; the review, which could show
+// nothing, refuses before it touches anything (the stale 9.OLH stays).
+TEST_F(options, closed_standard_output_is_said) {
+    struct closed_output_case {
+        std::vector<std::string> arguments;
+        std::string errors;
+        std::set<std::string> files_after;
+    };
+    const std::string write_error = "tomrix: write error: standard output is closed\n";
+    const std::set<std::string> untouched{"1.HOL", "1.ACT", "9.OLH"};
+    const closed_output_case cases[] = {
+        {{"--help"}, write_error, untouched},
+        {{"--version"}, write_error, untouched},
+        {{"--list"}, "Can't open PG.DIR.\n" + write_error, untouched},
+        {{"--delete", "1"}, write_error, {"9.OLH"}},
+        {{"--fake-out", "-n", "1"}, write_error, untouched},
+        {{}, "tomrix: standard output is closed: no screen to show the pages on\n", untouched},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        clear_station();
+        plain("1.HOL");
+        plain("1.ACT", "data");
+        plain("9.OLH", "stale");
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, "d", {.closed = {1}, .arguments = c.arguments});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(names(), c.files_after);
+    }
+}
+
+// What the operator typed is shown in the locale's charset: in a UTF-8
+// locale as typed, never through code page 437.
+TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
+    const std::string typed = "\uff13\uff10";  // full-width "30"
+    setenv("LC_ALL", "C.UTF-8", 1);
+    program_result directory = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--list"});
+    program_result name = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "--", typed + "\u0085"});
+    unsetenv("LC_ALL");
+    EXPECT_EQ(directory.exit_status, 1);
+    EXPECT_EQ(directory.errors, "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");
+    EXPECT_EQ(name.exit_status, 1);
+    EXPECT_EQ(name.errors, typed + "?: no such hole list; nothing done\n");
+    EXPECT_EQ(name.output, typed + "?: nothing done\n");
 }
 
 // The README's pipeline, as it stands there (its indented lines from

@@ -1,7 +1,10 @@
 // The program on a real pseudo-terminal: what the screen shows, where, and
 // the terminal as the program leaves it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <map>
 
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
@@ -133,6 +136,55 @@ TEST(review_screen_wide, nothing_drawn_past_column_80) {
         for (int r = 1; r <= 43; ++r) EXPECT_LE(session.row(r).size(), 80u) << "row " << r;
     }
     remove_tree(dir);
+}
+
+}  // namespace
+
+namespace {
+
+using review_run_ends = temp_station;
+
+// Descriptors run out (RLIMIT_NOFILE): at the smallest limit the review
+// starts under, the listing and PG.DIR can have a descriptor and no hole
+// list can. That is the program's own want, not the file's state: no page
+// offers D on the file; the tally, then the reason below it, status 1.
+TEST_F(review_run_ends, running_out_of_descriptors_ends_the_walk) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
+    write("PG.DIR", "");
+    const std::map<std::string, std::string> before = station_snapshot(".");
+    session_options options;
+    bool reached = false;
+    for (options.open_file_limit = 3; options.open_file_limit < 64 && !reached; ++options.open_file_limit) {
+        SCOPED_TRACE("open file limit " + std::to_string(options.open_file_limit));
+        terminal_session session(TOMRIX_BINARY, dir, options);
+        int status = session.wait_for_exit();
+        // Too few for the loader, or for the listing: one more.
+        if (exit_status(status) == 127 || session.screen_contains("Can't read the station directory")) continue;
+        reached = true;
+        EXPECT_EQ(exit_status(status), 1);
+        EXPECT_FALSE(session.screen_contains("C D F Q")) << "a page offered its menu";
+        EXPECT_FALSE(session.screen_contains("Can't scan"));
+        EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+        EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+        EXPECT_EQ(session.row(22), "1A2F.HOL: can't open it: the program ran out of file descriptors or memory");
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    }
+    EXPECT_TRUE(reached) << "no limit let the review list the station";
+    EXPECT_EQ(station_snapshot("."), before);
+}
+
+// The station directory removed while the program is in it lists as
+// empty; it is not an empty station.
+TEST_F(review_run_ends, removed_station_directory_is_a_listing_failure) {
+    ASSERT_EQ(mkdir("GONE", 0755), 0);
+    session_options options;
+    options.arguments = {"-c", "rmdir \"$PWD\" && exec '" + std::string(TOMRIX_BINARY) + "'"};
+    terminal_session session("/bin/sh", dir + "/GONE", options);
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 1);
+    EXPECT_EQ(session.row(4), "Can't read the station directory: it has been removed");
+    EXPECT_FALSE(session.screen_contains("No partially downloaded files exist."));
 }
 
 }  // namespace

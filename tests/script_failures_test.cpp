@@ -146,6 +146,42 @@ TEST_F(script_failures, running_out_of_descriptors_fails_the_report) {
     EXPECT_EQ(enough.output.find("unreadable"), std::string::npos) << enough.output;
 }
 
+// Memory runs out (the test build's operator new refuses any request of 64
+// KiB or more; the listing of a station of 4,000 hole lists makes one): the
+// run says so and ends with status 1, having touched nothing.
+TEST_F(script_failures, running_out_of_memory_is_said) {
+    for (int number = 1; number <= 4000; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%X.HOL", number);
+        write(name, hole_text);
+    }
+    const std::map<std::string, std::string> before = station_snapshot(".");
+    setenv("TOMRIX_TEST_ALLOCATION_LIMIT", "65536", 1);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--list"}, {"--list", "--format=json"}, {"--fake-out", "--older-than=0"}}) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        program_result result = run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, arguments);
+        EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
+        EXPECT_EQ(result.errors, "tomrix: out of memory\n");
+    }
+    unsetenv("TOMRIX_TEST_ALLOCATION_LIMIT");
+    EXPECT_EQ(station_snapshot("."), before);
+    // Without the limit the same program reports the station.
+    EXPECT_EQ(run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, {"--list"}).exit_status, 0);
+}
+
+// The station directory removed while the program is in it lists as
+// empty; it is not an empty station, in any mode.
+TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
+    std::string in_removed = "cd '" + dir + "' && mkdir GONE && cd GONE && rmdir ../GONE && '" + binary() + "' ";
+    for (const char* arguments : {"--list", "--fake-out --older-than=0", "--delete -n --older-than=0"}) {
+        SCOPED_TRACE(arguments);
+        shell_result result = run_shell(in_removed + arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "Can't read the station directory: it has been removed\n");
+    }
+}
+
 // A read-only mount refuses even the superuser: the dry run asks the
 // directory, as the real run learns from the file system.
 TEST_F(script_failures, read_only_file_system_is_named) {

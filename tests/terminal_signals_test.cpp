@@ -41,8 +41,22 @@ protected:
     std::set<std::string> before;
 };
 
+// The signals of a fault (SIGSEGV, SIGBUS, SIGFPE), which a sanitizer
+// build leaves to the sanitizer: it reports them and ends the program its
+// own way.
+bool fault_left_to_the_sanitizer(int signal_number) {
+#if defined(__SANITIZE_ADDRESS__)
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE;
+#else
+    (void)signal_number;
+    return false;
+#endif
+}
+
 TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+    for (int signal_number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        if (fault_left_to_the_sanitizer(signal_number)) continue;
         for (bool at_key_prompt : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal_number)) +
                          (at_key_prompt ? " at the key prompt" : " at the menu prompt"));
@@ -67,6 +81,30 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
             EXPECT_EQ(read("1A2F.ACT"), "partial");
         }
     }
+}
+
+// Memory runs out (the test build's operator new fails from the moment it
+// has SIGUSR1) while the page is shown and the next one is drawn: the
+// terminal comes back, then the message, and the run ends with status 1.
+TEST_F(terminal_signals, running_out_of_memory_gives_the_terminal_back_first) {
+    session_options options;
+    options.error_to_pipe = true;
+    terminal_session session(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, options);
+    ASSERT_TRUE(session.wait_for_menu());
+    ASSERT_TRUE(raw_modes(session.current_modes()));
+    kill(session.pid, SIGUSR1);
+    session.send("c");
+    int status = session.wait_for_exit();
+    EXPECT_EQ(exit_status(status), 1) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_EQ(session.error_output, "tomrix: out of memory\n");
+    expect_terminal_given_back(session);
+    const std::string& output = session.raw_output;
+    std::size_t paste_on = output.rfind("\x1b[?2004h");
+    std::size_t paste_off = output.rfind("\x1b[?2004l");
+    ASSERT_NE(paste_on, std::string::npos);
+    EXPECT_TRUE(paste_off != std::string::npos && paste_off > paste_on) << "bracketed paste left on";
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(read("1A2F.ACT"), "partial");
 }
 
 // Ctrl-S holds every write to the terminal. The program has read the C and

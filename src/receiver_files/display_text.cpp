@@ -49,7 +49,47 @@ void append_display_byte(std::string& out, unsigned char byte, text_charset char
     }
 }
 
+// The length of the valid UTF-8 character at `at` in `bytes` (2 to 4),
+// by the strict ranges: no overlong form, no surrogate, nothing above
+// U+10FFFF. 0 when there is none there.
+std::size_t utf8_character_length(std::string_view bytes, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    unsigned char lead = byte(at);
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4                                  ? 4
+                                                                                         : 0;
+    if (length == 0 || at + length > bytes.size()) return 0;
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
 }  // namespace
+
+std::string display_argument(std::string_view bytes, text_charset charset) {
+    if (charset != text_charset::utf8) return display_text(bytes, charset);
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = utf8_character_length(bytes, at);
+        // C2 80 to C2 9F: the C1 controls.
+        bool c1_control = length == 2 && static_cast<unsigned char>(bytes[at]) == 0xC2 &&
+                          static_cast<unsigned char>(bytes[at + 1]) <= 0x9F;
+        if (length == 0 || c1_control) {
+            unsigned char single = static_cast<unsigned char>(bytes[at]);
+            out += single >= 0x20 && single < 0x7F ? static_cast<char>(single) : '?';
+            at += length == 0 ? 1 : length;
+        } else {
+            out.append(bytes.substr(at, length));
+            at += length;
+        }
+    }
+    return out;
+}
 
 std::string display_text(std::string_view bytes, text_charset charset) {
     std::string out;

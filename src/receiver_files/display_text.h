@@ -27,6 +27,13 @@ void append_utf8(std::string& out, char32_t c);
 // '?', 0x20 to 0x7E as themselves, 0x80 to 0xFF as described above.
 std::string display_text(std::string_view bytes, text_charset charset);
 
+// Text typed by the operator (a command-line argument), which comes in the
+// locale's charset, not code page 437, shown so that it cannot act on the
+// terminal either: in UTF-8 every valid character as typed, except U+0080
+// to U+009F (C1 controls); control bytes and bytes that are not part of a
+// valid character as '?'. In ascii as display_text shows it.
+std::string display_argument(std::string_view bytes, text_charset charset);
+
 // True when display_text shows every byte of `bytes` as itself, in any
 // charset: all of them printable ASCII (0x20 to 0x7E).
 bool is_printable_ascii(std::string_view bytes);

@@ -37,7 +37,7 @@ struct given_options {
 
 std::string quoted(std::string_view text, text_charset charset) {
     std::string shown = "'";
-    shown += display_text(text, charset);
+    shown += display_argument(text, charset);
     shown += '\'';
     return shown;
 }
@@ -118,6 +118,11 @@ void read_long_option(const std::string& word_and_argument, argument_reader& rea
                       given_options& given, command_line& command) {
     std::size_t equals = word_and_argument.find('=');
     std::string word = word_and_argument.substr(0, equals);
+    if (word == "--") {
+        // "--=x": no name at all, which every option would abbreviate.
+        given.error = "tomrix: unrecognized option " + quoted(word_and_argument, charset) + "\n";
+        return;
+    }
     std::vector<std::string> candidates;
     const option_entry* entry = long_option_named(std::string_view(word).substr(2), candidates);
     if (entry == nullptr && candidates.empty()) {
@@ -200,6 +205,8 @@ std::optional<std::string> choose_mode(const given_options& given, command_line&
 
 std::optional<int> read_days(std::string_view text) {
     if (!text.empty() && text.back() == 'd') text.remove_suffix(1);
+    // Leading zeros add nothing ("0000007" is 7); a lone 0 stays.
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
     // Up to six digits: more than two thousand years, and no overflow.
     if (text.empty() || text.size() > 6) return std::nullopt;
     int days = 0;

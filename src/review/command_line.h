@@ -37,12 +37,13 @@ struct command_line {
 // with "=ARG" or the next word, unambiguous abbreviations of them, and short
 // options alone, bundled ("-hn") or with their argument ("-CDIR"). A word
 // that does not begin with "-", and "-" itself, is a NAME. Arguments quoted
-// in an error are shown in `charset`. --help and --version win over every
+// in an error are shown as typed text in `charset` (display_argument). --help and --version win over every
 // other valid option. A plain function of argv.
 command_line parse_command_line(int argc, char** argv, text_charset charset);
 
-// The DAYS of --older-than: a whole number written "30" or "30d", up to six
-// digits; none for anything else (empty, signed, not a number).
+// The DAYS of --older-than: a whole number written "30" or "30d", with any
+// leading zeros, at most 999999; none for anything else (empty, signed, not
+// a number).
 std::optional<int> read_days(std::string_view text);
 
 // The text of --help and of --version, each ending in "\n".

@@ -5,8 +5,10 @@
 
 namespace {
 
-// A file swapped in while being deleted stays under another name: say where.
+// A file swapped in while being deleted stays under another name: say
+// where. One that another run took back meanwhile is under its own name.
 std::string set_aside_note(delete_outcome outcome, const std::string& name, text_charset charset) {
+    if (outcome == delete_outcome::put_back_by_another_run) return "not deleted: another run put it back\n";
     if (outcome != delete_outcome::set_aside) return {};
     return "Kept as " + display_text(set_aside_name(name), charset) +
            ": another file took its name.\n";
@@ -21,6 +23,7 @@ std::string reason_of(delete_outcome outcome) {
         case delete_outcome::permission_denied: return "permission denied";
         case delete_outcome::deleted:
         case delete_outcome::set_aside:  // its note says why
+        case delete_outcome::put_back_by_another_run:
         case delete_outcome::missing:
         case delete_outcome::failed: break;
     }

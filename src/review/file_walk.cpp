@@ -2,6 +2,7 @@
 #include "review/file_walk.h"
 
 #include "review/open_station.h"
+#include "review/page_fetch.h"
 #include "review/terminal.h"
 
 void count_outcome(review_tallies& tallies, page_outcome outcome) {
@@ -12,7 +13,8 @@ void count_outcome(review_tallies& tallies, page_outcome outcome) {
         case page_outcome::delete_failed:
         case page_outcome::fake_out_failed:
         case page_outcome::quit:
-        case page_outcome::skipped: break;
+        case page_outcome::skipped:
+        case page_outcome::out_of_resources: break;
     }
 }
 
@@ -30,6 +32,13 @@ int review_station(const opened_station& station) {
         // Q shows the summary at once: the file on the page is not counted
         // and the files after it are not reviewed.
         if (outcome == page_outcome::quit) break;
+        if (outcome == page_outcome::out_of_resources) {
+            // The tally of what was done, then why the walk ended, below it.
+            show_summary(tallies);
+            console_goto(19, 1);
+            console_print(out_of_resources_line(listing.hole_lists[i], console_charset()));
+            return 1;
+        }
         count_outcome(tallies, outcome);
     }
     show_summary(tallies);

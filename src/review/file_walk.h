@@ -14,5 +14,7 @@ void count_outcome(review_tallies& tallies, page_outcome outcome);
 // hole lists are purged, and a line for each is shown at the end, below the
 // tally. Returns the exit status: 1 when the directory cannot be listed
 // (said at the window's top-left), there is no hole list or PG.DIR cannot
-// be read, otherwise 0 after the summary.
+// be read; 1 after the summary, with the reason below it, when a hole list
+// could not be opened because the program ran out of descriptors or memory
+// (the walk ends there); otherwise 0 after the summary.
 int run_review();

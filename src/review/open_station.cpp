@@ -33,7 +33,7 @@ station_listing list_putting_back(bool put_back, std::string& notes, std::vector
 bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
     for (const std::string& directory : directories) {
         if (std::optional<std::string> reason = enter_directory(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_text(directory, charset) + "': " +
+            print_error("tomrix: cannot enter directory '" + display_argument(directory, charset) + "': " +
                         *reason + "\n");
             return false;
         }

@@ -12,3 +12,8 @@
 // list (and when it was modified).
 page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
                             const directory_index& index);
+
+// The line, ending in "\n", that says hole list `file_name` (shown in
+// `charset`) could not be opened because the program ran out of
+// descriptors or memory (page_facts::out_of_resources).
+std::string out_of_resources_line(const std::string& file_name, text_charset charset);

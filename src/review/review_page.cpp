@@ -51,6 +51,8 @@ page_outcome review_hole_file(const std::string& file_name, const hole_file_name
     console_clear_window();
     console_goto(4, 1);
     page_facts facts = fetch_page_facts(file_name, names, index);
+    // The program's own want, not the file's state: no page offers D on it.
+    if (facts.out_of_resources) return page_outcome::out_of_resources;
     console_print(format_page_lines(facts, console_charset()));
     if (!facts.names.file_number) return page_outcome::skipped;
     draw_menu();

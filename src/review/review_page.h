@@ -16,6 +16,9 @@ enum class page_outcome {
     fake_out_failed,  // no dummy could be made; nothing deleted
     quit,
     skipped,          // the name holds no file number: no menu, no key
+    // The hole list could not be opened: the program ran out of descriptors
+    // or memory. No page is shown; the walk ends.
+    out_of_resources,
 };
 
 // Draws the page for `file_name`, whose names are `names` (as the listing

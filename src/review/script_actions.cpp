@@ -102,7 +102,7 @@ bool act_on(const script_request& request, const std::string& name, const statio
             text_charset charset) {
     hole_list_match match = find_hole_list(station.lookup, name);
     if (!match.found) {
-        std::string shown = display_text(name, charset);
+        std::string shown = display_argument(name, charset);
         tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
         print_output(shown + ": nothing done\n");
         return false;

@@ -20,6 +20,13 @@
 // be done: then nothing is safe to run.
 bool hold_standard_descriptors();
 
+// True when hold_standard_descriptors found standard output closed: what
+// the program writes there goes nowhere, and the run must say so. Always
+// false on Windows, where a process started without an output handle (a
+// service, a detached process) has a screen that shows nothing, and runs
+// as before.
+bool standard_output_closed_at_start();
+
 // Makes `path` the current directory. None when it was entered; otherwise
 // why not, in the system's words.
 std::optional<std::string> enter_directory(const std::string& path);
@@ -42,6 +49,10 @@ enum class delete_outcome {
     // file has taken the name since: the file that was checked is kept under
     // set_aside_name(name).
     set_aside,
+    // Another run took the parked file back to its name meanwhile (a run in
+    // another PID namespace, which cannot see this one's process): the
+    // file that was checked is under its name again, not deleted.
+    put_back_by_another_run,
 };
 
 // Deletes a regular file. A file whose owner-write bit is clear is read-only

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 
 // A 32-bit build must ask for 64-bit offsets and times
@@ -65,7 +66,9 @@ bool is_regular_entry(const dirent& entry) {
 // Calls `visit` with every entry of the current directory. None when every
 // entry was visited; otherwise why the directory could not be read.
 std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
-    DIR* directory = opendir(".");
+    // Closed however the walk ends: `visit` may run out of memory.
+    std::unique_ptr<DIR, int (*)(DIR*)> open_directory(opendir("."), closedir);
+    DIR* directory = open_directory.get();
     if (directory == nullptr) return last_failure_words();
     for (;;) {
         errno = 0;  // readdir says that it failed only through errno
@@ -74,8 +77,14 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
         visit(*entry);
     }
     failed_call failure = last_failure();
-    closedir(directory);
+    // A directory removed while the program is in it lists as empty: it is
+    // not an empty station.
+    struct stat status {};
+    bool removed = failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 &&
+                   status.st_nlink == 0;
+    open_directory.reset();
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
+    if (removed) return std::string("it has been removed");
     return std::nullopt;
 }
 
@@ -121,6 +130,12 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when entry `name` is the file `checked` (device and inode).
+bool holds_file(const std::string& name, const struct stat& checked) {
+    struct stat status {};
+    return lstat(name.c_str(), &status) == 0 && same_file(status, checked);
+}
+
 // Blocks every signal that could end the program while a file is parked
 // under its private name, so that no exit leaves it there.
 struct signals_held {
@@ -162,6 +177,11 @@ std::optional<delete_outcome> delete_parked(const std::string& name, const struc
         delete_outcome refusal = deletability(status);
         return refusal == delete_outcome::deleted ? delete_outcome::failed : refusal;
     }
+    // The parked file is gone, and its name holds it again: another run,
+    // taking this one for ended, put it back.
+    if (last_failure().kind == file_failure::no_such_file && holds_file(name, checked)) {
+        return delete_outcome::put_back_by_another_run;
+    }
     return delete_outcome::set_aside;
 }
 
@@ -202,14 +222,21 @@ void check_put_back(parked_file& file) {
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
+namespace {
+bool output_closed_at_start = false;
+}  // namespace
+
 bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
+        if (descriptor == STDOUT_FILENO) output_closed_at_start = true;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) return false;
     }
     return true;
 }
+
+bool standard_output_closed_at_start() { return output_closed_at_start; }
 
 std::optional<std::string> enter_directory(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;

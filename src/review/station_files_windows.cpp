@@ -316,6 +316,8 @@ bool hold_standard_descriptors() {
     return true;
 }
 
+bool standard_output_closed_at_start() { return false; }
+
 std::optional<std::string> enter_directory(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
     if (length <= 0) return error_text(last_failure().error);

@@ -61,8 +61,7 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         const std::string& name = listing.hole_lists[i];
         report_row row{name, fetch_page_facts(name, listing.hole_list_names[i], index)};
         if (row.facts.out_of_resources) {
-            return report_failure("tomrix: " + display_text(name, charset) +
-                                  ": can't open it: the program ran out of file descriptors or memory\n");
+            return report_failure("tomrix: " + out_of_resources_line(name, charset));
         }
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) row.facts.modified = entry_modified(name);

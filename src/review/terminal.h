@@ -88,3 +88,9 @@ bool console_closes_at_exit();
 // region with the screen and cursor left as they are, and exits. The modes
 // come first: with output stopped (Ctrl-S) the last write waits for Ctrl-Q.
 [[noreturn]] void end_program(int status);
+
+// Gives the terminal back as a fatal signal does, allocating nothing: the
+// modes, the scroll region and bracketed paste; output not yet shown is
+// dropped. For a run that ends because memory ran out. Nothing when the
+// terminal was never taken; at most once.
+void give_terminal_back_now();

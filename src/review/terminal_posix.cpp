@@ -231,6 +231,37 @@ void on_fatal_signal(int signal_number) {
     ::raise(signal_number);
 }
 
+// The signals of a fault in the program itself, or of abort() (std::terminate
+// among its callers). SIGSEGV may come from a stack that is used up: the
+// handler runs on a stack of its own.
+constexpr int fault_signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+alignas(16) char fault_stack[64 * 1024];
+
+// A signal whose handler is not the default one stays as found: ignored by
+// whoever started us (nohup, a background job), or a sanitizer's, which
+// reports the fault itself.
+bool has_default_action(int signal_number) {
+    struct sigaction current {};
+    sigaction(signal_number, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+}
+
+void install_fault_handlers() {
+    stack_t stack{};
+    stack.ss_sp = fault_stack;
+    stack.ss_size = sizeof fault_stack;
+    bool has_stack = sigaltstack(&stack, nullptr) == 0;
+    for (int signal_number : fault_signals) {
+        if (!has_default_action(signal_number)) continue;
+        struct sigaction action {};
+        action.sa_handler = on_fatal_signal;
+        sigemptyset(&action.sa_mask);
+        for (int other : handled_signals) sigaddset(&action.sa_mask, other);
+        action.sa_flags = has_stack ? SA_ONSTACK : 0;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
 // After Ctrl-Z or SIGSTOP and then `fg` the shell has put its own modes back
 // and written over the screen. After `bg` the terminal is the shell's: its
 // modes are left alone (and setting them would stop the program again).
@@ -405,6 +436,7 @@ void terminal_start() {
         sigaction(signal_number, nullptr, &current);
         if (current.sa_handler != SIG_IGN) install_handler(signal_number, on_fatal_signal);
     }
+    install_fault_handlers();
     install_handler(SIGTSTP, on_suspend);
     install_handler(SIGCONT, on_continue);
     install_handler(SIGWINCH, on_resize);
@@ -452,4 +484,16 @@ void end_program(int status) {
     flush_output();
     give_paste_mode_back();
     std::exit(status);
+}
+
+void give_terminal_back_now() {
+    // Held while the terminal is given back, as in a signal handler, so that
+    // no handler finds it half given back.
+    sigset_t held;
+    sigset_t previous;
+    sigemptyset(&held);
+    for (int signal_number : handled_signals) sigaddset(&held, signal_number);
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    give_terminal_back();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -462,6 +462,8 @@ bool console_closes_at_exit() {
     return console.input_is_console && GetConsoleProcessList(processes, 2) == 1;
 }
 
+void give_terminal_back_now() { give_modes_back(); }
+
 void end_program(int status) {
     give_modes_back();
     look_at_size();

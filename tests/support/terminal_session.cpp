@@ -100,6 +100,7 @@ struct launch {
     int error_fd;  // -1: the terminal
     bool keyboard_read_only;
     const std::vector<std::string>& arguments;
+    long open_file_limit;
 };
 
 // In the child: the terminal as standard input, output and error, then the
@@ -119,6 +120,10 @@ struct launch {
     if (chdir(how.dir.c_str()) != 0) _exit(126);
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (how.open_file_limit > 0) {
+        rlimit limit{static_cast<rlim_t>(how.open_file_limit), static_cast<rlim_t>(how.open_file_limit)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     signal(SIGHUP, how.ignore_hangup ? SIG_IGN : SIG_DFL);
     // As a shell starts a command, whatever this test process ignores.
     signal(SIGPIPE, SIG_DFL);
@@ -213,7 +218,7 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
 
     launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
                options.ignore_hangup, options.ignore_tty_output_stop, -1, options.keyboard_read_only,
-               options.arguments};
+               options.arguments, options.open_file_limit};
     std::vector<std::string> entries;
     for (const std::string& name : options.passed_through) {
         if (const char* value = std::getenv(name.c_str())) entries.push_back(name + "=" + value);

@@ -43,6 +43,7 @@ struct session_options {
     // Input flags (ISTRIP) set on the terminal before the program starts.
     tcflag_t input_flags_set = 0;
     std::vector<std::string> arguments{};  // the command line after the program's name
+    long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
     // Variables passed on from the test's own environment where it sets them
     // (a launcher needs its own: wine its WINEPREFIX, WINEDEBUG and HOME).
     std::vector<std::string> passed_through = {};
