@@ -9,7 +9,7 @@ needed=(cmake g++ make)
 if [ "${1-}" = --build-only ]; then
   shift
 else
-  needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3)
+  needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3 tmux locales)
 fi
 needed+=("$@")
 missing=()
