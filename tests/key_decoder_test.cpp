@@ -378,6 +378,17 @@ TEST(read_key, split_sequences_stay_whole) {
         {"ESC O 1;, 5 s, 5D", {{0, "\x1bO1;"}, {5000, "5D"}, {0, "c"}}, "#c"},
         {"paste mark, 5 s, text, 5 s, end mark", {{0, "\x1b[200~"}, {5000, "cdfq"}, {5000, "\x1b[201~"}, {150, "c"}}, "c"},
         {"a paste's end mark cut, 5 s", {{0, "\x1b[200~d\x1b[2"}, {5000, "01~"}, {150, "c"}}, "c"},
+        // After a paste's end mark keys are dropped until 100 ms pass
+        // without a byte: a paste may carry an end mark of its own.
+        {"paste, 50 ms, d", {{0, "\x1b[200~c\x1b[201~"}, {50, "d"}, {150, "c"}}, "c"},
+        {"paste, 100 ms, d", {{0, "\x1b[200~c\x1b[201~"}, {100, "d"}}, "d"},
+        {"paste holding its own end mark", {{0, "\x1b[200~x\x1b[201~ddq\x1b[201~"}, {150, "c"}}, "c"},
+        {"8-bit end mark inside", {{0, "\x1b[200~x\x9b" "201~ddq\x1b[201~"}, {150, "c"}}, "c"},
+        {"keys keep coming within the gap", {{0, "\x1b[200~\x1b[201~"}, {90, "d"}, {90, "d"}, {90, "q"}, {100, "c"}}, "c"},
+        {"a start mark in the gap opens nothing", {{0, "\x1b[200~\x1b[201~\x1b[200~dq"}, {150, "c"}}, "c"},
+        {"a sequence begun in the gap stays whole", {{0, "\x1b[200~\x1b[201~\x1b["}, {150, "D"}, {0, "c"}}, "#c"},
+        {"ESC in the gap, 150 ms, [D", {{0, "\x1b[200~\x1b[201~\x1b"}, {150, "[D"}, {0, "c"}}, "#c"},
+        {"a string begun in the gap", {{0, "\x1b[200~\x1b[201~\x1b]"}, {150, "dfq\x07"}, {0, "c"}}, "c"},
         // The second ESC ends the first and begins the arrow: fed again.
         {"ESC ESC [ D, then c", {{0, "\x1b\x1b[D"}, {0, "c"}}, "##c"},
     };

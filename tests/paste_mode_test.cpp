@@ -112,4 +112,17 @@ TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {
     EXPECT_EQ(names(), before);
 }
 
+// A paste that carries its own end mark, as tmux's paste-buffer -p passes
+// it on: what follows it is dropped until the keys have been quiet for a
+// moment, on a pipe too.
+TEST_F(paste_mode, a_paste_holding_an_end_mark_acts_not_on_a_pipe) {
+    for (std::string paste : {"\x1b[200~x\x1b[201~ddq\x1b[201~", "\x1b[200~x\x9b" "201~ddq\x1b[201~"}) {
+        program_result run = run_with_keys(
+            TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, paste}, {scaled_deadline_ms(500), "c"}}});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(tallies_in(run.output), tally_text(1, 0, 0));
+        EXPECT_EQ(names(), before);
+    }
+}
+
 }  // namespace
