@@ -1,7 +1,9 @@
 // Bytes from the terminal become whole keys; no byte of a sequence leaks,
 // however slowly the bytes come.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 
 #include <clocale>
 #include <cstdlib>
@@ -268,8 +270,13 @@ std::optional<std::string> use_gbk_locale() {
 // read whole by the C library, so that its second byte, which may be C, D,
 // F or Q, never acts; there are no 8-bit controls.
 TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
+    struct c_locale_after {
+        ~c_locale_after() { std::setlocale(LC_CTYPE, "C"); }
+    } restore;
     if (std::optional<std::string> why = use_gbk_locale()) GTEST_SKIP() << *why;
+#ifndef _WIN32
     ASSERT_STREQ(nl_langinfo(CODESET), "GBK");
+#endif
     const key_case cases[] = {
         {"a character whose second byte is D", "\x81" "D" "c", "#c"},
         {"second bytes C, F, Q", "\xb0" "C" "\xfe" "F" "\x90" "Q", "###"},
@@ -288,7 +295,6 @@ TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::multibyte), c.keys) << c.name;
     }
-    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(decode_key, waits_for_the_rest_of_an_unfinished_sequence) {
