@@ -9,7 +9,12 @@ needed=(cmake g++ make)
 if [ "${1-}" = --build-only ]; then
   shift
 else
-  needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3 systemd bash-completion)
+  needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3)
+  # What tests use beside the program: tmux (pastes into a real pane),
+  # strace (holding a run at a chosen call), e2fsprogs (chattr), devscripts
+  # (hardening-check on the package), locales (localedef), systemd
+  # (systemd-analyze on the units) and bash-completion.
+  needed+=(tmux strace e2fsprogs devscripts locales systemd bash-completion)
 fi
 needed+=("$@")
 missing=()

@@ -1,7 +1,15 @@
 // Bytes from the terminal become whole keys; no byte of a sequence leaks,
 // however slowly the bytes come.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
 
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +20,8 @@ namespace {
 
 char shown(const key& k) { return k.kind == key_kind::character ? static_cast<char>(k.code) : '#'; }
 
-// The keys in `bytes`, fed a byte at a time and taken as all the input there is.
-std::string decode_all(const std::string& bytes) {
-    key_decoder_state state;
+// Feeds `bytes` a byte at a time; the keys they make.
+std::string feed_all(key_decoder_state& state, const std::string& bytes) {
     std::string keys;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -27,7 +34,24 @@ std::string decode_all(const std::string& bytes) {
         }
         if (step.value) keys += shown(*step.value);
     }
-    if (std::optional<key> last = key_input_end(state)) keys += shown(*last);
+    return keys;
+}
+
+// The keys in `bytes`, fed a byte at a time, then, after a pause as long as
+// a paste's quiet gap (no longer), those in `after_gap`; taken as all the
+// input there is.
+std::string decode_all(const std::string& bytes, const std::string& after_gap = "",
+                       key_charset charset = key_charset::utf8) {
+    key_decoder_state state;
+    state.charset = charset;
+    std::string keys = feed_all(state, bytes);
+    if (!after_gap.empty()) {
+        if (key_wait_for(state) == key_wait::for_quiet_gap) {
+            EXPECT_FALSE(key_pause(state).has_value());
+        }
+        keys += feed_all(state, after_gap);
+    }
+    while (std::optional<key> last = key_input_end(state)) keys += shown(*last);
     EXPECT_EQ(key_wait_for(state), key_wait::for_next_key);
     return keys;
 }
@@ -36,6 +60,7 @@ struct key_case {
     const char* name;
     std::string bytes;
     std::string keys;  // '#' stands for one non-character key
+    std::string after_gap = "";  // sent after a paste's quiet gap
 };
 
 TEST(decode_key, sequences_are_one_key_each) {
@@ -75,8 +100,10 @@ TEST(decode_key, sequences_are_one_key_each) {
         {"CR right after SS3", "\x1bO\rDd", "#d"},
         {"TAB inside SS3 parameters", "\x1bO1;\t5Dd", "#d"},
         {"CAN cancels a sequence", "\x1b[1;\x18" "5d", "#5d"},
-        {"cut UTF-8 character, then a letter", "\xe2\x94" "c", "#c"},
-        {"cut UTF-8 character, then ESC", "\xe2\x94\x1b[D", "##"},
+        // A cut character is its lead byte alone; the bytes after it are
+        // read again (0x94 is a C1 control).
+        {"cut UTF-8 character, then a letter", "\xe2\x94" "c", "##c"},
+        {"cut UTF-8 character, then ESC", "\xe2\x94\x1b[D", "###"},
         {"other two-byte characters are not introducers", "\xc3\x9b" "D", "#D"},
     };
     for (const auto& c : cases) {
@@ -139,21 +166,134 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
         {"SS3 with parameters, Shift-F2", "\x1bO2Qd", "#d"},
         {"SS3 with parameters, Ctrl-left", "\x1bO1;5Dd", "#d"},
         {"8-bit SS3 with parameters", "\x8f" "2Qd", "#d"},
-        {"paste", "\x1b[200~cdfq CDFQ\r\n\x1b[201~d", "d"},
-        {"paste of escape sequences and a cut end mark", "\x1b[200~c\x1b[Dd\x1b[20\x1b]q\x1b[201~d", "d"},
-        {"paste begun by 8-bit CSI", "\x9b" "200~cdfq\x1b[201~d", "d"},
-        {"paste ended by 8-bit CSI", "\x9b" "200~cdfq\x9b" "201~d", "d"},
-        {"paste begun and ended by U+009B", "\xc2\x9b" "200~cdfq\xc2\x9b" "201~d", "d"},
-        {"7-bit paste mark, 8-bit end mark", "\x1b[200~cdfq\x9b" "201~d", "d"},
-        {"cut end marks in their three forms", "\x1b[200~\x9b" "20\xc2\x9b" "2\x1b[20q\xc2\x9b" "201~d", "d"},
-        {"a letter ending in 9B inside a paste is text", "\x1b[200~\xc3\x9b" "201~cdfq\x1b[201~d", "d"},
-        {"paste holding a string's introducer", "\x1b[200~\x1b]c\x1b[201~d", "d"},
+        {"paste", "\x1b[200~cdfq CDFQ\r\n\x1b[201~", "d", "d"},
+        {"paste of escape sequences and a cut end mark", "\x1b[200~c\x1b[Dd\x1b[20\x1b]q\x1b[201~", "d", "d"},
+        {"paste begun by 8-bit CSI", "\x9b" "200~cdfq\x1b[201~", "d", "d"},
+        {"paste ended by 8-bit CSI", "\x9b" "200~cdfq\x9b" "201~", "d", "d"},
+        {"paste begun and ended by U+009B", "\xc2\x9b" "200~cdfq\xc2\x9b" "201~", "d", "d"},
+        {"7-bit paste mark, 8-bit end mark", "\x1b[200~cdfq\x9b" "201~", "d", "d"},
+        {"cut end marks in their three forms", "\x1b[200~\x9b" "20\xc2\x9b" "2\x1b[20q\xc2\x9b" "201~", "d", "d"},
+        {"a letter ending in 9B inside a paste is text", "\x1b[200~\xc3\x9b" "201~cdfq\x1b[201~", "d", "d"},
+        {"paste holding a string's introducer", "\x1b[200~\x1b]c\x1b[201~", "d", "d"},
         {"end mark alone", "\x1b[201~d", "#d"},
         {"CSI 2000 ~ is no paste", "\x1b[2000~d", "#d"},
         {"CSI 1;200 ~ is no paste", "\x1b[1;200~d", "#d"},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(decode_all(c.bytes, c.after_gap), c.keys) << c.name;
+    }
+}
+
+// Typed characters in UTF-8: a character that cannot be finished (a byte
+// outside the strict ranges for its place, a pause, the end of input) is
+// its lead byte alone, and every byte after the lead is read again: an
+// 8-bit control after a Latin-1 letter still begins its sequence.
+TEST(decode_key, utf8_characters_give_up_their_lead_byte_only) {
+    const key_case cases[] = {
+        {"Latin-1 e-acute, then 8-bit CSI D", "\xe9\x9b" "D", "##"},
+        {"then a letter", "\xe9\x9b" "Dc", "##c"},
+        {"Latin-1 capital A-tilde, then 8-bit OSC", "\xc3\x9d" "0;dfq\x9c" "c", "#0;dfq#c"},  // U+00DD, then text
+        {"E0 takes A0 to BF only", "\xe0\x9b" "D", "##"},
+        {"ED takes 80 to 9F only", "\xed\xa0\x80" "c", "###c"},
+        {"ED 9B is a start, D ends it", "\xed\x9b" "D", "##"},
+        {"F0 takes 90 to BF only", "\xf0\x8f" "F", "##"},
+        {"F4 takes 80 to 8F only", "\xf4\x90" "CDFQ\x9c" "d", "#d"},
+        {"two bytes given back: DCS, then its text", "\xf0\x90\x9b" "D\x9c" "d", "#d"},
+        {"three bytes given back as three keys", "\xf0\xa0\xa0" "c", "###c"},
+        {"given back at the end of input", "\xe9\x9b", "##"},
+        {"whole characters are one key each", "\xe2\x94\x80\xed\x9f\xbf\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf" "c", "####c"},
+        {"8-bit X10 reports at a high position", "\x9bM D\xc3\x9bM#D\xc3" "d", "##d"},
+        {"8-bit report: each position one byte", "\x9bM\xc3\xc3\xc3" "d", "#d"},
+        {"UTF-8 CSI report still read as UTF-8", "\xc2\x9bM \xc3\x80" "Dd", "#d"},
+    };
+    for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes), c.keys) << c.name;
+    }
+    // Nothing but the bytes of a character under way is held.
+    key_decoder_state state;
+    for (char byte : std::string("\xf0\x9f\x98")) feed_key_byte(state, static_cast<unsigned char>(byte));
+    EXPECT_EQ(state.held_count, 2);
+    EXPECT_EQ(key_pause(state)->kind, key_kind::other);
+    EXPECT_EQ(state.held_count + state.given_back_count, 2);
+}
+
+// A single-byte charset (C, POSIX, Latin-1): no UTF-8 characters, 0x80 to
+// 0x9F are the 8-bit controls and 0xA0 to 0xFF a character each. Inside
+// strings and mouse reports the text is read as UTF-8 all the same.
+TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
+    const key_case cases[] = {
+        {"letters", "cDfQx", "cDfQx"},
+        {"e-acute, then 8-bit CSI D", "\xe9\x9b" "D", "##"},
+        {"A-tilde, then an 8-bit OSC reply", "\xc3\x9d" "0;dfq\x9c" "d", "#d"},
+        {"8-bit X10 reports at a high position", "\x9bM D\xc3\x9bM#D\xc3" "d", "##d"},
+        {"UTF-8 bytes are characters of their own", "\xc3\xa4q", "##q"},
+        {"C2 9B is A-circumflex and a CSI", "\xc2\x9b" "D", "##"},
+        {"an e-acute, then a letter", "\xe9" "d", "#d"},
+        {"NEL and other C1 controls", "\x85\x9c" "c", "##c"},
+        {"8-bit SS3", "\xe9\x8f" "F", "##"},
+        {"8-bit DCS", "\xe9\x90" "CDFQ\x9c" "d", "#d"},
+        {"C5 9C inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
+        {"UTF-8 mouse position", "\x1b[M \xc3\x80" "Dd", "#d"},
+        {"paste", "\x1b[200~\xe9\x9b" "Dcdfq\x1b[201~", "d", "d"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::single_byte), c.keys) << c.name;
+    }
+}
+
+// A GBK locale for the multibyte rows, the system's or one made with
+// localedef; the reason when there is none.
+std::optional<std::string> use_gbk_locale() {
+#ifdef _WIN32
+    return "no GBK locale here: the Windows build reads keys as UTF-8 only";
+#else
+    for (const char* name : {"zh_CN.GBK", "zh_CN.gbk"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr) return std::nullopt;
+    }
+    static const std::string made = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "tomrix-locales").string();
+        std::filesystem::create_directories(dir);
+        std::string command = "localedef -c -f GBK -i zh_CN " + dir + "/zh_CN.GBK >/dev/null 2>&1";
+        int ignored = std::system(command.c_str());  // warnings give a status, the locale is made all the same
+        (void)ignored;
+        return dir;
+    }();
+    setenv("LOCPATH", made.c_str(), 1);
+    bool set = std::setlocale(LC_CTYPE, "zh_CN.GBK") != nullptr;
+    unsetenv("LOCPATH");
+    if (!set) return "no GBK locale, and localedef could not make one (the locales package)";
+    return std::nullopt;
+#endif
+}
+
+// Another multibyte charset (GBK): a byte of 0x80 and up begins a character
+// read whole by the C library, so that its second byte, which may be C, D,
+// F or Q, never acts; there are no 8-bit controls.
+TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
+    struct c_locale_after {
+        ~c_locale_after() { std::setlocale(LC_CTYPE, "C"); }
+    } restore;
+    if (std::optional<std::string> why = use_gbk_locale()) GTEST_SKIP() << *why;
+#ifndef _WIN32
+    ASSERT_STREQ(nl_langinfo(CODESET), "GBK");
+#endif
+    const key_case cases[] = {
+        {"a character whose second byte is D", "\x81" "D" "c", "#c"},
+        {"second bytes C, F, Q", "\xb0" "C" "\xfe" "F" "\x90" "Q", "###"},
+        {"9B begins a character, not a CSI", "\x9b" "Dc", "#c"},
+        {"8F begins a character, not an SS3", "\x8f" "Fc", "#c"},
+        {"9D begins a character, not an OSC", "\x9d" "Qc", "#c"},
+        {"a two-byte character", "\xb0\xa1q", "#q"},
+        {"a byte no character has", "\x80" "d\xff" "d", "#d#d"},
+        {"a lead byte cut by a space", "\x81 c", "# c"},
+        {"a lead byte cut by ESC", "\x81\x1b[D", "##"},
+        {"a lead byte ends a sequence and keeps its second byte", "\x1b[1\x81" "Dc", "##c"},
+        {"after an SS3", "\x1bO\x81" "Fc", "##c"},
+        {"C5 9C inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
+        {"a lead byte at the end of input", "\x81", "#"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::multibyte), c.keys) << c.name;
     }
 }
 
@@ -224,7 +364,10 @@ TEST(read_key, split_sequences_stay_whole) {
         // Even past that second, the rest of a sequence is read whole.
         {"ESC, 3 s, [D", {{0, "\x1b"}, {3000, "[D"}, {0, "c"}}, "##c"},
         {"ESC, 3 s, OQ", {{0, "\x1b"}, {3000, "OQ"}, {0, "c"}}, "##c"},
-        {"cut UTF-8 character, 1 s, a letter", {{0, "\xe2\x94"}, {1000, "c"}}, "#c"},
+        {"cut UTF-8 character, 1 s, a letter", {{0, "\xe2\x94"}, {1000, "c"}}, "##c"},
+        // The pause ends the character; the byte after its lead is read again.
+        {"E9 9B, 1.5 s, D", {{0, "\xe9\x9b"}, {1500, "D"}, {0, "c"}}, "##c"},
+        {"F0 90, 1.5 s, the rest of a DCS", {{0, "\xf0\x90"}, {1500, "CDFQ\x9c"}, {0, "c"}}, "#c"},
         {"unfinished at the end", {{0, "c\x1b[1;5"}, {5000, ""}}, "c#"},
         // Nothing the terminal sends by itself has a time limit once begun.
         {"ESC, 3 s, the rest of an OSC reply", {{0, "\x1b"}, {3000, "]11;rgb:ffff/ffff/ffff\x1b\\"}, {0, "c"}}, "#c"},
@@ -239,8 +382,19 @@ TEST(read_key, split_sequences_stay_whole) {
         {"CSI M, 5 s, the report", {{0, "\x1b[M"}, {5000, " D*"}, {0, "c"}}, "#c"},
         {"a report, a lead byte, 5 s, its continuation", {{0, "\x1b[M D\xc3"}, {5000, "\x80"}, {0, "c"}}, "#c"},
         {"ESC O 1;, 5 s, 5D", {{0, "\x1bO1;"}, {5000, "5D"}, {0, "c"}}, "#c"},
-        {"paste mark, 5 s, text, 5 s, end mark", {{0, "\x1b[200~"}, {5000, "cdfq"}, {5000, "\x1b[201~"}, {0, "c"}}, "c"},
-        {"a paste's end mark cut, 5 s", {{0, "\x1b[200~d\x1b[2"}, {5000, "01~"}, {0, "c"}}, "c"},
+        {"paste mark, 5 s, text, 5 s, end mark", {{0, "\x1b[200~"}, {5000, "cdfq"}, {5000, "\x1b[201~"}, {150, "c"}}, "c"},
+        {"a paste's end mark cut, 5 s", {{0, "\x1b[200~d\x1b[2"}, {5000, "01~"}, {150, "c"}}, "c"},
+        // After a paste's end mark keys are dropped until 100 ms pass
+        // without a byte: a paste may carry an end mark of its own.
+        {"paste, 50 ms, d", {{0, "\x1b[200~c\x1b[201~"}, {50, "d"}, {150, "c"}}, "c"},
+        {"paste, 100 ms, d", {{0, "\x1b[200~c\x1b[201~"}, {100, "d"}}, "d"},
+        {"paste holding its own end mark", {{0, "\x1b[200~x\x1b[201~ddq\x1b[201~"}, {150, "c"}}, "c"},
+        {"8-bit end mark inside", {{0, "\x1b[200~x\x9b" "201~ddq\x1b[201~"}, {150, "c"}}, "c"},
+        {"keys keep coming within the gap", {{0, "\x1b[200~\x1b[201~"}, {90, "d"}, {90, "d"}, {90, "q"}, {100, "c"}}, "c"},
+        {"a start mark in the gap opens nothing", {{0, "\x1b[200~\x1b[201~\x1b[200~dq"}, {150, "c"}}, "c"},
+        {"a sequence begun in the gap stays whole", {{0, "\x1b[200~\x1b[201~\x1b["}, {150, "D"}, {0, "c"}}, "#c"},
+        {"ESC in the gap, 150 ms, [D", {{0, "\x1b[200~\x1b[201~\x1b"}, {150, "[D"}, {0, "c"}}, "#c"},
+        {"a string begun in the gap", {{0, "\x1b[200~\x1b[201~\x1b]"}, {150, "dfq\x07"}, {0, "c"}}, "c"},
         // The second ESC ends the first and begins the arrow: fed again.
         {"ESC ESC [ D, then c", {{0, "\x1b\x1b[D"}, {0, "c"}}, "##c"},
     };
@@ -316,7 +470,7 @@ TEST(read_key, ten_megabytes_of_one_string_or_paste) {
     for (const auto& c : cases) {
         std::string body;
         while (body.size() < (10u << 20)) body += c.repeated;
-        scripted_key_source source({{0, c.start}, {0, body}, {2000, c.end}, {0, "c"}});
+        scripted_key_source source({{0, c.start}, {0, body}, {2000, c.end}, {150, "c"}});
         key_reader reader;
         source.on_read = [&] { EXPECT_EQ(reader.pending(), 0u) << c.name; };
         EXPECT_EQ(shown(read_key(reader, source)), 'c') << c.name;

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstddef>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/program_run.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_deadlines.h"
 
 namespace {
 
@@ -86,8 +89,12 @@ TEST_F(paste_mode, off_at_ctrl_z_on_again_after_fg) {
     EXPECT_EQ(paste_mode_changes(session.raw_output), "hl");
     session.resume_in_foreground();
     ASSERT_TRUE(session.wait_until([&] { return paste_mode_changes(session.raw_output) == "hlh"; }));
-    // A paste after fg is dropped whole: only the real d acts.
-    session.send("\x1b[200~cfq\x1b[201~d");
+    // A paste after fg is dropped whole: only the real d, after the quiet
+    // gap that ends it, acts.
+    session.send("\x1b[200~cfq\x1b[201~");
+    ASSERT_TRUE(session.wait_for_keys_read());
+    std::this_thread::sleep_for(std::chrono::milliseconds(scaled_deadline_ms(500)));
+    session.send("d");
     ASSERT_TRUE(session.wait_for_keys_read());
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
@@ -96,11 +103,26 @@ TEST_F(paste_mode, off_at_ctrl_z_on_again_after_fg) {
 }
 
 TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {
-    program_result run = run_with_keys(TOMRIX_BINARY, dir, "\x1b[200~cdfq\x1b[201~c");
+    program_result run = run_with_keys(TOMRIX_BINARY, dir, "",
+                                       {.keys_after_prompt = {{0, "\x1b[200~cdfq\x1b[201~"},
+                                                              {scaled_deadline_ms(500), "c"}}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(paste_mode_changes(run.output), "");
     EXPECT_EQ(tallies_in(run.output), tally_text(1, 0, 0));
     EXPECT_EQ(names(), before);
+}
+
+// A paste that carries its own end mark, as tmux's paste-buffer -p passes
+// it on: what follows it is dropped until the keys have been quiet for a
+// moment, on a pipe too.
+TEST_F(paste_mode, a_paste_holding_an_end_mark_acts_not_on_a_pipe) {
+    for (std::string paste : {"\x1b[200~x\x1b[201~ddq\x1b[201~", "\x1b[200~x\x9b" "201~ddq\x1b[201~"}) {
+        program_result run = run_with_keys(
+            TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, paste}, {scaled_deadline_ms(500), "c"}}});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(tallies_in(run.output), tally_text(1, 0, 0));
+        EXPECT_EQ(names(), before);
+    }
 }
 
 }  // namespace

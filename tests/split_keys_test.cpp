@@ -15,10 +15,10 @@ namespace {
 
 using key_piece = timed_keys;
 
-// Runs the program in `dir`; once its first page is shown, sends each piece
-// of keys after its pause, then ends the key input.
+// Runs the program in `dir` in a UTF-8 locale; once its first page is
+// shown, sends each piece of keys after its pause, then ends the key input.
 program_result run_with_timed_keys(const std::string& dir, const std::vector<key_piece>& pieces) {
-    return run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = pieces});
+    return run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = pieces, .locale = "C.UTF-8"});
 }
 
 const std::string continued_once = "<C>ontinued: 1|<D>eleted:   0|<F>aked out: 0";

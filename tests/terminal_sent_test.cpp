@@ -1,8 +1,9 @@
 // What a terminal sends by itself, with letters inside: replies in control
 // strings, old-style mouse reports, SS3 with parameters, pastes. None of it
-// acts, through a pipe, on a pseudo-terminal, or split with a long pause;
-// and a real d right after it deletes exactly one file. On the first version
-// each of these deleted, faked out, continued or quit.
+// acts, through a pipe (in a UTF-8 and a single-byte locale), on a
+// pseudo-terminal, or split with a long pause; and a real d right after it
+// (after a paste, once the quiet gap has passed) deletes exactly one file.
+// On the first version each of these deleted, faked out, continued or quit.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,6 +16,10 @@
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_deadlines.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -29,6 +34,9 @@ struct terminal_sent {
     bool reaches_a_wine_console = true;
     // The pseudo-terminal is left stripping the eighth bit (stty istrip).
     bool strips_eighth_bit = false;
+    // Valid UTF-8 that cannot be told from typing in a UTF-8 locale: only
+    // in a single-byte one is it a letter and an 8-bit control.
+    bool single_byte_locale_only = false;
 };
 
 const terminal_sent terminal_sent_rows[] = {
@@ -71,7 +79,25 @@ const terminal_sent terminal_sent_rows[] = {
     {"osc_title_in_cp1252", "\x1b]2;\x93" "CD\x94\x85" "FQ\x07", 5, false},
     // A stripped Ā (C4 80) would be D and NUL.
     {"a_macron_on_a_stripping_terminal", "\xc4\x80", 1, true, true},
+    // A Latin-1 terminal sending 8-bit controls: a letter that looks like a
+    // UTF-8 lead byte, then Left, two X10 reports at a high position, a
+    // letter and an OSC reply.
+    {"latin1_e_acute_then_8bit_left", "\xe9\x9b" "D", 2, false},
+    {"mouse_8bit_reports_high_position", "\x9bM D\xc3\x9bM#D\xc3", 5, false},
+    {"latin1_a_tilde_then_8bit_osc", "\xc3\x9d" "0;dfq\x9c", 2, false, false, true},
 };
+
+// A key after a paste waits for the quiet gap that ends it, and longer.
+bool ends_a_paste(const terminal_sent& row) { return row.bytes.find("201~") != std::string::npos; }
+int pause_after_paste_ms() { return scaled_deadline_ms(500); }
+
+// The locales a piped row runs in: the Windows build reads piped keys as
+// UTF-8 whatever the locale.
+std::vector<std::string> locales_for(const terminal_sent& row) {
+    if (platform_under_test() == "windows") return {""};
+    if (row.single_byte_locale_only) return {"C"};
+    return {"C.UTF-8", "C"};
+}
 
 void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
 
@@ -81,6 +107,11 @@ class terminal_sent_test : public temp_station, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         temp_station::SetUp();
+        make_station();
+    }
+
+    void make_station() {
+        clear_station();
         for (const std::string& hole_list : hole_lists) {
             write(hole_list, hole_text);
             write(hole_list.substr(0, 4) + ".ACT", "partial");
@@ -111,10 +142,18 @@ protected:
 using terminal_sent_through_a_pipe = terminal_sent_test;
 
 TEST_P(terminal_sent_through_a_pipe, acts_not) {
-    program_result run = run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, GetParam().bytes + "d"}}});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
-    expect_one_deleted();
+    const terminal_sent& row = GetParam();
+    if (platform_under_test() == "windows" && row.single_byte_locale_only) GTEST_SKIP() << "keys are UTF-8 there";
+    for (const std::string& locale : locales_for(row)) {
+        SCOPED_TRACE("LC_ALL=" + locale);
+        make_station();
+        std::vector<timed_keys> keys = {{0, row.bytes + "d"}};
+        if (ends_a_paste(row)) keys = {{0, row.bytes}, {pause_after_paste_ms(), "d"}};
+        program_result run = run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = keys, .locale = locale});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
+        expect_one_deleted();
+    }
 }
 
 // The bytes before the worst place, a pause of 1.4 s (past the second that
@@ -123,12 +162,20 @@ using terminal_sent_split = terminal_sent_test;
 
 TEST_P(terminal_sent_split, acts_not_after_a_long_pause) {
     const terminal_sent& row = GetParam();
-    program_result run = run_with_keys(
-        TOMRIX_BINARY, dir, "",
-        {.keys_after_prompt = {{0, row.bytes.substr(0, row.split)}, {1400, row.bytes.substr(row.split)}, {0, "d"}}});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
-    expect_one_deleted();
+    if (platform_under_test() == "windows" && row.single_byte_locale_only) GTEST_SKIP() << "keys are UTF-8 there";
+    for (const std::string& locale : locales_for(row)) {
+        SCOPED_TRACE("LC_ALL=" + locale);
+        make_station();
+        int pause_before_key = ends_a_paste(row) ? pause_after_paste_ms() : 0;
+        program_result run = run_with_keys(TOMRIX_BINARY, dir, "",
+                                           {.keys_after_prompt = {{0, row.bytes.substr(0, row.split)},
+                                                                  {1400, row.bytes.substr(row.split)},
+                                                                  {pause_before_key, "d"}},
+                                            .locale = locale});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
+        expect_one_deleted();
+    }
 }
 
 // On a pseudo-terminal, under wine for the Windows build (its console host
@@ -143,12 +190,20 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     const int start_ms = wine ? 30000 : 5000;
     const int key_ms = wine ? 10000 : 5000;
     if (wine && !GetParam().reaches_a_wine_console) GTEST_SKIP() << "wine's console host changes it";
+    if (GetParam().single_byte_locale_only) GTEST_SKIP() << "valid UTF-8 on a terminal in a UTF-8 locale";
     terminal_session session(TOMRIX_BINARY, dir, options);
     ASSERT_TRUE(session.wait_for_menu(start_ms)) << session.raw_output;
     // Wine's console host takes the terminal out of its line modes only once
     // the program waits for a key.
     ASSERT_TRUE(session.wait_until([&] { return raw_modes(session.current_modes()); }, key_ms));
-    session.send(GetParam().bytes + "d");
+    if (ends_a_paste(GetParam())) {
+        session.send(GetParam().bytes);
+        ASSERT_TRUE(session.wait_for_keys_read(key_ms));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_after_paste_ms()));
+        session.send("d");
+    } else {
+        session.send(GetParam().bytes + "d");
+    }
     ASSERT_TRUE(session.wait_until([&] { return hole_lists_left() < 3; }, key_ms));
     ASSERT_TRUE(session.wait_for_keys_read(key_ms));
     session.send("q");

@@ -1,9 +1,12 @@
-// Key decoding, a byte at a time: plain bytes, UTF-8 characters, ESC
-// sequences read through their final byte, control strings, mouse reports
-// and pastes dropped whole; and the loop that reads keys.
+// Key decoding, a byte at a time: plain bytes, characters in the
+// keyboard's charset, ESC sequences read through their final byte, control
+// strings, mouse reports and pastes dropped whole; and the loop that reads
+// keys.
 #include "review/key_decoder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr std::uint8_t paste_csi_matched = 2;
 constexpr std::uint16_t paste_start_parameter = 200;
 constexpr std::uint16_t largest_csi_number = 999;
 constexpr std::uint8_t mouse_report_characters = 3;
+constexpr std::uint8_t most_bytes_held = sizeof key_decoder_state::held;
 
 constexpr key other{key_kind::other, 0};
 
@@ -47,8 +51,11 @@ bool opens_string(unsigned char c1) {
     return c1 == dcs_byte || c1 == sos_byte || c1 == osc_byte || c1 == pm_byte || c1 == apc_byte;
 }
 // ESC and the 8-bit introducers begin a new key wherever they come (but
-// inside a UTF-8 character, where they are continuation bytes).
-bool begins_a_key(unsigned char byte) {
+// inside a character, where they may be its bytes). In a multibyte charset
+// that is not UTF-8 any byte of 0x80 and up begins a character, whose
+// bytes after it may be letters: it too begins the next key.
+bool begins_a_key(const key_decoder_state& state, unsigned char byte) {
+    if (state.charset == key_charset::multibyte) return byte == escape_byte || byte >= 0x80;
     return byte == escape_byte || byte == csi_byte || byte == ss3_byte || opens_string(byte);
 }
 // The continuation bytes that follow a UTF-8 lead byte; 0 for a byte that
@@ -58,6 +65,20 @@ std::uint8_t continuations_after(unsigned char lead) {
     if (lead >= 0xE0 && lead <= 0xEF) return 2;
     if (lead >= 0xF0 && lead <= 0xF4) return 3;
     return 0;
+}
+// Whether `byte` can stand at `position` (0: right after the lead) in a
+// UTF-8 character: the strict ranges, which leave out overlong forms,
+// surrogates and code points past U+10FFFF.
+bool continues_utf8(unsigned char lead, std::uint8_t position, unsigned char byte) {
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (position == 0) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    return byte >= low && byte <= high;
 }
 
 key_step wait_for_more(key_decoder_state& state, key_phase phase) {
@@ -82,15 +103,66 @@ key_step ended_before(key_decoder_state& state) {
     return {false, other};
 }
 
-key_step begin_utf8(key_decoder_state& state, unsigned char lead) {
-    state.utf8_left = continuations_after(lead);
-    state.utf8_c2_lead = lead == 0xC2;
-    return wait_for_more(state, key_phase::utf8);
+// A typed character that cannot be finished: its lead byte alone is one
+// other key, and the bytes held after it are given back, ahead of any
+// given back before, to be read again from the start state. The byte that
+// could not continue it is fed again after them.
+key_step give_up_lead(key_decoder_state& state) {
+    std::memmove(state.given_back + state.held_count, state.given_back, state.given_back_count);
+    std::memcpy(state.given_back, state.held, state.held_count);
+    state.given_back_count = static_cast<std::uint8_t>(state.given_back_count + state.held_count);
+    state.held_count = 0;
+    return ended_before(state);
 }
 
-key_step begin_sequence(key_decoder_state& state) {
+key_step hold(key_decoder_state& state, unsigned char byte, key_phase phase) {
+    state.held[state.held_count++] = byte;
+    return wait_for_more(state, phase);
+}
+
+key_step begin_character(key_decoder_state& state, unsigned char lead, key_phase phase) {
+    state.lead = lead;
+    state.held_count = 0;
+    return wait_for_more(state, phase);
+}
+
+// What the C library makes of the character under way with `byte` after
+// it, in the locale's charset: true when it is whole, false when it is no
+// character; nothing while more bytes may make one.
+std::optional<bool> multibyte_character_whole(const key_decoder_state& state, std::optional<unsigned char> byte) {
+    char bytes[1 + most_bytes_held + 1];
+    std::size_t count = 0;
+    bytes[count++] = static_cast<char>(state.lead);
+    for (std::uint8_t i = 0; i < state.held_count; ++i) bytes[count++] = static_cast<char>(state.held[i]);
+    if (byte) bytes[count++] = static_cast<char>(*byte);
+    std::mbstate_t shift{};
+    wchar_t character = 0;
+    std::size_t length = std::mbrtowc(&character, bytes, count, &shift);
+    if (length == static_cast<std::size_t>(-2)) return std::nullopt;
+    return length != static_cast<std::size_t>(-1);
+}
+
+// A byte of 0x80 and up in a multibyte charset: the character it begins is
+// read whole (no 8-bit controls there), or it is one other key by itself.
+key_step begin_multibyte(key_decoder_state& state, unsigned char lead) {
+    begin_character(state, lead, key_phase::multibyte);
+    if (!multibyte_character_whole(state, std::nullopt)) return {true, std::nullopt};
+    return completed(state, other);
+}
+
+key_step in_multibyte(key_decoder_state& state, unsigned char byte) {
+    std::optional<bool> whole = multibyte_character_whole(state, byte);
+    if (whole) return *whole ? completed(state, other) : give_up_lead(state);
+    if (state.held_count == most_bytes_held) return give_up_lead(state);
+    return hold(state, byte, key_phase::multibyte);
+}
+
+// A CSI of one byte, 0x9B, is sent by a terminal that sends 8-bit
+// controls: its mouse reports are in single bytes too.
+key_step begin_sequence(key_decoder_state& state, bool one_byte) {
     state.csi_digits_only = true;
     state.csi_number = 0;
+    state.csi_one_byte = one_byte;
     return wait_for_more(state, key_phase::sequence_start);
 }
 
@@ -100,10 +172,11 @@ key_step begin_string(key_decoder_state& state, bool bel_ends) {
     return wait_for_more(state, key_phase::control_string);
 }
 
-// A C1 control, as a byte or as a UTF-8 character: the introducers begin
-// their sequence or string; any other is one other key.
-key_step begin_c1(key_decoder_state& state, unsigned char c1) {
-    if (c1 == csi_byte) return begin_sequence(state);
+// A C1 control, as a byte (`one_byte`), as a UTF-8 character or as ESC and
+// a byte: the introducers begin their sequence or string; any other is one
+// other key.
+key_step begin_c1(key_decoder_state& state, unsigned char c1, bool one_byte) {
+    if (c1 == csi_byte) return begin_sequence(state, one_byte);
     if (c1 == ss3_byte) return wait_for_more(state, key_phase::single_shift);
     if (opens_string(c1)) return begin_string(state, c1 == osc_byte);
     return completed(state, other);
@@ -113,9 +186,18 @@ key_step begin_key(key_decoder_state& state, unsigned char byte) {
     if (byte == escape_byte) return wait_for_more(state, key_phase::escape);
     if (byte == 0x00) return completed(state, other);
     if (byte < 0x80) return completed(state, {key_kind::character, byte});
-    if (continuations_after(byte) > 0) return begin_utf8(state, byte);
-    // An 8-bit control, a stray continuation byte, or one never used in UTF-8.
-    return begin_c1(state, byte);
+    switch (state.charset) {
+        case key_charset::utf8:
+            if (continuations_after(byte) > 0) return begin_character(state, byte, key_phase::utf8);
+            // An 8-bit control, a stray continuation byte, or one never used in UTF-8.
+            return begin_c1(state, byte, true);
+        case key_charset::single_byte:
+            if (is_c1(byte)) return begin_c1(state, byte, true);
+            return completed(state, other);  // a character of the charset
+        case key_charset::multibyte:
+            return begin_multibyte(state, byte);
+    }
+    return completed(state, other);
 }
 
 // The 7-bit forms of the introducers: ESC and the byte 0x40 above the C1.
@@ -125,7 +207,7 @@ bool is_introducer_after_escape(unsigned char byte) {
 }
 
 key_step after_escape(key_decoder_state& state, unsigned char byte) {
-    if (is_introducer_after_escape(byte)) return begin_c1(state, static_cast<unsigned char>(byte + 0x40));
+    if (is_introducer_after_escape(byte)) return begin_c1(state, static_cast<unsigned char>(byte + 0x40), false);
     // ESC pressed twice; or ESC before a byte of 0x80 and up (an 8-bit
     // introducer, a UTF-8 character): the ESC stands alone.
     if (byte == escape_byte || byte >= 0x80) return ended_before(state);
@@ -152,7 +234,10 @@ key_step sequence_final(key_decoder_state& state, unsigned char byte) {
         state.utf8_left = 0;
         return wait_for_more(state, key_phase::mouse_report);
     }
-    if (byte == '~' && state.csi_digits_only && state.csi_number == paste_start_parameter) {
+    // While keys are dropped after a paste, a start mark is one more
+    // dropped key: a paste opened there might never be closed.
+    if (byte == '~' && state.csi_digits_only && state.csi_number == paste_start_parameter &&
+        !state.dropping_keys) {
         state.paste_matched = 0;
         state.utf8_left = 0;
         return wait_for_more(state, key_phase::paste);
@@ -170,12 +255,12 @@ key_step in_sequence(key_decoder_state& state, unsigned char byte) {
         return wait_for_more(state, key_phase::sequence);
     }
     if (is_final(byte)) return sequence_final(state, byte);
-    if (begins_a_key(byte)) return ended_before(state);
+    if (begins_a_key(state, byte)) return ended_before(state);
     return completed(state, other);
 }
 
 key_step in_single_shift(key_decoder_state& state, unsigned char byte) {
-    if (begins_a_key(byte)) return ended_before(state);
+    if (begins_a_key(state, byte)) return ended_before(state);
     if (is_ignored_in_sequence(byte)) return wait_for_more(state, key_phase::single_shift);
     if (is_parameter_or_intermediate(byte)) {
         state.csi_digits_only = false;  // never a paste mark
@@ -185,9 +270,10 @@ key_step in_single_shift(key_decoder_state& state, unsigned char byte) {
 }
 
 key_step in_utf8(key_decoder_state& state, unsigned char byte) {
-    if (!is_continuation(byte)) return ended_before(state);  // a cut character
-    if (state.utf8_c2_lead && is_c1(byte)) return begin_c1(state, byte);
-    if (--state.utf8_left > 0) return wait_for_more(state, key_phase::utf8);
+    if (!continues_utf8(state.lead, state.held_count, byte)) return give_up_lead(state);
+    if (state.lead == 0xC2 && is_c1(byte)) return begin_c1(state, byte, false);
+    if (state.held_count + 1 < continuations_after(state.lead)) return hold(state, byte, key_phase::utf8);
+    state.held_count = 0;
     return completed(state, other);  // a character, never a letter
 }
 
@@ -199,9 +285,14 @@ key_step mouse_character_done(key_decoder_state& state) {
 }
 
 // One byte of a mouse report's three characters: a UTF-8 character, or a
-// byte that cannot begin one, or a lead byte cut short, each counts as one.
-// Only ESC, which no report holds, ends a report early.
+// byte that cannot begin one, or a lead byte cut short, each counts as one;
+// after an 8-bit CSI, each byte. Only ESC, which no report holds, ends a
+// report early.
 key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
+    if (state.csi_one_byte) {
+        if (byte == escape_byte) return ended_before(state);
+        return mouse_character_done(state);
+    }
     if (state.utf8_left > 0) {
         if (is_continuation(byte)) {
             if (--state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
@@ -251,20 +342,22 @@ key_step in_string_escape(key_decoder_state& state, unsigned char byte) {
 }
 
 // Everything up to the end mark is dropped; only the count of its bytes
-// matched so far is kept, and whether a UTF-8 character is under way.
+// matched so far is kept, and whether a UTF-8 character is under way. After
+// the end mark keys are dropped until a quiet gap: a paste may hold an end
+// mark of its own, and what follows it is still the paste. Start marks are
+// not counted: one left open would drop keys for ever.
 key_step in_paste(key_decoder_state& state, unsigned char byte) {
     if (state.paste_matched > 0 && static_cast<unsigned char>(paste_end_mark[state.paste_matched]) == byte) {
-        if (++state.paste_matched == paste_end_length) return dropped(state);
-        return wait_for_more(state, key_phase::paste);
+        if (++state.paste_matched < paste_end_length) return wait_for_more(state, key_phase::paste);
+        state.dropping_keys = true;
+        return dropped(state);
     }
     bool csi = c1_in_text(state, byte) == csi_byte;
     state.paste_matched = byte == escape_byte ? 1 : csi ? paste_csi_matched : 0;
     return wait_for_more(state, key_phase::paste);
 }
 
-}  // namespace
-
-key_step feed_key_byte(key_decoder_state& state, unsigned char byte) {
+key_step decode_byte(key_decoder_state& state, unsigned char byte) {
     switch (state.phase) {
         case key_phase::ground:
             return begin_key(state, byte);
@@ -295,11 +388,54 @@ key_step feed_key_byte(key_decoder_state& state, unsigned char byte) {
             return in_paste(state, byte);
         case key_phase::utf8:
             return in_utf8(state, byte);
+        case key_phase::multibyte:
+            return in_multibyte(state, byte);
     }
     return completed(state, other);
 }
 
+// The first byte given back, read again; taken out of them once used.
+key_step read_given_back_byte(key_decoder_state& state) {
+    unsigned char byte = state.given_back[0];
+    key_step step = decode_byte(state, byte);
+    if (step.byte_used) {
+        --state.given_back_count;
+        std::memmove(state.given_back, state.given_back + 1, state.given_back_count);
+    }
+    return step;
+}
+
+// While keys are dropped, a key that completes is none.
+std::optional<key> kept(const key_decoder_state& state, const std::optional<key>& value) {
+    if (state.dropping_keys) return std::nullopt;
+    return value;
+}
+
+bool between_keys(const key_decoder_state& state) {
+    return state.phase == key_phase::ground || state.phase == key_phase::after_lone_escape;
+}
+
+}  // namespace
+
+std::optional<key> read_given_back_bytes(key_decoder_state& state) {
+    while (state.given_back_count > 0) {
+        if (std::optional<key> value = kept(state, read_given_back_byte(state).value)) return value;
+    }
+    return std::nullopt;
+}
+
+key_step feed_key_byte(key_decoder_state& state, unsigned char byte) {
+    for (;;) {
+        if (std::optional<key> value = read_given_back_bytes(state)) return {false, value};
+        key_step step = decode_byte(state, byte);
+        // A byte left unused while keys are dropped begins the next key at
+        // once (after any bytes given back).
+        if (step.byte_used || !state.dropping_keys) return {step.byte_used, kept(state, step.value)};
+    }
+}
+
 key_wait key_wait_for(const key_decoder_state& state) {
+    if (state.dropping_keys) return key_wait::for_quiet_gap;
     switch (state.phase) {
         case key_phase::ground:
         case key_phase::after_lone_escape:
@@ -307,6 +443,7 @@ key_wait key_wait_for(const key_decoder_state& state) {
         case key_phase::escape:
         case key_phase::string_escape:
         case key_phase::utf8:
+        case key_phase::multibyte:
             return key_wait::short_while;
         case key_phase::sequence_start:
         case key_phase::sequence:
@@ -320,26 +457,42 @@ key_wait key_wait_for(const key_decoder_state& state) {
 }
 
 std::optional<key> key_pause(key_decoder_state& state) {
+    if (state.dropping_keys) {
+        state.dropping_keys = false;
+        return std::nullopt;
+    }
     if (state.phase == key_phase::escape || state.phase == key_phase::string_escape) {
         state.phase = key_phase::after_lone_escape;
         return other;
     }
-    if (state.phase == key_phase::utf8) {
-        state.phase = key_phase::ground;
+    if (state.phase == key_phase::utf8 || state.phase == key_phase::multibyte) {
+        give_up_lead(state);
         return other;
     }
     return std::nullopt;
 }
 
 std::optional<key> key_input_end(key_decoder_state& state) {
-    bool unfinished = key_wait_for(state) != key_wait::for_next_key;
-    state.phase = key_phase::ground;
-    if (unfinished) return other;
-    return std::nullopt;
+    for (;;) {
+        if (std::optional<key> value = read_given_back_bytes(state)) return value;
+        if (between_keys(state)) {
+            state.phase = key_phase::ground;
+            state.dropping_keys = false;
+            return std::nullopt;
+        }
+        bool dropping = state.dropping_keys;
+        if (state.phase == key_phase::utf8 || state.phase == key_phase::multibyte) {
+            give_up_lead(state);
+        } else {
+            state.phase = key_phase::ground;
+        }
+        if (!dropping) return other;
+    }
 }
 
 key read_key(key_reader& reader, const key_source& source) {
     for (;;) {
+        if (std::optional<key> value = read_given_back_bytes(reader.decoder)) return *value;
         while (reader.next < reader.end) {
             auto byte = static_cast<unsigned char>(reader.buffer[reader.next]);
             key_step step = feed_key_byte(reader.decoder, byte);
@@ -350,8 +503,11 @@ key read_key(key_reader& reader, const key_source& source) {
             if (std::optional<key> unfinished = key_input_end(reader.decoder)) return *unfinished;
             return {key_kind::end_of_input, 0};
         }
-        bool short_wait = key_wait_for(reader.decoder) == key_wait::short_while;
-        if (!source.wait(short_wait ? key_reader::short_wait_ms : -1)) {
+        key_wait wait = key_wait_for(reader.decoder);
+        int timeout_ms = wait == key_wait::short_while     ? key_reader::short_wait_ms
+                         : wait == key_wait::for_quiet_gap ? key_reader::paste_gap_ms
+                                                           : -1;
+        if (!source.wait(timeout_ms)) {
             if (std::optional<key> paused = key_pause(reader.decoder)) return *paused;
             continue;
         }

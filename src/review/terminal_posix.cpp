@@ -298,6 +298,14 @@ text_charset locale_charset() {
     return std::strcmp(codeset, "UTF-8") == 0 ? text_charset::utf8 : text_charset::ascii;
 }
 
+// The keyboard's bytes are read in the locale's charset too, once
+// locale_charset has set it: a terminal that sends 8-bit controls sends
+// them between characters of one byte.
+key_charset locale_key_charset() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return key_charset::utf8;
+    return MB_CUR_MAX > 1 ? key_charset::multibyte : key_charset::single_byte;
+}
+
 void save_and_set_modes() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_modes) != 0) return;
     raw_modes = saved_modes;
@@ -426,6 +434,7 @@ std::optional<console_size> output_terminal_size() {
 
 void terminal_start() {
     console.charset = locale_charset();
+    console.keys.decoder.charset = locale_key_charset();
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.

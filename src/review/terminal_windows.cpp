@@ -427,6 +427,8 @@ std::optional<console_size> output_terminal_size() {
 void terminal_start() {
     console.input = standard_handle(STD_INPUT_HANDLE);
     console.output = standard_handle(STD_OUTPUT_HANDLE);
+    // Key events become UTF-8, and keys on a pipe are read as UTF-8 too.
+    console.keys.decoder.charset = key_charset::utf8;
     modes_held = true;  // first: an event in between still gives them back
     take_input_modes();
     take_output_modes();

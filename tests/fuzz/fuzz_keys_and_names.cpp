@@ -37,21 +37,26 @@ bool is_introducer(unsigned char byte) {
            byte == 0x9F;
 }
 
-// Bytes of any kind through the decoder, a byte at a time: a letter comes
-// only from a byte that begins a key, never from inside a sequence.
-void check_keys(std::string_view bytes) {
+// Bytes of any kind through the decoder, a byte at a time, in UTF-8 and in
+// a single-byte charset: a letter comes only from a byte that begins a key,
+// never from inside a sequence; no more than three bytes are held.
+void check_keys(std::string_view bytes, key_charset charset) {
     key_decoder_state state;
+    state.charset = charset;
     std::size_t keys = 0;
-    bool refeed = false;
+    int refeeds = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         auto byte = static_cast<unsigned char>(bytes[i]);
         key_decoder_state before = state;
         key_step step = feed_key_byte(state, byte);
+        FUZZ_CHECK(state.held_count + state.given_back_count <= 3);
+        if (charset == key_charset::single_byte) FUZZ_CHECK(state.held_count + state.given_back_count == 0);
         if (!step.byte_used) {
             FUZZ_CHECK(step.value && step.value->kind == key_kind::other);
-            FUZZ_CHECK(!refeed && between_keys(state));  // fed again at most once
+            // Fed again once for the key it ended, once for each byte given back.
+            FUZZ_CHECK(refeeds < 3 && between_keys(state));
         }
-        refeed = !step.byte_used;
+        refeeds = step.byte_used ? 0 : refeeds + 1;
         if (step.byte_used) ++i;
         if (!step.value) continue;
         ++keys;
@@ -63,10 +68,13 @@ void check_keys(std::string_view bytes) {
             FUZZ_CHECK(between_keys(state));
         }
     }
-    std::optional<key> last = key_input_end(state);
-    if (last) FUZZ_CHECK(last->kind == key_kind::other);
+    while (std::optional<key> last = key_input_end(state)) {
+        FUZZ_CHECK(last->kind == key_kind::other);
+        ++keys;
+    }
     FUZZ_CHECK(key_wait_for(state) == key_wait::for_next_key);
-    FUZZ_CHECK(keys + (last ? 1 : 0) <= bytes.size());
+    FUZZ_CHECK(state.given_back_count == 0);
+    FUZZ_CHECK(keys <= bytes.size());
 }
 
 // Reads the fuzzer's bytes one at a time; zeros once they run out.
@@ -77,13 +85,16 @@ struct byte_taker {
     unsigned char take() { return at < data.size() ? static_cast<unsigned char>(data[at++]) : 0; }
 };
 
-const long long gaps_ms[] = {0, 1, 150, 600, 999, 1000, 1500, 3600000};
+const long long gaps_ms[] = {0, 1, 99, 100, 150, 600, 999, 1000, 1100, 1500, 3600000};
+// Eight of them, for a piece's header: around the paste's quiet gap and the short while.
+const long long piece_gaps_ms[] = {0, 99, 100, 150, 999, 1000, 1100, 3600000};
 
 // The key reader, the whole loop, over the fuzzer's bytes cut into pieces
 // with pauses between them: each piece is a header (its length, the pause
 // before it) and its bytes. Against a plain model of the loop: feed every
-// byte, and after a pause of a second or more in a lone ESC or a cut UTF-8
-// character, the pause.
+// byte; after a pause of a paste's quiet gap while keys are dropped, that
+// pause; then after a further pause of a second or more in a lone ESC or a
+// cut UTF-8 character, the pause, and the keys of the bytes given back.
 void check_reader(std::string_view data) {
     byte_taker in{data};
     std::vector<key_piece> script;
@@ -91,7 +102,7 @@ void check_reader(std::string_view data) {
         unsigned char header = in.take();
         std::size_t length = header & 0x1F;
         if (length == 0x1F) length = 5000;  // past the reader's buffer
-        key_piece piece{gaps_ms[header >> 5], {}};
+        key_piece piece{piece_gaps_ms[header >> 5], {}};
         for (std::size_t i = 0; i < length && in.more(); ++i) piece.bytes += static_cast<char>(in.take());
         if (length == 5000) piece.bytes.resize(5000, piece.bytes.empty() ? ';' : piece.bytes.back());
         script.push_back(piece);
@@ -101,10 +112,15 @@ void check_reader(std::string_view data) {
     std::string expected;
     std::size_t total = 0;
     auto pause = [&](long long gap) {
+        if (gap >= key_reader::paste_gap_ms && key_wait_for(state) == key_wait::for_quiet_gap) {
+            FUZZ_CHECK(!key_pause(state));
+            gap -= key_reader::paste_gap_ms;
+        }
         if (gap >= key_reader::short_wait_ms && key_wait_for(state) == key_wait::short_while) {
             std::optional<key> paused = key_pause(state);
             FUZZ_CHECK(paused && paused->kind == key_kind::other);
             expected += shown(*paused);
+            while (std::optional<key> given_back = read_given_back_bytes(state)) expected += shown(*given_back);
         }
     };
     long long gap = 0;  // pieces without bytes only lengthen the pause
@@ -121,7 +137,7 @@ void check_reader(std::string_view data) {
         }
     }
     pause(gap);
-    if (std::optional<key> last = key_input_end(state)) expected += shown(*last);
+    while (std::optional<key> last = key_input_end(state)) expected += shown(*last);
 
     scripted_key_source source(script);
     key_reader reader;
@@ -159,6 +175,7 @@ void check_split_keys(std::string_view data) {
     std::string expected;
     long long gap = 0;       // the pause before the next byte
     bool needs_pause = false;  // the last key is a lone ESC or a cut character
+    bool needs_gap = false;    // a paste has just ended: keys are dropped until a quiet gap
     bool after_lone_escape = false;
     auto send = [&](unsigned char byte) {
         if (script.empty() || gap > 0) script.push_back({gap, {}});
@@ -168,6 +185,15 @@ void check_split_keys(std::string_view data) {
     auto any_gap = [&] { return gaps_ms[in.take() % std::size(gaps_ms)]; };
     auto short_gap = [&] { return std::min<long long>(any_gap(), key_reader::short_wait_ms - 1); };
     auto continuation = [&] { return static_cast<unsigned char>(0x80 | (in.take() & 0x3F)); };
+    // A continuation byte in UTF-8's strict range for its place after `lead`.
+    auto strict_continuation = [&](unsigned char lead, std::size_t position) {
+        unsigned char low = 0x80, high = 0xBF;
+        if (position == 1 && lead == 0xE0) low = 0xA0;
+        if (position == 1 && lead == 0xED) high = 0x9F;
+        if (position == 1 && lead == 0xF0) low = 0x90;
+        if (position == 1 && lead == 0xF4) high = 0x8F;
+        return static_cast<unsigned char>(low + in.take() % (high - low + 1));
+    };
     // An introducer in its 7-bit form (ESC and `seven_bit`, a short while
     // apart), its 8-bit form (`c1`) or its UTF-8 form (C2 and `c1`).
     auto send_introducer = [&](unsigned char form, unsigned char seven_bit, unsigned char c1) {
@@ -251,8 +277,9 @@ void check_split_keys(std::string_view data) {
     while (in.more()) {
         gap = any_gap();
         if (needs_pause) gap = std::max<long long>(gap, key_reader::short_wait_ms);
+        if (needs_gap) gap = std::max<long long>(gap, key_reader::paste_gap_ms);
         bool lone_escape_before = after_lone_escape;
-        needs_pause = after_lone_escape = false;
+        needs_pause = after_lone_escape = needs_gap = false;
         unsigned char kind = in.take() % 12;
         unsigned char form = in.take() % 3;
         switch (kind) {
@@ -342,20 +369,24 @@ void check_split_keys(std::string_view data) {
                 send(lead);
                 for (std::size_t i = 1; i < length; ++i) {
                     gap = short_gap();
-                    send(continuation());
+                    send(strict_continuation(lead, i));
                 }
                 expected += '#';
                 break;
             }
             case 6: {  // a character cut short: a second passes, or a new key begins
-                unsigned char lead = form == 0 ? 0xC2 : form == 1 ? 0xE0 + in.take() % 0x10 : 0xF0 + in.take() % 0x05;
+                // Its lead byte is one key, and each byte after it another
+                // (A0 to BF: no C1 control), read again.
+                unsigned char lead = form == 0 ? 0xC2 : form == 1 ? 0xE0 + in.take() % 0x10 : 0xF0 + in.take() % 0x04;
+                if (lead == 0xED) lead = 0xEC;
                 send(lead);
+                expected += '#';
                 std::size_t sent = form == 0 ? 0 : in.take() % (form + 1);
                 for (std::size_t i = 0; i < sent; ++i) {
                     gap = short_gap();
-                    send(continuation());
+                    send(static_cast<unsigned char>(0xA0 + in.take() % 0x20));
+                    expected += '#';
                 }
-                expected += '#';
                 needs_pause = true;
                 break;
             }
@@ -380,6 +411,10 @@ void check_split_keys(std::string_view data) {
                 for (int i = 0; i < 3; ++i) {
                     gap = any_gap();
                     unsigned char byte = in.take();
+                    if (form == 1) {  // after an 8-bit CSI, single bytes, any but ESC
+                        send(byte == 0x1B ? 'D' : byte);
+                        continue;
+                    }
                     if (in.take() % 2 == 0) {
                         send_character(false, false);  // the UTF-8 form's
                         continue;
@@ -413,6 +448,7 @@ void check_split_keys(std::string_view data) {
                     gap = any_gap();
                     send(byte);
                 }
+                needs_gap = true;
                 break;
             }
         }
@@ -452,7 +488,8 @@ void check_name(const std::string& name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    check_keys(bytes);
+    check_keys(bytes, key_charset::utf8);
+    check_keys(bytes, key_charset::single_byte);
     check_reader(bytes);
     check_split_keys(bytes);
     check_name(bytes);

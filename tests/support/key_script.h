@@ -81,10 +81,12 @@ struct scripted_key_source {
 };
 
 // Every key in the script, through to end of input ('#' stands for one
-// non-character key). Stops after `limit` keys.
-inline std::string read_all_keys(const std::vector<key_piece>& script, std::size_t limit = 1 << 20) {
+// non-character key), read in `charset`. Stops after `limit` keys.
+inline std::string read_all_keys(const std::vector<key_piece>& script, std::size_t limit = 1 << 20,
+                                 key_charset charset = key_charset::utf8) {
     scripted_key_source source(script);
     key_reader reader;
+    reader.decoder.charset = charset;
     std::string keys;
     for (std::size_t i = 0; i < limit; ++i) {
         key k = read_key(reader, source);

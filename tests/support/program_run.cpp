@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -152,6 +153,7 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
                          static_cast<rlim_t>(options.open_file_limit)};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
+        if (!options.locale.empty()) setenv("LC_ALL", options.locale.c_str(), 1);
         if (chdir(dir.c_str()) != 0) _exit(126);
         if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(126);

@@ -35,6 +35,9 @@ struct run_options {
     // Runs as the unprivileged user nobody (user and group 65534), after
     // entering the directory: the superuser may read and write anything.
     bool unprivileged = false;
+    // LC_ALL for the program (the keyboard's charset is the locale's);
+    // empty: the runner's own.
+    std::string locale{};
 };
 
 program_result run_with_keys(const std::string& binary, const std::string& dir,
