@@ -276,14 +276,19 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
     }
 }
 
+// A folder without PG.DIR or a hole list is no station: its stale hole
+// lists stay, and the line after the message says where the run looked.
 TEST_F(file_actions, no_hole_list_ends_with_status_1) {
     write("1A2F.OLH", "stale");
     write("NOTES.TXT", "keep");
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.output.find("No partially downloaded files exist.\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find(plain_line("No partially downloaded files exist.") + "No PG.DIR in "),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(plain_line("; -C DIR names a station.")), std::string::npos) << result.output;
     EXPECT_EQ(tallies_in(result.output), "no summary");
-    EXPECT_EQ(names(), (std::set<std::string>{"NOTES.TXT"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.OLH", "NOTES.TXT"}));
 }
 
 TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
@@ -291,7 +296,7 @@ TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
     ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "d");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.output.find("Error reading PG.DIR.\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find(plain_line("Error reading PG.DIR.")), std::string::npos);
     EXPECT_EQ(tallies_in(result.output), "no summary");
     EXPECT_TRUE(exists("1A2F.HOL"));
 }
