@@ -234,10 +234,11 @@ TEST_F(terminal_signals, keys_on_a_terminal_and_output_in_a_pipe_are_refused_at_
     }
     close(output[1]);
     close(errors[1]);
+    // What it writes fits in the pipes: it ends, or waits for a key.
+    int status = wait_for_child(pid);
     std::string shown = read_to_end(output[0]);
     std::string said = read_to_end(errors[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ASSERT_NE(status, -1) << "the review ran, waiting for keys:\n" << shown;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(shown, "");
