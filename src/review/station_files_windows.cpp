@@ -146,8 +146,8 @@ std::optional<std::string> current_directory() {
     if (length == 0 || length >= wide.size()) return std::nullopt;
     std::string path;
     for (DWORD i = 0; i < length; ++i) {
-        std::optional<std::string> byte = cp437_bytes(std::u16string(1, static_cast<char16_t>(wide[i])));
-        path += byte ? *byte : "?";
+        std::optional<std::string> code = cp437_bytes(std::u16string(1, static_cast<char16_t>(wide[i])));
+        path += code ? *code : "?";
     }
     return path;
 }
