@@ -21,6 +21,7 @@ set(tomrix_core_sources
   ${tomrix_root}/src/review/file_failure.cpp
   ${tomrix_root}/src/review/parked_files.cpp
   ${tomrix_root}/src/review/page_facts.cpp
+  ${tomrix_root}/src/review/walk_lines.cpp
   ${tomrix_root}/src/review/report_rows.cpp
   ${tomrix_root}/src/review/command_line.cpp
 )

@@ -280,14 +280,52 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
     }
 }
 
+// A folder without PG.DIR or a hole list is no station: its stale hole
+// lists stay, and the line after the message says where the run looked.
 TEST_F(file_actions, no_hole_list_ends_with_status_1) {
     write("1A2F.OLH", "stale");
     write("NOTES.TXT", "keep");
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.output.find("No partially downloaded files exist.\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find(plain_line("No partially downloaded files exist.") + "No PG.DIR in "),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(plain_line("; -C DIR names a station.")), std::string::npos) << result.output;
     EXPECT_EQ(tallies_in(result.output), "no summary");
-    EXPECT_EQ(names(), (std::set<std::string>{"NOTES.TXT"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.OLH", "NOTES.TXT"}));
+}
+
+// Keys from a pipe and output to a pipe, a scripted review: each page as
+// plain text lines, with the line at its top, the menu and the tally, and
+// never a control sequence or a byte that is not text.
+TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
+    write("1A2F.HOL", hole_text);
+    write("2B04.HOL", hole_text);
+    write("NOTES.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    program_result result = run_with_keys(TOMRIX_BINARY, dir, "df");
+    EXPECT_EQ(result.exit_status, 0);
+    for (const char* line : {
+             "Hole list 1 of 3.  Deleted at start: 1 stale .OLH file.",
+             "File Number: 1A2F",
+             "         <C>ontinue to receive this file (TOMRIX does nothing)",
+             "         C D F Q : ",
+             "Hole list 2 of 3.  Last: 1A2F deleted (hole list; no act file).",
+             "Hole list 3 of 3.  Last: 2B04 faked out (2B04.DL made).",
+             "What's this?  A non-numeric filename (NOTES)?  Ignored.",
+             "         <F>aked out: 1",
+             "         Skipped:     1 (no file number)",
+         }) {
+        EXPECT_NE(result.output.find(plain_line("") + plain_line(line)), std::string::npos) << line;
+    }
+    std::string line_end = plain_line("");
+    for (std::size_t i = 0; i < result.output.size(); ++i) {
+        auto byte = static_cast<unsigned char>(result.output[i]);
+        if (byte == '\n' || result.output.compare(i, line_end.size(), line_end) == 0) continue;
+        ASSERT_GE(byte, 0x20u) << "byte " << i << " of:\n" << result.output;
+        ASSERT_NE(byte, 0x7Fu) << "byte " << i;
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"2B04.DL", "NOTES.HOL"}));
 }
 
 TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
@@ -295,7 +333,7 @@ TEST_F(file_actions, pg_dir_read_error_ends_with_status_1) {
     ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "d");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.output.find("Error reading PG.DIR.\r\n"), std::string::npos);
+    EXPECT_NE(result.output.find(plain_line("Error reading PG.DIR.")), std::string::npos);
     EXPECT_EQ(tallies_in(result.output), "no summary");
     EXPECT_TRUE(exists("1A2F.HOL"));
 }

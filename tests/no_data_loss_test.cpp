@@ -234,6 +234,10 @@ generated_station generate(std::mt19937& random) {
         g.keys += k.bytes;
         g.meanings.push_back(k.meaning);
     }
+    // Some stations hold PG.DIR (empty: no record), which makes a folder
+    // without hole lists a station. Drawn last, so that each seed lays out
+    // the entries and keys it always had.
+    if (random() % 4 == 0) g.entries["PG.DIR"] = {entry_kind::file, ""};
     return g;
 }
 
@@ -317,12 +321,16 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         lay_out(dir, g.entries);
 
         model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
-        for (auto it = model.now.begin(); it != model.now.end();) {
+        std::vector<std::string> holes = hole_lists_in_order(model.now);
+        // Stale hole lists go only in a station: PG.DIR or a hole list is there.
+        bool station_like = !holes.empty() || std::any_of(model.now.begin(), model.now.end(), [](const auto& entry) {
+                                return upper(entry.first) == "PG.DIR";
+                            });
+        for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
         }
         model.snapshot = model.now;
-        std::vector<std::string> holes = hole_lists_in_order(model.now);
         model.hole_lists = holes;
         for (const std::string& hole : holes) {
             if (!model.review(hole)) break;

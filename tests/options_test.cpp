@@ -143,7 +143,10 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
     program_result none = run_with_arguments(TOMRIX_BINARY, "/", {"-C", dir + "/STATION", "--list"});
     EXPECT_EQ(none.exit_status, 1);
     EXPECT_EQ(none.output, "");
-    EXPECT_EQ(none.errors, "No partially downloaded files exist.\n");
+    // STATION holds no PG.DIR: the line after the message says where the
+    // run looked.
+    EXPECT_EQ(none.errors.rfind("No partially downloaded files exist.\nNo PG.DIR in ", 0), 0u) << none.errors;
+    EXPECT_EQ(none.errors.substr(none.errors.size() - 34), "/STATION; -C DIR names a station.\n");
     EXPECT_TRUE(exists("STATION/1A2F.OLH"));
 
     write("STATION/1A2F.HOL", hole_text);
@@ -249,7 +252,7 @@ page_reading read_page(const std::vector<std::string>& lines) {
             f["status"] = "ok";
         } else if (line == "Can't scan .HOL file!") {
             f["status"] = "unreadable";
-        } else if (line != "") {
+        } else if (trimmed(line) != "" && !starts(line, "Hole list ", rest)) {
             ADD_FAILURE() << "a page line this test cannot read: " << line;
         }
     }

@@ -66,7 +66,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
         station_listing listing = list_station();
         directory_index index;
         memory_console_reset(c.keys);
-        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing.hole_list_names.at(0), listing, index), c.outcome);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing.hole_list_names.at(0), listing, index, ""), c.outcome);
         EXPECT_EQ(memory_console_keys_read(), c.keys_read);
         EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
         EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
@@ -80,7 +80,7 @@ TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
     station_listing listing = list_station();
     directory_index index;
     memory_console_reset("d");
-    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing.hole_list_names.at(0), listing, index), page_outcome::skipped);
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing.hole_list_names.at(0), listing, index, ""), page_outcome::skipped);
     EXPECT_EQ(memory_console_keys_read(), 0);
     EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
     EXPECT_TRUE(exists("XYZ.HOL"));
@@ -95,12 +95,14 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         const char* deleted;
         const char* faked_out;
         int keys_read;
+        const char* skipped_row;  // the walk reached XYZ.HOL, or not
     };
+    const std::string skipped = "         Skipped:     1 (no file number)";
     const walk_case cases[] = {
-        {"cdf", "1", "1", "1", 3},
-        {"cq", "1", "0", "0", 2},
-        {"q", "0", "0", "0", 1},
-        {"d", "0", "1", "0", 1},  // then key input ends: as Q
+        {"cdf", "1", "1", "1", 3, skipped.c_str()},
+        {"cq", "1", "0", "0", 2, ""},
+        {"q", "0", "0", "0", 1, ""},
+        {"d", "0", "1", "0", 1, ""},  // then key input ends: as Q
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -113,6 +115,7 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         EXPECT_EQ(memory_console_row(17), std::string("         <C>ontinued: ") + c.continued);
         EXPECT_EQ(memory_console_row(18), std::string("         <D>eleted:   ") + c.deleted);
         EXPECT_EQ(memory_console_row(19), std::string("         <F>aked out: ") + c.faked_out);
+        EXPECT_EQ(memory_console_row(20), c.skipped_row);
         EXPECT_EQ(memory_console_cursor_row(), 23);
         EXPECT_EQ(memory_console_cursor_column(), 10);
     }
@@ -135,12 +138,49 @@ TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait)
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }
 
+// Stale hole lists go only where PG.DIR or a hole list shows a station.
 TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
-    write("1A2F.OLH", "stale");
-    memory_console_reset("");
-    EXPECT_EQ(run_review(), 1);
-    EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
-    EXPECT_FALSE(exists("1A2F.OLH"));
+    for (bool station : {true, false}) {
+        SCOPED_TRACE(station ? "with PG.DIR" : "without PG.DIR");
+        clear_station();
+        write("1A2F.OLH", "stale");
+        if (station) write("PG.DIR", "");
+        memory_console_reset("");
+        EXPECT_EQ(run_review(), 1);
+        EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+        EXPECT_EQ(memory_console_row(5).rfind("No PG.DIR in ", 0) == 0, !station) << memory_console_row(5);
+        EXPECT_EQ(memory_console_cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(exists("1A2F.OLH"), !station);
+    }
+}
+
+// The line at the top of each page says where the walk stands and what
+// the page before came to; the pages draw it over each other, so each is
+// seen at its own key wait: the console's rows as each key is read.
+TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
+    write("3C15.HOL", hole_text);
+    write("4D26.HOL", hole_text);
+    write("5E37.HOL", hole_text);
+    make_read_only("4D26.HOL");
+    write("NOTES.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    write("8B6A.OLH", "stale");
+    memory_console_reset("dfcdzc");
+    memory_console_watch_row(4);
+    EXPECT_EQ(run_review(), 0);
+    const std::vector<std::string> seen = {
+        "Hole list 1 of 6.  Deleted at start: 2 stale .OLH files.",
+        "Hole list 2 of 6.  Last: 1A2F deleted (hole list and act file).",
+        "Hole list 3 of 6.  Last: 2B04 faked out (2B04.DL made).",
+        "Hole list 4 of 6.",  // after Continue
+        "Hole list 4 of 6.",  // the failed Delete's key prompt: the same page
+        "Hole list 5 of 6.",  // after the failed Delete
+    };
+    EXPECT_EQ(memory_console_watched_rows(), seen);
+    EXPECT_EQ(memory_console_row(20), "         Skipped:     1 (no file number)");
 }
 
 // A PG.DIR that cannot be read ends the walk before the first page, as in

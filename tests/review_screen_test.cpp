@@ -34,7 +34,9 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(1).substr(session.row(1).size() - 4), " 1.0");
     EXPECT_NE(session.row(2).find("MIT License"), std::string::npos);
     EXPECT_EQ(session.row(3), "");
-    EXPECT_EQ(session.row(4), "");
+    // Where the walk stands, and the stale hole list deleted at start.
+    EXPECT_EQ(session.row(4), "Hole list 1 of 2.  Deleted at start: 1 stale .OLH file.");
+    EXPECT_EQ(session.row(5), "");
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
     expect_menu(session);
     EXPECT_FALSE(exists("9C15.OLH"));
@@ -43,16 +45,20 @@ TEST_P(review_screen, page_actions_and_summary) {
     std::string second = first == "1A2F" ? "2B04" : "1A2F";
     session.send(first == "1A2F" ? "d" : "f");
     ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
+    EXPECT_EQ(session.row(4), first == "1A2F" ? "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."
+                                              : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
     expect_menu(session);
     session.send("f");
     ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:"));
 
     int status = session.wait_for_exit();
     EXPECT_EQ(exit_status(status), 0);
+    EXPECT_EQ(session.row(4), "");
     EXPECT_EQ(session.row(7), "");
     EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
     EXPECT_EQ(session.row(18), "         <D>eleted:   1");
     EXPECT_EQ(session.row(19), "         <F>aked out: 1");
+    EXPECT_EQ(session.row(20), "") << "nothing was skipped";
     // The summary leaves the cursor at row 23, column 10; the shell's prompt
     // then starts at the left edge of the next line.
     EXPECT_EQ(session.cursor_row(), 24);
@@ -90,17 +96,51 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
     EXPECT_EQ(session.row(18), "         <D>eleted:   0");
 }
 
+// A station whose files have all arrived keeps its PG.DIR: its stale hole
+// lists go. A folder without PG.DIR or a hole list is no station: nothing
+// there is deleted, and the line under the message says where the run
+// looked and how to name a station.
 TEST_P(review_screen, no_hole_list) {
-    write("1A2F.OLH", "stale");
+    for (bool station : {true, false}) {
+        SCOPED_TRACE(station ? "with PG.DIR" : "without PG.DIR");
+        clear_station();
+        write("1A2F.OLH", "stale");
+        if (station) write("PG.DIR", "");
+        terminal_session session(TOMRIX_BINARY, dir, GetParam());
+        int status = session.wait_for_exit();
+        EXPECT_EQ(exit_status(status), 1);
+        EXPECT_EQ(session.row(4), "No partially downloaded files exist.");
+        if (station) {
+            EXPECT_EQ(session.row(5), "");
+        } else {
+            std::string tail = dir.substr(dir.size() - std::min<std::size_t>(dir.size(), 20));
+            EXPECT_EQ(session.row(5).rfind("No PG.DIR in ", 0), 0u) << session.row(5);
+            EXPECT_NE(session.row(5).find(tail + "; -C DIR names a station."), std::string::npos) << session.row(5);
+        }
+        EXPECT_EQ(session.cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(session.cursor_column(), 1);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+        EXPECT_EQ(exists("1A2F.OLH"), !station);
+        expect_scroll_region_reset(session, GetParam());
+    }
+}
+
+// A name without a file number has a page that no key answers: the tally
+// counts it under the three others.
+TEST_P(review_screen, the_tally_counts_the_names_skipped) {
+    write("1A2F.HOL", hole_text);
+    write("NOTES.HOL", hole_text);
     terminal_session session(TOMRIX_BINARY, dir, GetParam());
-    int status = session.wait_for_exit();
-    EXPECT_EQ(exit_status(status), 1);
-    EXPECT_EQ(session.row(4), "No partially downloaded files exist.");
-    EXPECT_EQ(session.cursor_row(), 5);
-    EXPECT_EQ(session.cursor_column(), 1);
-    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
-    EXPECT_FALSE(exists("1A2F.OLH"));
-    expect_scroll_region_reset(session, GetParam());
+    ASSERT_TRUE(session.wait_for_menu());
+    EXPECT_EQ(session.row(4), "Hole list 1 of 2.");
+    session.send("c");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number)");
+    EXPECT_EQ(session.cursor_row(), 24);
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "NOTES.HOL"}));
 }
 
 TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "support/program_run.h"
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -106,7 +107,10 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
     program_result review = run_with_keys(binary(), dir, "c", options);
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(review.exit_status, 1);
-    EXPECT_NE(review.output.find("[4;1H" + unlisted.substr(0, unlisted.size() - 1)), std::string::npos)
+    // As plain lines: the first line of the window, under the title's empty line.
+    EXPECT_NE(review.output.find(plain_line("LICENSE.") + plain_line("") +
+                                 plain_line(unlisted.substr(0, unlisted.size() - 1))),
+              std::string::npos)
         << review.output;
     EXPECT_EQ(review.output.find("No partially downloaded files exist."), std::string::npos);
 

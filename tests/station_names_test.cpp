@@ -26,6 +26,33 @@ TEST(short_names, match_any_letter_case_of_the_extension) {
     for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
 }
 
+// Only a folder that holds PG.DIR (in any letter case, any kind of entry)
+// or a hole list is a station whose stale hole lists may go.
+TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
+    struct station_case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> entries;  // name, is a normal file
+        bool has_directory_file;
+        bool looks_like_station;
+    };
+    const station_case cases[] = {
+        {"stale hole lists alone", {{"1A2F.OLH", true}, {"NOTES.TXT", true}}, false, false},
+        {"PG.DIR and stale hole lists", {{"PG.DIR", true}, {"1A2F.OLH", true}}, true, true},
+        {"pg.dir in lower case, a link", {{"pg.dir", false}}, true, true},
+        {"a hole list without PG.DIR", {{"1A2F.HOL", true}, {"1A2F.OLH", true}}, false, true},
+        {"only a directory named like a hole list", {{"1A2F.HOL", false}}, false, false},
+        {"PG.DIR's look-alikes", {{"PG.DIRX", true}, {"XPG.DIR", true}, {"PG.DI", true}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        station_listing listing;
+        for (const auto& [name, normal] : c.entries) add_to_listing(listing, name, normal);
+        finish_listing(listing);
+        EXPECT_EQ(listing.has_directory_file, c.has_directory_file);
+        EXPECT_EQ(looks_like_station(listing), c.looks_like_station);
+    }
+}
+
 // A name given to a script action means one hole list: spelled exactly
 // first (file name or base name), in another letter case only when that
 // finds exactly one.

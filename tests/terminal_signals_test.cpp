@@ -10,9 +10,14 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <functional>
+
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/test_deadlines.h"
 
 namespace {
 
@@ -210,34 +215,125 @@ TEST_F(terminal_signals, closed_terminal_ends_the_run_without_spinning) {
 
 namespace {
 
-// Keys from a terminal, output into a pipe whose reader has gone.
-TEST_F(terminal_signals, closed_output_pipe_gives_the_keyboard_back) {
+// Asks `done` every few milliseconds until it holds or the deadline passes.
+bool wait_until_true(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(default_deadline_ms());
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(5000);
+    }
+    return true;
+}
+
+// The child's status once it has ended; -1 when it runs past the deadline
+// (then it is killed).
+int wait_for_child(pid_t pid) {
+    int status = 0;
+    if (wait_until_true([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return status;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+// Everything a descriptor holds until its writers have gone.
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+// Keys from a terminal, output into a pipe (`tomrix > out.txt`, `tomrix |
+// tee log`): the keys would act on pages nobody sees, so the run refuses
+// before it touches anything, stale hole lists included, and leaves the
+// keyboard's terminal as it was.
+TEST_F(terminal_signals, keys_on_a_terminal_and_output_in_a_pipe_are_refused_at_start) {
+    write("9C15.OLH", "stale");
+    before = names();
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     termios modes_before{};
     tcgetattr(slave, &modes_before);
-    int output[2];
+    int output[2], errors[2];
     ASSERT_EQ(pipe(output), 0);
-    close(output[0]);
+    ASSERT_EQ(pipe(errors), 0);
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
+        dup2(errors[1], STDERR_FILENO);
         exec_program_under_test(TOMRIX_BINARY);
     }
     close(output[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    close(errors[1]);
+    // What it writes fits in the pipes: it ends, or waits for a key.
+    int status = wait_for_child(pid);
+    std::string shown = read_to_end(output[0]);
+    std::string said = read_to_end(errors[0]);
+    ASSERT_NE(status, -1) << "the review ran, waiting for keys:\n" << shown;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(said,
+              "tomrix: the review shows its pages on a terminal; standard output is not one "
+              "(--list writes a report)\n");
     termios after{};
     tcgetattr(slave, &after);
     EXPECT_TRUE(same_modes(after, modes_before));
     EXPECT_EQ(names(), before);
+    close(output[0]);
+    close(errors[0]);
     close(master);
     close(slave);
+}
+
+// Keys from one terminal, the screen on another that goes away during the
+// run: the keys still act as the operator types them, and the keyboard's
+// terminal gets its modes back when the run ends.
+TEST_F(terminal_signals, a_screen_closed_during_the_run_gives_the_keyboard_back) {
+    int keys_master = -1, keys_slave = -1, screen_master = -1, screen_slave = -1;
+    ASSERT_EQ(openpty(&keys_master, &keys_slave, nullptr, nullptr, nullptr), 0);
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(openpty(&screen_master, &screen_slave, nullptr, nullptr, &size), 0);
+    termios modes_before{};
+    tcgetattr(keys_slave, &modes_before);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(keys_slave, TIOCSCTTY, 0);
+        dup2(keys_slave, STDIN_FILENO);
+        dup2(screen_slave, STDOUT_FILENO);
+        exec_program_under_test(TOMRIX_BINARY);
+    }
+    close(screen_slave);
+    // The first page's prompt, then the screen goes.
+    std::string screen;
+    fcntl(screen_master, F_SETFL, fcntl(screen_master, F_GETFL) | O_NONBLOCK);
+    bool prompt = wait_until_true([&] {
+        char buffer[4096];
+        ssize_t count = ::read(screen_master, buffer, sizeof buffer);
+        if (count > 0) screen.append(buffer, static_cast<std::size_t>(count));
+        return screen.find("C D F Q : ") != std::string::npos;
+    });
+    close(screen_master);
+    ASSERT_TRUE(prompt) << screen;
+    ASSERT_EQ(::write(keys_master, "q", 1), 1);
+    int status = wait_for_child(pid);
+    ASSERT_NE(status, -1) << "still running after Q";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    termios after{};
+    tcgetattr(keys_slave, &after);
+    EXPECT_TRUE(same_modes(after, modes_before));
+    EXPECT_EQ(names(), before);
+    close(keys_master);
+    close(keys_slave);
 }
 
 // What a shell prints over the screen while its job is stopped.

@@ -200,6 +200,12 @@ TEST(text_window, steps_as_plain_text_lines) {
         for (const draw_step& step : c.steps) append_plain_text(at, step, out);
         EXPECT_EQ(out, c.text);
     }
+    // Where text files end their lines in LF alone, the same lines so.
+    plain_text_position at{.line_end = "\n"};
+    std::string out;
+    for (const draw_step& step : cases[2].steps) append_plain_text(at, step, out);
+    end_plain_line(at, out);
+    EXPECT_EQ(out, "ab\n c\n  d\n");
 }
 
 }  // namespace

@@ -1,24 +1,56 @@
 // Start-up and the walk over the hole-list files.
 #include "review/file_walk.h"
 
+#include "review/file_actions.h"
 #include "review/open_station.h"
 #include "review/page_fetch.h"
 #include "review/terminal.h"
+#include "review/walk_lines.h"
 
 void count_outcome(review_tallies& tallies, page_outcome outcome) {
     switch (outcome) {
         case page_outcome::continued: ++tallies.continued; break;
         case page_outcome::deleted: ++tallies.deleted; break;
         case page_outcome::faked_out: ++tallies.faked_out; break;
+        case page_outcome::skipped: ++tallies.skipped; break;
         case page_outcome::delete_failed:
         case page_outcome::fake_out_failed:
         case page_outcome::quit:
-        case page_outcome::skipped:
         case page_outcome::out_of_resources: break;
     }
 }
 
 namespace {
+
+// Sets what `next`, the place of the page after the hole list at `position`
+// of `listing`, tells of that page's `outcome`.
+void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position, const station_listing& listing) {
+    const std::string& hole_list = listing.hole_lists[position];
+    const hole_file_names& names = listing.hole_list_names[position];
+    next.last = last_page_kind::untold;
+    switch (outcome) {
+        case page_outcome::deleted:
+            next.last = last_page_kind::deleted;
+            next.last_name = names.base;
+            // The listing is from before the page: an act file it saw went too.
+            next.act_deleted = companion_on_disk(listing, names.base, "ACT").has_value();
+            break;
+        case page_outcome::faked_out:
+            next.last = last_page_kind::faked_out;
+            next.last_name = names.base;
+            next.dummy = action_files_of(hole_list, names, listing).dummy;
+            break;
+        case page_outcome::skipped:
+            next.last = last_page_kind::skipped;
+            next.last_name = hole_list;
+            break;
+        case page_outcome::continued:
+        case page_outcome::delete_failed:
+        case page_outcome::fake_out_failed:
+        case page_outcome::quit:
+        case page_outcome::out_of_resources: break;
+    }
+}
 
 // The review from the opened station on; returns the exit status.
 int review_station(const opened_station& station) {
@@ -26,9 +58,12 @@ int review_station(const opened_station& station) {
     if (!station.usable) return 1;
     review_tallies tallies;
     const station_listing& listing = station.listing;
+    walk_place place{0, listing.hole_lists.size()};
+    place.purged = station.purged;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        page_outcome outcome =
-            review_hole_file(listing.hole_lists[i], listing.hole_list_names[i], listing, station.index);
+        place.number = i + 1;
+        page_outcome outcome = review_hole_file(listing.hole_lists[i], listing.hole_list_names[i], listing,
+                                                station.index, format_walk_line(place, console_charset()));
         // Q shows the summary at once: the file on the page is not counted
         // and the files after it are not reviewed.
         if (outcome == page_outcome::quit) break;
@@ -40,6 +75,8 @@ int review_station(const opened_station& station) {
             return 1;
         }
         count_outcome(tallies, outcome);
+        tell_last_page(place, outcome, i, listing);
+        place.purged = 0;  // told on the first page
     }
     show_summary(tallies);
     return 0;

@@ -5,7 +5,8 @@
 #include "review/summary.h"
 
 // Counts one page's outcome in `tallies`: Continue always, Delete only when
-// it succeeded, Fake out as soon as the dummy existed.
+// it succeeded, Fake out as soon as the dummy existed, and a name without a
+// file number as skipped.
 void count_outcome(review_tallies& tallies, page_outcome outcome);
 
 // The whole run, from the title to the summary, in the listing's order,

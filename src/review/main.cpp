@@ -37,9 +37,16 @@ int after_output(int status) {
     return 1;
 }
 
-// The interactive review. Before anything is drawn or deleted: on a smaller
-// terminal the menu and the prompt would be drawn over each other.
+// The interactive review. Before anything is drawn or deleted: keys from a
+// terminal need the screen on one too, and on a smaller terminal the menu
+// and the prompt would be drawn over each other.
 int review() {
+    // Keys on a terminal would act on pages that nobody sees.
+    if (keys_from_terminal() && !screen_is_terminal()) {
+        print_error("tomrix: the review shows its pages on a terminal; standard output is not one "
+                    "(--list writes a report)\n");
+        return 1;
+    }
     std::optional<console_size> size = output_terminal_size();
     if (size && page_too_small(*size)) {
         print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +

@@ -6,6 +6,7 @@
 #include "review/parked_files.h"
 #include "review/plain_output.h"
 #include "review/station_files.h"
+#include "review/walk_lines.h"
 
 namespace {
 
@@ -41,8 +42,17 @@ bool enter_directories(const std::vector<std::string>& directories, text_charset
     return true;
 }
 
-void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
-    for (const std::string& name : stale_hole_lists) delete_file(name);
+std::size_t purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
+    std::size_t deleted = 0;
+    for (const std::string& name : stale_hole_lists) {
+        if (delete_file(name) == delete_outcome::deleted) ++deleted;
+    }
+    return deleted;
+}
+
+std::string not_a_station_line_here(text_charset charset) {
+    std::optional<std::string> here = current_directory();
+    return not_a_station_line(here ? *here : ".", charset);
 }
 
 opened_station open_station(const station_use& use, text_charset charset) {
@@ -52,9 +62,14 @@ opened_station open_station(const station_use& use, text_charset charset) {
         station.message = listing_failure_message(*station.listing.failure);
         return station;
     }
-    if (use.purge) purge_stale_hole_lists(station.listing.stale_hole_lists);
+    // A folder that is not a station loses nothing: a run started in the
+    // wrong place deletes no *.OLH file there.
+    if (use.purge && looks_like_station(station.listing)) {
+        station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
+    }
     if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
         station.message = "No partially downloaded files exist.\n";
+        if (!station.listing.has_directory_file) station.message += not_a_station_line_here(charset);
         return station;
     }
     if (use.loads_index) {

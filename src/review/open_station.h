@@ -5,6 +5,7 @@
 // where its own order needs them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,18 @@
 bool enter_directories(const std::vector<std::string>& directories, text_charset charset);
 
 // Deletes the stale hole lists found (the normal *.OLH files); a file that
-// cannot be deleted stays, without a message.
-void purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
+// cannot be deleted stays, without a message. Returns how many were deleted.
+std::size_t purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
+
+// The not_a_station_line (walk_lines.h) for the current directory.
+std::string not_a_station_line_here(text_charset charset);
 
 // What a mode asks of the station when it opens it.
 struct station_use {
     bool put_back;          // put back what interrupted runs parked
-    bool purge;             // delete the stale hole lists, after the listing
+    // Delete the stale hole lists, after the listing, where the directory
+    // looks like a station (looks_like_station).
+    bool purge;
     bool needs_hole_lists;  // no hole list ends the run
     bool loads_index;       // load PG.DIR, after all that, never before
 };
@@ -34,8 +40,11 @@ struct opened_station {
     directory_index index;  // empty unless loaded
     std::string notes;      // a line per parked file, for the mode to show
     std::vector<parked_file> parked;  // every parked file found, with its fate
-    // What the mode shows now, each line ending in "\n": why the run ends,
-    // or "Can't open PG.DIR.\n" when it goes on without it; often empty.
+    std::size_t purged = 0;  // the stale hole lists deleted
+    // What the mode shows now, each line ending in "\n": why the run ends
+    // (in a folder that is not a station, with the not_a_station_line after
+    // "No partially downloaded files exist."), or "Can't open PG.DIR.\n"
+    // when it goes on without it; often empty.
     std::string message;
     bool usable = false;  // false: the run ends, status 1, after the message
 };

@@ -47,8 +47,10 @@ void tell_failure(const action_result& result) {
 }  // namespace
 
 page_outcome review_hole_file(const std::string& file_name, const hole_file_names& names,
-                              const station_listing& listing, const directory_index& index) {
+                              const station_listing& listing, const directory_index& index,
+                              const std::string& walk_line) {
     console_clear_window();
+    console_print(walk_line);
     console_goto(4, 1);
     page_facts facts = fetch_page_facts(file_name, names, index);
     // The program's own want, not the file's state: no page offers D on it.

@@ -146,5 +146,10 @@ int run_script_actions(const script_request& request, text_charset charset) {
     } else {
         for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
     }
+    // In a folder that is not a station (nothing there is named *.HOL
+    // either) no name can mean a hole list: say where the run looked.
+    if (!looks_like_station(listing) && listing.odd_hole_lists.empty()) {
+        print_error(not_a_station_line_here(charset));
+    }
     return output_written() && all_done ? 0 : 1;
 }

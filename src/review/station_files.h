@@ -31,6 +31,10 @@ bool standard_output_closed_at_start();
 // why not, in the system's words.
 std::optional<std::string> enter_directory(const std::string& path);
 
+// The current directory's path, as the system spells it; none when it
+// cannot be told.
+std::optional<std::string> current_directory();
+
 // The station's files in one pass over the current directory; its failure
 // says why when the directory cannot be listed, or its listing fails part
 // way ("no matching file" is an empty listing, not a failure).

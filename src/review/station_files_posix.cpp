@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 // A 32-bit build must ask for 64-bit offsets and times
 // (cmake/arm-linux-gnueabihf.cmake does): with 32-bit ones readdir fails on
@@ -241,6 +242,15 @@ bool standard_output_closed_at_start() { return output_closed_at_start; }
 std::optional<std::string> enter_directory(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;
     return last_failure_words();
+}
+
+std::optional<std::string> current_directory() {
+    std::vector<char> path(4096);
+    for (;;) {
+        if (getcwd(path.data(), path.size()) != nullptr) return std::string(path.data());
+        if (errno != ERANGE || path.size() > (1u << 20)) return std::nullopt;
+        path.resize(path.size() * 2);
+    }
 }
 
 station_listing list_station() {

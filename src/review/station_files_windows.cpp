@@ -136,6 +136,22 @@ dummy_outcome existing_dummy(const std::string& name) {
 
 }  // namespace
 
+// In code page 437 bytes, as names are; a character outside the code page
+// shows as '?'.
+std::optional<std::string> current_directory() {
+    DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) return std::nullopt;
+    std::wstring wide(length, L'\0');
+    length = GetCurrentDirectoryW(length, wide.data());
+    if (length == 0 || length >= wide.size()) return std::nullopt;
+    std::string path;
+    for (DWORD i = 0; i < length; ++i) {
+        std::optional<std::string> code = cp437_bytes(std::u16string(1, static_cast<char16_t>(wide[i])));
+        path += code ? *code : "?";
+    }
+    return path;
+}
+
 station_listing list_station() {
     station_listing listing;
     WIN32_FIND_DATAW found{};

@@ -101,7 +101,9 @@ bool has_extension(std::string_view name, std::string_view extension) {
 }
 
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file) {
-    if (has_extension(name, "HOL")) {
+    if (equal_ignoring_case(name, "PG.DIR")) {
+        listing.has_directory_file = true;
+    } else if (has_extension(name, "HOL")) {
         (is_normal_file ? listing.hole_lists : listing.odd_hole_lists).emplace_back(name);
     } else if (has_extension(name, "OLH")) {
         if (is_normal_file) listing.stale_hole_lists.emplace_back(name);
@@ -123,6 +125,10 @@ void finish_listing(station_listing& listing) {
     for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
     std::sort(listing.hole_list_bases.begin(), listing.hole_list_bases.end(), listing_order);
+}
+
+bool looks_like_station(const station_listing& listing) {
+    return listing.has_directory_file || !listing.hole_lists.empty();
 }
 
 std::optional<std::string> companion_on_disk(const station_listing& listing,

@@ -44,7 +44,14 @@ struct station_listing {
     std::vector<std::string> companions;
     // The base names of hole_lists, in the same order as companions.
     std::vector<std::string> hole_list_bases;
+    // An entry of any kind named PG.DIR, in any letter case, is there.
+    bool has_directory_file = false;
 };
+
+// True when the directory looks like a station: it holds PG.DIR or a hole
+// list. A station whose files have all arrived still has its PG.DIR; a
+// folder without either is not one, and nothing in it is deleted.
+bool looks_like_station(const station_listing& listing);
 
 // Files one directory entry into `listing`; `is_normal_file` tells whether
 // it is a regular file (not a link, directory or device).

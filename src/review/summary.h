@@ -9,8 +9,10 @@ struct review_tallies {
     std::int32_t continued = 0;
     std::int32_t deleted = 0;
     std::int32_t faked_out = 0;
+    std::int32_t skipped = 0;  // names without a file number: no page, no key
 };
 
-// Clears the text window and draws the three tallies, leaving the cursor
-// under them at window row 20, column 10.
+// Clears the text window and draws the three tallies, and under them the
+// count of names skipped when there were any, leaving the cursor at window
+// row 20, column 10.
 void show_summary(const review_tallies& tallies);

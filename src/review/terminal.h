@@ -32,9 +32,15 @@ struct console_size_rules {
 // is not a terminal or the terminal reports no size.
 std::optional<console_size> output_terminal_size();
 
+// True when the keys (standard input) come from a terminal, and when the
+// screen (standard output) is one: a console, on Windows.
+bool keys_from_terminal();
+bool screen_is_terminal();
+
 // Saves the terminal's modes, turns off echo and line buffering, and installs
 // the handlers that give the modes back on every way out. Call once, before
-// anything is drawn.
+// anything is drawn. Where standard output is no terminal the console
+// writes the window's steps as plain text lines (append_plain_text).
 void terminal_start();
 
 // The charset that untrusted text is shown in on this terminal.

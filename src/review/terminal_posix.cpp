@@ -26,6 +26,11 @@ struct console_state {
     text_charset charset = text_charset::ascii;
     std::string output;  // the window's steps as bytes, and the rest to send
     key_reader keys;  // key bytes read and not yet decoded
+    // Standard output is no terminal (a scripted review, its keys from a
+    // pipe too): the steps go out as plain text lines, never a control
+    // sequence.
+    bool plain = false;
+    plain_text_position text{.line_end = "\n"};
 };
 console_state console;
 
@@ -125,6 +130,11 @@ std::string bytes_of(const std::vector<draw_step>& steps) {
 
 // The window's steps go out before any byte sent after them.
 void take_pending_steps() {
+    if (console.plain) {
+        window_show_pending(console.window,
+                            [](const draw_step& step) { append_plain_text(console.text, step, console.output); });
+        return;
+    }
     window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
 }
 
@@ -415,6 +425,10 @@ const key_source console_keys{wait_for_input, read_more_input};
 // A shell prints its prompt where the cursor stands: at the left edge of the
 // next line, or of the last row, where a line end would scroll the screen.
 void leave_cursor_at_line_start() {
+    if (console.plain) {
+        end_plain_line(console.text, console.output);
+        return;
+    }
     if (console.window.column == 1) return;
     std::optional<console_size> size = output_terminal_size();
     bool on_last_row = size && console.window.row + title_rows >= size->rows;
@@ -432,9 +446,14 @@ std::optional<console_size> output_terminal_size() {
     return console_size{size.ws_row, size.ws_col};
 }
 
+bool keys_from_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool screen_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
 void terminal_start() {
     console.charset = locale_charset();
     console.keys.decoder.charset = locale_key_charset();
+    console.plain = !screen_is_terminal();
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.

@@ -424,6 +424,19 @@ std::optional<console_size> output_terminal_size() {
     return console_size{rows, columns};
 }
 
+namespace {
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+bool keys_from_terminal() { return is_console(standard_handle(STD_INPUT_HANDLE)); }
+
+bool screen_is_terminal() { return is_console(standard_handle(STD_OUTPUT_HANDLE)); }
+
 void terminal_start() {
     console.input = standard_handle(STD_INPUT_HANDLE);
     console.output = standard_handle(STD_OUTPUT_HANDLE);

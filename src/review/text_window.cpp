@@ -123,7 +123,7 @@ bool follow_step(screen_cursor& at, const draw_step& step, int window_rows) {
 }
 
 void end_plain_line(plain_text_position& at, std::string& out) {
-    if (at.column > 1) out += "\r\n";
+    if (at.column > 1) out += at.line_end;
     at.column = 1;
 }
 
@@ -146,7 +146,7 @@ void append_plain_text(plain_text_position& at, const draw_step& step, std::stri
             at.column += characters_in(step.text);
             break;
         case draw_kind::line_end:
-            out += "\r\n";
+            out += at.line_end;
             at.column = 1;
             ++at.row;
             break;

@@ -103,11 +103,13 @@ struct screen_cursor {
 bool follow_step(screen_cursor& at, const draw_step& step, int window_rows);
 
 // The window's steps as plain text, for output that is not a terminal:
-// the text alone, line by line, with "\r\n" line ends; a move on the same
-// line goes there with spaces, any other starts a line.
+// the text alone, line by line, never a control sequence; a move on the
+// same line goes there with spaces, any other starts a line. Lines end as
+// the platform's text files do: "\r\n" on Windows, "\n" elsewhere.
 struct plain_text_position {
     int row = 1;
     int column = 1;
+    const char* line_end = "\r\n";
 };
 void append_plain_text(plain_text_position& at, const draw_step& step, std::string& out);
 

@@ -25,6 +25,8 @@ struct memory_screen {
     console_size new_size{screen_rows, screen_columns};
     console_size size{screen_rows, screen_columns};  // as last looked at
     bool closes_at_exit = false;
+    int watched_row = 0;  // none
+    std::vector<std::string> watched;
 };
 memory_screen screen;
 
@@ -94,6 +96,10 @@ int memory_console_cursor_column() {
 }
 int memory_console_keys_read() { return static_cast<int>(screen.next_key); }
 
+void memory_console_watch_row(int screen_row) { screen.watched_row = screen_row; }
+
+std::vector<std::string> memory_console_watched_rows() { return screen.watched; }
+
 void memory_console_resize_after(int keys_read, console_size size) {
     screen.resize_after = static_cast<std::size_t>(keys_read);
     screen.new_size = size;
@@ -114,6 +120,7 @@ text_window& console_window() { return screen.window; }
 key console_read_key() {
     draw_pending();
     look_at_size();
+    if (screen.watched_row != 0) screen.watched.push_back(memory_console_row(screen.watched_row));
     if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
     auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
     // A byte above 0x7F stands for a key that is not a character.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "review/terminal.h"
 
@@ -20,6 +21,11 @@ int memory_console_cursor_column();
 
 // How many keys have been read.
 int memory_console_keys_read();
+
+// From now on, screen row `screen_row` as it is at every key read (the
+// screen the operator sees while the key is awaited), in order.
+void memory_console_watch_row(int screen_row);
+std::vector<std::string> memory_console_watched_rows();
 
 // From the moment `keys_read` keys have been read, the console reports
 // `size`; while that is too small for the page only the keys that act

@@ -56,3 +56,7 @@ void exec_program_under_test(const std::string& binary, const std::vector<std::s
     }
     _exit(127);
 }
+
+std::string plain_line(const std::string& text) {
+    return text + (platform_under_test() == "windows" ? "\r\n" : "\n");
+}

@@ -13,6 +13,10 @@
 // platforms honestly differ ask this (test_platform_*.cpp defines it).
 std::string platform_under_test();
 
+// `text` as a line of the program's plain output (a review whose output is
+// no terminal): ending in "\n", or in "\r\n" from the Windows build.
+std::string plain_line(const std::string& text);
+
 // The command line that starts `binary` (and `arguments`), with the
 // substitution above.
 std::vector<std::string> program_command(const std::string& binary,
