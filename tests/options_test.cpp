@@ -553,6 +553,7 @@ TEST_F(options, closed_standard_output_is_said) {
 // locale as typed, never through code page 437.
 TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
     const std::string typed = "\uff13\uff10";  // full-width "30"
+    plain("1.HOL");  // a station, so that only the name is said
     setenv("LC_ALL", "C.UTF-8", 1);
     program_result directory = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--list"});
     program_result name = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "--", typed + "\u0085"});
