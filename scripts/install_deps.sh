@@ -10,6 +10,10 @@ if [ "${1-}" = --build-only ]; then
   shift
 else
   needed+=(pkg-config libgtest-dev libvterm-dev groff-base dpkg-dev lintian man-db python3)
+  # What tests use beside the program: tmux (pastes into a real pane),
+  # strace (holding a run at a chosen call), e2fsprogs (chattr), devscripts
+  # (hardening-check on the package) and locales (localedef).
+  needed+=(tmux strace e2fsprogs devscripts locales)
 fi
 needed+=("$@")
 missing=()
