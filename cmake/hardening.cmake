@@ -14,9 +14,11 @@ add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_S
 
 if(WIN32)
   # A PE program: ASLR, also above 4 GB, and no code run from data pages.
-  # The stack is probed by the system's own rule, and -static links the
-  # stack protector's support in, so tomrix.exe needs no DLL for it.
-  add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+  # The stack is probed by the system's own rule. The stack protector and
+  # the fortified calls live in MinGW's libssp, which the compiler links
+  # when told of the protector at the link too; -static (the toolchain
+  # file) takes its archive, so tomrix.exe needs no DLL for them.
+  add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
   return()
 endif()
 
