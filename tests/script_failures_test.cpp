@@ -177,6 +177,28 @@ TEST_F(script_failures, squatted_private_name_is_named) {
     EXPECT_EQ(read("1A2F.HOL"), hole_text);
 }
 
+// Another user's run may not be signalled: kill(PID, 0) says EPERM, not
+// ESRCH, and the run lives. Its parked file stays, even where the directory
+// lets this user rename it. Process 1 always runs, here not as nobody.
+TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
+    struct stat init {};
+    ASSERT_EQ(stat("/proc/1", &init), 0) << "no process 1 to be seen";
+    if (init.st_uid == 65534) GTEST_SKIP() << "process 1 runs as nobody here";
+    const std::string parked = "1A2F.HOL.tomrix-1";
+    write(parked, hole_text);
+    write("PG.DIR", "");
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    run_options options;
+    options.arguments = {"--delete", "--older-than=30"};
+    options.unprivileged = true;
+    program_result result = run_with_keys(binary(), dir, "", options);
+    chmod(dir.c_str(), 0755);
+    ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
+    EXPECT_EQ(result.errors, parked + ": its process 1 still runs; left until it ends\n");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(names(), (std::set<std::string>{parked, "PG.DIR"}));
+}
+
 // Immutable and append-only files (chattr +i, +a) and an append-only
 // directory: the file system refuses to rename or remove their entries,
 // even for the superuser. The dry run says what the real run then does.
