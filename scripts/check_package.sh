@@ -40,10 +40,12 @@ done
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 package=$(ls "$scratch"/out/tomrix_*.deb)
 
-# Any error or warning fails; as root lintian also says that it should not
-# run as root, which is no tag.
-lintian --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1 &&
-  ! grep -q '^[EW]: ' "$scratch/lintian.log" || { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
+# Any error or warning fails, and so does a hardening tag of any level
+# (-I shows the informational ones); as root lintian also says that it
+# should not run as root, which is no tag.
+lintian -I --fail-on error,warning "$package" >"$scratch/lintian.log" 2>&1 &&
+  ! grep -q '^[EW]: ' "$scratch/lintian.log" && ! grep -q '^[EWIP]: .*hardening-' "$scratch/lintian.log" ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 
 [ "$(dpkg-deb -f "$package" Architecture)" = "$arch" ] ||
   fail "$package is for $(dpkg-deb -f "$package" Architecture), not $arch"
@@ -54,6 +56,11 @@ machine_of() { readelf -h "$1" | sed -n 's/^ *Machine: *//p'; }
 [ "$(machine_of "$packaged/usr/bin/tomrix")" = "$(machine_of "$build/tomrix")" ] ||
   fail "the packaged tomrix is for $(machine_of "$packaged/usr/bin/tomrix")"
 ! readelf -S --wide "$packaged/usr/bin/tomrix" | grep -q '\.symtab' || fail "the packaged tomrix is not stripped"
+# Built as Debian builds its own packages (cmake/hardening.cmake). glibc's
+# start files carry no control-flow marks, so the program cannot have them
+# all, and that check is left out.
+hardening-check --nocfprotection "$packaged/usr/bin/tomrix" >"$scratch/hardening.log" 2>&1 ||
+  { cat "$scratch/hardening.log" >&2; fail "hardening-check failed"; }
 
 # The libraries' own packages, each with the version its newest symbol
 # version needs: a Pi installs exactly these. The C library's version is

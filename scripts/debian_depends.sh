@@ -50,6 +50,14 @@ for library in $needed; do
   version=${lowest[$package]-0}
   for node in $(awk -v library="$library" '$1 == library { print $2 }' <<<"$nodes"); do
     found=$(node_version "$library" "$node" <<<"$symbols")
+    # The C library names each node for the release that brought it, as
+    # its symbols file gives it: the target's dynamic loader
+    # (ld-linux-armhf.so.3, which holds the stack protector's guard there)
+    # is in no symbols file of the build machine, whose loader has another
+    # name.
+    if [ -z "$found" ] && [ "$package" = libc6 ] && [[ $node =~ ^GLIBC_([0-9]+(\.[0-9]+)+)$ ]]; then
+      found=${BASH_REMATCH[1]}
+    fi
     if [ -z "$found" ]; then
       cross_version=$(dpkg-query -W -f='${Version}' "$owner")
       found=${cross_version%-*}

@@ -1,28 +1,39 @@
 // What another process does to a name in the moment between a delete's
-// first check and the parking of the file, made to happen exactly there:
-// the unit tests are linked with renameat2 wrapped (tests/CMakeLists.txt),
-// and the wrapper acts just before the parking rename. A stress run cannot
-// tell a change in that moment from one before the first check, after
-// which deleting the new file is right. POSIX only: Windows deletes
-// through one handle, with nothing in between.
+// first check and the parking of the file, or between the look at a parked
+// file's name and its putting back, made to happen exactly there: the unit
+// tests are linked with renameat2 and rename wrapped (tests/CMakeLists.txt),
+// and the wrapper acts just before the rename. A stress run cannot tell a
+// change in that moment from one before the first check, after which
+// deleting the new file is right. POSIX only: Windows deletes through one
+// handle, with nothing in between, and never parks a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "review/file_actions.h"
 #include "review/station_files.h"
 #include "support/temp_station.h"
+#include "support/test_platform.h"
 
 namespace {
 
-// Runs once, just before the next renameat2 from a delete.
+// Runs once, just before the next rename (by either call).
 std::function<void()> just_before_parking;
 // Runs once, just after the next renameat2 that succeeds: the file is parked.
 std::function<void()> just_after_parking;
+
+void meddle_once() {
+    if (!just_before_parking) return;
+    std::function<void()> act = std::move(just_before_parking);
+    just_before_parking = nullptr;
+    act();
+}
 
 }  // namespace
 
@@ -31,11 +42,7 @@ extern "C" int __real_renameat2(int from_dir, const char* from, int to_dir, cons
 
 extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to,
                                 unsigned int flags) {
-    if (just_before_parking) {
-        std::function<void()> act = std::move(just_before_parking);
-        just_before_parking = nullptr;
-        act();
-    }
+    meddle_once();
     int renamed = __real_renameat2(from_dir, from, to_dir, to, flags);
     if (renamed == 0 && just_after_parking) {
         std::function<void()> act = std::move(just_after_parking);
@@ -43,6 +50,15 @@ extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, cons
         act();
     }
     return renamed;
+}
+
+// A plain rename replaces what holds the name: wrapped too, so that a rename
+// in a renameat2's place meets the same moment.
+extern "C" int __real_rename(const char* from, const char* to);
+
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    meddle_once();
+    return __real_rename(from, to);
 }
 
 namespace {
@@ -109,6 +125,22 @@ TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
     };
     EXPECT_NE(delete_file("1A2F.HOL"), delete_outcome::put_back_by_another_run);
     EXPECT_EQ(read_whole_file("1A2F.HOL"), "new");
+}
+
+// The receiver makes a hole list again just before an ended run's parked
+// one is put back under its name: the newer file stays, the parked one
+// stays parked, and its fate says that the name was taken.
+TEST_F(delete_race, put_back_never_replaces_a_file_made_meanwhile) {
+    std::optional<long> ended = ended_process_id();
+    ASSERT_TRUE(ended.has_value());
+    const std::string parked = "1A2F.HOL.tomrix-" + std::to_string(*ended);
+    write(parked, "parked");
+    just_before_parking = [] { write_whole_file("1A2F.HOL", "newer"); };
+    std::vector<parked_file> files = put_back_parked_files({parked}, true);
+    EXPECT_FALSE(just_before_parking) << "putting back renamed nothing";
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fate, parked_fate::name_taken);
+    EXPECT_EQ(directory_contents("."), (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
         {"F keeps a DL file in another case", [] { plain("1A2F.HOL"); plain("1a2f.dl", "done"); },
          "f", {{"1a2f.dl", "done"}}, tally_text(0, 0, 1), {}},
         {"F where the DL name is a symbolic link",
-         [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
+         [] { plain("1A2F.HOL"); plain("TARGET", "keep"); EXPECT_TRUE(make_symbolic_link("TARGET", "1A2F.DL")); },
          "fx", {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}}, tally_text(0, 0, 0),
          {"Couldn't create fake .DL file!", "Hit any key to continue ..."}, true},
         {"F where the DL name is a directory",

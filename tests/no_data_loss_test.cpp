@@ -251,7 +251,7 @@ void lay_out(const std::string& dir, const station& entries) {
                 chmod(path.c_str(), 0444);
                 break;
             case entry_kind::directory: mkdir(path.c_str(), 0755); break;
-            case entry_kind::symlink: symlink(e.content.c_str(), path.c_str()); break;
+            case entry_kind::symlink: EXPECT_TRUE(make_symbolic_link(e.content, path)); break;
             case entry_kind::fifo: mkfifo(path.c_str(), 0644); break;
         }
     }

@@ -430,7 +430,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          [] { plain("1A2F.HOL"); plain("1a2f.dl", "done"); }, {"--fake-out", "1A2F"}, 0,
          {{"1a2f.dl", "done"}}, "1A2F.HOL: faked out\n", ""},
         {"fake out where the DL name is a symbolic link",
-         [] { plain("1A2F.HOL"); plain("TARGET", "keep"); symlink("TARGET", "1A2F.DL"); },
+         [] { plain("1A2F.HOL"); plain("TARGET", "keep"); EXPECT_TRUE(make_symbolic_link("TARGET", "1A2F.DL")); },
          {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}},
          "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
         {"fake out a read-only hole list: the dummy stays",

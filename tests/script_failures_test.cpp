@@ -220,6 +220,88 @@ TEST_F(script_failures, squatted_private_name_is_named) {
     EXPECT_EQ(read("1A2F.HOL"), hole_text);
 }
 
+// Another user's run may not be signalled: kill(PID, 0) says EPERM, not
+// ESRCH, and the run lives. Its parked file stays, even where the directory
+// lets this user rename it. Process 1 always runs, here not as nobody.
+TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
+    struct stat init {};
+    ASSERT_EQ(stat("/proc/1", &init), 0) << "no process 1 to be seen";
+    if (init.st_uid == 65534) GTEST_SKIP() << "process 1 runs as nobody here";
+    const std::string parked = "1A2F.HOL.tomrix-1";
+    write(parked, hole_text);
+    write("PG.DIR", "");
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    run_options options;
+    options.arguments = {"--delete", "--older-than=30"};
+    options.unprivileged = true;
+    program_result result = run_with_keys(binary(), dir, "", options);
+    chmod(dir.c_str(), 0755);
+    ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
+    EXPECT_EQ(result.errors, parked + ": its process 1 still runs; left until it ends\n");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(names(), (std::set<std::string>{parked, "PG.DIR"}));
+}
+
+// Immutable and append-only files (chattr +i, +a) and an append-only
+// directory: the file system refuses to rename or remove their entries,
+// even for the superuser. The dry run says what the real run then does.
+// The flags are cleared whatever a row did, or the station could not be
+// removed.
+struct inode_flags_run : temp_station {
+    void TearDown() override {
+        run_shell("chattr -R -i -a '" + dir + "'");
+        temp_station::TearDown();
+    }
+};
+
+TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
+    struct flags_case {
+        const char* name;
+        const char* flagged;  // "." is the station directory
+        const char* flag;
+        const char* action;
+        std::string dry_output;
+        std::string output;
+        std::string errors;
+    };
+    const std::string hole_list_refused = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string act_refused = "1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
+    const flags_case cases[] = {
+        {"an immutable hole list", "1A2F.HOL", "+i", "--delete", "1A2F.HOL: would not delete\n",
+         "1A2F.HOL: not deleted\n", hole_list_refused},
+        {"its fake out", "1A2F.HOL", "+i", "--fake-out", "1A2F.HOL: would fake out, not all deleted\n",
+         "1A2F.HOL: faked out, not all deleted\n", hole_list_refused},
+        {"an append-only act file", "1A2F.ACT", "+a", "--delete",
+         "1A2F.HOL: would delete; 1A2F.ACT would not be deleted (permission denied)\n",
+         "1A2F.HOL: deleted; 1A2F.ACT not deleted (permission denied)\n", act_refused},
+        {"its fake out", "1A2F.ACT", "+a", "--fake-out", "1A2F.HOL: would fake out, not all deleted\n",
+         "1A2F.HOL: faked out, not all deleted\n", act_refused},
+        {"an append-only directory", ".", "+a", "--fake-out", "1A2F.HOL: would fake out, not all deleted\n",
+         "1A2F.HOL: faked out, not all deleted\n", hole_list_refused},
+    };
+    for (const flags_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_shell("chattr -R -i -a '" + dir + "'");
+        clear_station();
+        write("1A2F.HOL", hole_text);
+        write("1A2F.ACT", "partial");
+        write("PG.DIR", "");
+        shell_result set = run_shell("chattr " + std::string(c.flag) + " '" + dir + "/" + c.flagged + "'");
+        if (set.status != 0) GTEST_SKIP() << "chattr cannot set " << c.flag << " here: " << set.output;
+        const std::map<std::string, std::string> before = station_snapshot(".");
+        program_result dry = run_with_arguments(binary(), dir, {c.action, "-n", "--", "1A2F"});
+        EXPECT_EQ(dry.exit_status, 1);
+        EXPECT_EQ(dry.output, c.dry_output);
+        EXPECT_EQ(dry.errors, c.errors);
+        EXPECT_EQ(station_snapshot("."), before) << "the dry run touched the station";
+        program_result real = run_with_arguments(binary(), dir, {c.action, "--", "1A2F"});
+        EXPECT_EQ(real.exit_status, 1);
+        EXPECT_EQ(real.output, c.output);
+        EXPECT_EQ(real.errors, c.errors);
+        EXPECT_EQ(exists(c.flagged), true);
+    }
+}
+
 // What a killed run left parked: said by a look, put back by a run that
 // acts, left while its process may still run or its name is taken again.
 TEST_F(script_failures, parked_files_are_said_and_put_back) {

@@ -190,6 +190,11 @@ TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
 // A read that fails on a closed terminal is the end of input, never a
 // reason to read again: the run ends, and the processor time it used, not
 // the wall time of a busy machine, shows that it did not spin meanwhile.
+// End of input counts as Q (the summary, then status 0). Where SIGHUP
+// takes its default action, the program may read the end of input before
+// the signal lands, or be ended by it: both are right. (A closed pseudo-
+// terminal's modes cannot be read back: the kernel resets them at the
+// hang-up, and a hung-up descriptor answers no tcgetattr.)
 TEST_F(terminal_signals, closed_terminal_ends_the_run_without_spinning) {
     for (bool hangup_ignored : {false, true}) {
         SCOPED_TRACE(hangup_ignored ? "SIGHUP ignored" : "SIGHUP default");
@@ -199,13 +204,12 @@ TEST_F(terminal_signals, closed_terminal_ends_the_run_without_spinning) {
         int status = session.wait_for_exit();
         ASSERT_NE(status, -1) << "still running after the hang-up";
         EXPECT_LT(cpu_seconds(session.usage), 0.5) << "spun after the hang-up";
+        bool ended_as_q = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        bool ended_by_hangup = WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
         if (hangup_ignored) {
-            // End of input counts as Q: the summary, then status 0.
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(ended_as_q) << "status " << status;
         } else {
-            ASSERT_TRUE(WIFSIGNALED(status));
-            EXPECT_EQ(WTERMSIG(status), SIGHUP);
+            EXPECT_TRUE(ended_as_q || ended_by_hangup) << "status " << status;
         }
         EXPECT_EQ(names(), before);
     }

@@ -39,6 +39,13 @@ std::string shown(text_window& window) {
 
 const std::string eighty(80, 'x');
 
+// 39 box-drawing horizontals (U+2500), three bytes each.
+const std::string rule_39 = [] {
+    std::string rule;
+    for (int i = 0; i < 39; ++i) rule += "\xe2\x94\x80";
+    return rule;
+}();
+
 TEST(text_window, print_goto_wrap_scroll_and_clamp) {
     struct print_case {
         const char* name;
@@ -55,6 +62,9 @@ TEST(text_window, print_goto_wrap_scroll_and_clamp) {
         {"a full line wraps at once", 1, 1, eighty, "'" + eighty + "' /", 2, 1},
         {"a full line then a line end is two lines", 1, 1, eighty + "\n", "'" + eighty + "' / /", 3, 1},
         {"whole UTF-8 characters", 1, 79, "a\xc3\xa9" "b", "'a\xc3\xa9' / 'b'", 2, 2},
+        // A page's rule: a continuation byte is never a column of its own.
+        {"three-byte characters, each one column", 1, 1, "      Title: " + rule_39,
+         "'      Title: " + rule_39 + "'", 1, 53},
         {"at the bottom the row stays", 22, 1, "a\nb\nc", "'a' / 'b' / 'c'", 22, 2},
         {"a wrap at the bottom scrolls", 22, 80, "ab", "'a' / 'b'", 22, 2},
     };

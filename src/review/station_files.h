@@ -66,8 +66,9 @@ enum class delete_outcome {
 delete_outcome delete_file(const std::string& name);
 
 // What delete_file(name) would come to, touching nothing: the same checks
-// of the entry, and whether the directory may be written. deleted: it would
-// be deleted.
+// of the entry, whether the directory may be written, and the inode flags
+// that make the file system refuse (an immutable or append-only file, an
+// append-only directory: permission_denied). deleted: it would be deleted.
 delete_outcome check_delete(const std::string& name);
 
 // The visible name beside `name` under which delete_file keeps a file it

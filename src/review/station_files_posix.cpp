@@ -5,8 +5,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +105,18 @@ bool is_deletable(const struct stat& status) { return deletability(status) == de
 std::optional<failed_call> directory_write_failure() {
     if (access(".", W_OK) == 0) return std::nullopt;
     return last_failure();
+}
+
+// Whether `path` carries any of the inode `flags` (chattr's +i, +a):
+// false where the file system keeps none, or the entry cannot be opened to
+// ask. Opened as lsattr opens it: never through a link, never blocking.
+bool has_inode_flags(const char* path, int flags) {
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    int held = 0;
+    bool read = ioctl(descriptor, FS_IOC_GETFLAGS, &held) == 0;
+    close(descriptor);
+    return read && (held & flags) != 0;
 }
 
 // Why `entry` of the current directory may not be renamed or removed, as
@@ -281,6 +295,12 @@ delete_outcome check_delete(const std::string& name) {
     if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
     if (std::optional<failed_call> failure = removal_failure(status)) return delete_outcome_of(failure->kind);
+    // The kernel refuses to rename or remove an immutable or append-only
+    // file, and any entry of an append-only directory (EPERM), even for the
+    // superuser; an immutable directory is refused by removal_failure.
+    if (has_inode_flags(name.c_str(), FS_IMMUTABLE_FL | FS_APPEND_FL) || has_inode_flags(".", FS_APPEND_FL)) {
+        return delete_outcome_of(file_failure::permission_denied);
+    }
     return delete_outcome::deleted;
 }
 
