@@ -237,7 +237,8 @@ TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
     program_result result = run_with_keys(binary(), dir, "", options);
     chmod(dir.c_str(), 0755);
     ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
-    EXPECT_EQ(result.errors, parked + ": its process 1 still runs; left until it ends\n");
+    EXPECT_EQ(result.errors, parked + ": its process 1 still runs; left until it ends\n"
+                             "tomrix: no hole list is older than 30 days\n");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(names(), (std::set<std::string>{parked, "PG.DIR"}));
 }
