@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -241,15 +242,10 @@ TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
     }
 }
 
-// A GBK locale for the multibyte rows, the system's or one made with
-// localedef; the reason when there is none.
-std::optional<std::string> use_gbk_locale() {
-#ifdef _WIN32
-    return "no GBK locale here: the Windows build reads keys as UTF-8 only";
-#else
-    for (const char* name : {"zh_CN.GBK", "zh_CN.gbk"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr) return std::nullopt;
-    }
+#ifndef _WIN32
+// Makes zh_CN.GBK with localedef in a folder of the tests' own and sets it;
+// whether it could.
+bool make_gbk_locale() {
     static const std::string made = [] {
         std::string dir = (std::filesystem::temp_directory_path() / "tomrix-locales").string();
         std::filesystem::create_directories(dir);
@@ -261,10 +257,34 @@ std::optional<std::string> use_gbk_locale() {
     setenv("LOCPATH", made.c_str(), 1);
     bool set = std::setlocale(LC_CTYPE, "zh_CN.GBK") != nullptr;
     unsetenv("LOCPATH");
+    return set;
+}
+#endif
+
+// A GBK locale for the multibyte rows, the system's or one made with
+// localedef; the reason when there is none.
+std::optional<std::string> use_gbk_locale() {
+#ifdef _WIN32
+    return "no GBK locale here: the Windows build reads keys as UTF-8 only";
+#else
+    bool set = false;
+    for (const char* name : {"zh_CN.GBK", "zh_CN.gbk"}) {
+        if (!set) set = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    if (!set) set = make_gbk_locale();
     if (!set) return "no GBK locale, and localedef could not make one (the locales package)";
+    // The locale names GBK, but converting it takes the C library's gconv
+    // module, which a cross build's libraries under qemu do not have.
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    if (std::mbrtowc(&character, "\xb0\xa1", 2, &state) != 2) {
+        std::setlocale(LC_CTYPE, "C");
+        return "the C library here cannot read GBK characters (no gconv module for it)";
+    }
     return std::nullopt;
 #endif
 }
+
 
 // Another multibyte charset (GBK): a byte of 0x80 and up begins a character
 // read whole by the C library, so that its second byte, which may be C, D,
