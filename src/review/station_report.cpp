@@ -31,8 +31,8 @@ std::vector<std::size_t> select_older_than(const station_listing& listing, int d
                                            const std::vector<parked_file>& parked) {
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        if (!listing.hole_list_names[i].file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i]));
+        if (!listing.hole_lists[i].file_number) continue;
+        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i].name));
         if (modified && is_older_than(*modified, days, now)) selected.push_back(i);
     }
     return selected;
@@ -58,8 +58,8 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     print_output(format_report_header(format));
     bool first = true;
     for (std::size_t i : rows) {
-        const std::string& name = listing.hole_lists[i];
-        report_row row{name, fetch_page_facts(name, listing.hole_list_names[i], index)};
+        const std::string& name = listing.hole_lists[i].name;
+        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index)};
         if (row.facts.out_of_resources) {
             return report_failure("tomrix: " + out_of_resources_line(name, charset));
         }
