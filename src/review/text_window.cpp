@@ -96,23 +96,13 @@ void window_uncover(text_window& window) {
     }
 }
 
-namespace {
-
-int characters_in(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    }));
-}
-
-}  // namespace
-
 bool follow_step(screen_cursor& at, const draw_step& step, int window_rows) {
     switch (step.kind) {
         case draw_kind::clear_screen: at = {1, 1}; break;
         case draw_kind::clear_window: at = {title_rows + 1, 1}; break;
         case draw_kind::define_window: break;
         case draw_kind::move: at = {title_rows + step.row, step.column}; break;
-        case draw_kind::text: at.column += characters_in(step.text); break;
+        case draw_kind::text: at.column += static_cast<int>(utf8_columns(step.text)); break;
         case draw_kind::line_end:
             at.column = 1;
             if (at.row >= title_rows + window_rows) return true;
@@ -143,7 +133,7 @@ void append_plain_text(plain_text_position& at, const draw_step& step, std::stri
             break;
         case draw_kind::text:
             out += step.text;
-            at.column += characters_in(step.text);
+            at.column += static_cast<int>(utf8_columns(step.text));
             break;
         case draw_kind::line_end:
             out += at.line_end;
