@@ -2,7 +2,6 @@
 #include "receiver_files/display_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +15,9 @@ std::size_t utf8_columns(std::string_view utf8) {
     for (; i + 8 <= utf8.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, utf8.data() + i, sizeof word);
-        continuations += static_cast<std::size_t>(std::popcount(word & ~(word << 1) & 0x8080808080808080u));
+        std::uint64_t marks = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+        // The eight bytes' marks (0 or 1 each) summed into the top byte.
+        continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
     }
     for (; i < utf8.size(); ++i) continuations += is_utf8_continuation(utf8[i]) ? 1 : 0;
     return utf8.size() - continuations;
