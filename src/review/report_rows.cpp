@@ -206,6 +206,16 @@ std::string format_report_row(const report_row& row, report_format format, text_
     return {};
 }
 
+std::string format_report_row_start(report_format format, bool first) {
+    if (format != report_format::json) return {};
+    return first ? "  " : ",\n  ";
+}
+
+std::string format_report_end(report_format format, bool any_rows) {
+    if (format != report_format::json) return {};
+    return any_rows ? "\n]\n" : "]\n";
+}
+
 std::string format_age(std::int64_t seconds) {
     constexpr std::int64_t minute = 60, hour = 3600, day = 86400;
     if (seconds < hour) return std::to_string(std::max<std::int64_t>(seconds, 0) / minute) + "m";

@@ -65,11 +65,11 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         }
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) row.facts.modified = entry_modified(name);
-        if (format == report_format::json) print_output(first ? "  " : ",\n  ");
+        print_output(format_report_row_start(format, first));
         print_output(format_report_row(row, format, charset, now));
         first = false;
     }
-    if (format == report_format::json) print_output(first ? "]\n" : "\n]\n");
+    print_output(format_report_end(format, !first));
     if (!output_written()) {
         print_error("tomrix: the report could not be written\n");
         return 1;
