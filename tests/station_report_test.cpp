@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "receiver_files/directory_file.h"
+#include "review/age_selection.h"
 #include "review/station_report.h"
 #include "support/temp_station.h"
 

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "review/age_selection.h"
 #include "review/file_actions.h"
 #include "review/open_station.h"
 #include "review/page_facts.h"
 #include "review/parked_files.h"
 #include "review/plain_output.h"
 #include "review/station_files.h"
-#include "review/station_report.h"
 
 namespace {
 

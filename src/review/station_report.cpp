@@ -1,10 +1,10 @@
 // The station report: the listing, the rows fetched and written out.
 #include "review/station_report.h"
 
-#include <chrono>
 #include <numeric>
 #include <vector>
 
+#include "review/age_selection.h"
 #include "review/open_station.h"
 #include "review/page_fetch.h"
 #include "review/parked_files.h"
@@ -21,22 +21,6 @@ int report_failure(const std::string& message) {
 }
 
 }  // namespace
-
-std::int64_t seconds_now() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
-                                           const std::vector<parked_file>& parked) {
-    std::vector<std::size_t> selected;
-    for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        if (!listing.hole_lists[i].file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i].name));
-        if (modified && is_older_than(*modified, days, now)) selected.push_back(i);
-    }
-    return selected;
-}
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
     opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
