@@ -123,11 +123,7 @@ int run_script_actions(const script_request& request, text_charset charset) {
     opened_station opened = open_station({.put_back = !request.dry_run, .purge = false,
                                           .needs_hole_lists = false, .loads_index = false},
                                          charset);
-    print_error(opened.notes);
-    if (!opened.usable) {
-        print_error(opened.message);
-        return 1;
-    }
+    if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.

@@ -26,9 +26,7 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
                                            .loads_index = true},
                                           charset);
-    print_error(station.notes);
-    if (!station.usable) return report_failure(station.message);
-    print_error(station.message);
+    if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
     std::int64_t now = seconds_now();
