@@ -1,8 +1,11 @@
 // Benchmark: TOMRIX on station directories of N hole lists, against a floor
 // loop that does only the unavoidable work on the same directory; then its
 // report (--list) against a floor that does the same reads and prints a line
-// per file; then the time for key input inside one long unfinished sequence.
+// per file; then the instructions of a review as callgrind counts them;
+// then the time for key input inside one long unfinished sequence.
 // Usage: station_bench TOMRIX_BINARY [N ...]   (default 1000 10000 100000)
+//        station_bench TOMRIX_BINARY --instructions [FILE]   (the count alone;
+//        with FILE, callgrind's counts by function are kept there)
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -410,6 +415,77 @@ void print_key_input_figures(const std::string& binary) {
     std::fflush(stdout);
 }
 
+// User-space instructions of a review of `pages` one-page hole lists, its
+// keys (all C) and its output on pipes, as valgrind's callgrind counts them:
+// the same count on any machine, unlike a time. None without valgrind.
+// The counts by function stay in `counts` when it is given.
+std::optional<long long> review_instructions(const std::string& binary, int pages, const char* counts_kept) {
+    std::string station = make_station(pages);
+    std::string counts =
+        counts_kept != nullptr ? counts_kept : "/tmp/tomrix-bench-callgrind." + std::to_string(getpid());
+    std::string keys(static_cast<std::size_t>(pages), 'c');
+    int key_pipe[2], out_pipe[2];
+    if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(key_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(null_fd, 2);
+        for (int fd : {null_fd, key_pipe[0], key_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+        if (chdir(station.c_str()) != 0) _exit(126);
+        std::string out_file = "--callgrind-out-file=" + counts;
+        execlp("valgrind", "valgrind", "--tool=callgrind", out_file.c_str(), binary.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(key_pipe[0]);
+    close(out_pipe[1]);
+    std::thread feeder([&] {
+        std::size_t done = 0;
+        while (done < keys.size()) {
+            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(key_pipe[1]);
+    });
+    char buffer[1 << 16];
+    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out_pipe[0]);
+    feeder.join();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    remove_station(station);
+    std::optional<long long> total;
+    if (FILE* file = std::fopen(counts.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, file) != nullptr) {
+            if (std::strncmp(line, "summary: ", 9) == 0) total = std::atoll(line + 9);
+        }
+        std::fclose(file);
+    }
+    if (counts_kept == nullptr) unlink(counts.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return total;
+}
+
+void print_instruction_figures(const std::string& binary, const char* counts_kept = nullptr) {
+    constexpr int pages = 2000;
+    std::optional<long long> total = review_instructions(binary, pages, counts_kept);
+    if (!total) {
+        std::printf("\n(no instruction count: valgrind did not run)\n");
+        return;
+    }
+    std::printf("\n| review of %d one-page hole lists, keys and output on pipes | instructions | per page |\n",
+                pages);
+    std::printf("|---|---:|---:|\n");
+    std::printf("| user space, callgrind | %.1f M | %.0f |\n", static_cast<double>(*total) / 1e6,
+                static_cast<double>(*total) / pages);
+    std::fflush(stdout);
+}
+
 template <typename F>
 auto best_of(int runs, F measure) {
     auto best = measure();
@@ -422,8 +498,8 @@ auto best_of(int runs, F measure) {
 
 void print_list_table(const std::string& binary, const std::vector<int>& sizes) {
     std::printf("\n| hole lists | --list time per file | floor per file | --list / floor |"
-                " lines | peak RSS |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|\n");
+                " lines | peak RSS | peak RSS, --format=tsv |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
     double first_per_file = 0, last_per_file = 0;
     for (int n : sizes) {
         int runs = n >= 100000 ? 3 : 5;
@@ -436,13 +512,14 @@ void print_list_table(const std::string& binary, const std::vector<int>& sizes) 
             if (run == 0 || r.seconds < report.seconds) report = r;
             if (run == 0 || f.seconds < floor.seconds) floor = f;
         }
+        list_figures tsv = run_listing({binary, "--list", "--format=tsv"}, station);
         remove_station(station);
         double per_file = report.seconds / n;
         if (first_per_file == 0) first_per_file = per_file;
         last_per_file = per_file;
-        std::printf("| %d | %.2f us | %.2f us | %.2f | %zu | %.1f MB |\n", n, per_file * 1e6,
+        std::printf("| %d | %.2f us | %.2f us | %.2f | %zu | %.1f MB | %.1f MB |\n", n, per_file * 1e6,
                     floor.seconds / n * 1e6, report.seconds / floor.seconds, report.lines,
-                    static_cast<double>(report.peak_kib) / 1024.0);
+                    static_cast<double>(report.peak_kib) / 1024.0, static_cast<double>(tsv.peak_kib) / 1024.0);
         std::fflush(stdout);
     }
     if (sizes.size() > 1) {
@@ -457,8 +534,20 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--launch") return launch(argv + 2);
     if (argc == 2 && std::string(argv[1]) == "--list-floor") return list_floor();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: station_bench TOMRIX_BINARY [N ...]\n");
+        std::fprintf(stderr, "usage: station_bench TOMRIX_BINARY [N ...|--instructions]\n");
         return 2;
+    }
+    // Each run enters its station: the program by a path from anywhere.
+    char* found = realpath(argv[1], nullptr);
+    if (found == nullptr) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    argv[1] = found;
+    // Only the instruction count: it alone does not depend on the machine.
+    if (argc >= 3 && argc <= 4 && std::string(argv[2]) == "--instructions") {
+        print_instruction_figures(argv[1], argc == 4 ? argv[3] : nullptr);
+        return 0;
     }
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -502,6 +591,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     print_list_table(argv[1], sizes);
+    print_instruction_figures(argv[1]);
     print_key_input_figures(argv[1]);
     return 0;
 }

@@ -52,6 +52,7 @@ set(tomrix_program_sources
   ${tomrix_root}/src/review/summary.cpp
   ${tomrix_root}/src/review/file_walk.cpp
   ${tomrix_root}/src/review/plain_output.cpp
+  ${tomrix_root}/src/review/age_selection.cpp
   ${tomrix_root}/src/review/station_report.cpp
   ${tomrix_root}/src/review/script_actions.cpp
 )

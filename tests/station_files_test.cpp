@@ -17,6 +17,13 @@
 
 namespace {
 
+// The names of `listing`'s hole lists, in its order.
+std::vector<std::string> listed_names(const station_listing& listing) {
+    std::vector<std::string> names;
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    return names;
+}
+
 // The kinds of entry a station directory can hold. Those a platform has no
 // form of are left out of its rows, and named.
 enum class entry_kind { plain, read_only, directory, symbolic_link, dangling_link, fifo, hidden, system };
@@ -99,9 +106,10 @@ TEST_F(station_files, search_finds_only_normal_files) {
         if (c.found == found_as::stale_hole_list) stale.push_back(c.name);
     }
     station_listing listing = list_station();
-    std::sort(listing.hole_lists.begin(), listing.hole_lists.end());
+    std::vector<std::string> listed = listed_names(listing);
+    std::sort(listed.begin(), listed.end());
     std::sort(hole_lists.begin(), hole_lists.end());
-    EXPECT_EQ(listing.hole_lists, hole_lists);
+    EXPECT_EQ(listed, hole_lists);
     EXPECT_EQ(listing.stale_hole_lists, stale);
 }
 
@@ -126,12 +134,12 @@ TEST_F(station_files, names_beyond_ascii_are_the_platform_s_bytes) {
         const char* listed = on_windows() ? c.windows_name : c.linux_name;
         if (listed != nullptr) expected.push_back(listed);
     }
-    station_listing listing = list_station();
-    std::sort(listing.hole_lists.begin(), listing.hole_lists.end());
+    std::vector<std::string> listed = listed_names(list_station());
+    std::sort(listed.begin(), listed.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listing.hole_lists, expected);
+    EXPECT_EQ(listed, expected);
     // What was listed can be acted on by that name.
-    for (const std::string& name : listing.hole_lists) EXPECT_EQ(delete_file(name), delete_outcome::deleted);
+    for (const std::string& name : listed) EXPECT_EQ(delete_file(name), delete_outcome::deleted);
     EXPECT_EQ(names().size(), std::size(cases) - expected.size());
 }
 
@@ -391,7 +399,7 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     }
     std::sort(listing.parked.begin(), listing.parked.end());
     ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken, own_id}));
-    EXPECT_EQ(listing.hole_lists, std::vector<std::string>{"3C15.HOL"});
+    EXPECT_EQ(listed_names(listing), std::vector<std::string>{"3C15.HOL"});
 
     auto fates = [](const std::vector<parked_file>& files) {
         std::map<std::string, parked_fate> by_name;

@@ -12,6 +12,13 @@
 
 namespace {
 
+// The names of `listing`'s hole lists, in its order.
+std::vector<std::string> listed_names(const station_listing& listing) {
+    std::vector<std::string> names;
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    return names;
+}
+
 TEST(short_names, match_any_letter_case_of_the_extension) {
     struct name_case {
         const char* name;
@@ -103,7 +110,7 @@ TEST(station_listing, entries_are_filed_and_ordered) {
     };
     for (const auto& [name, is_normal] : entries) add_to_listing(listing, name, is_normal);
     finish_listing(listing);
-    EXPECT_EQ(listing.hole_lists, (std::vector<std::string>{"0B04.HOL", "0b04.hol", "QX.HOL", "ZZ.HOL"}));
+    EXPECT_EQ(listed_names(listing), (std::vector<std::string>{"0B04.HOL", "0b04.hol", "QX.HOL", "ZZ.HOL"}));
     EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"1A2F.OLH", "0001.OLH"}));
     EXPECT_EQ(listing.odd_hole_lists, (std::vector<std::string>{"3C.HOL"}));
     EXPECT_EQ(listing.companions, (std::vector<std::string>{"0B04.DL", "1A2F.act"}));
@@ -114,26 +121,28 @@ TEST(station_listing, entries_are_filed_and_ordered) {
     EXPECT_FALSE(listing.failure);
 }
 
-// Each hole list's names are derived beside it, in the listing's order,
-// and kept in step when a finished listing gains an entry and is finished
-// again (as putting parked files back does); a failed listing has none.
+// Each hole list's file number is derived with it, in the listing's order,
+// and stays with its name when a finished listing gains an entry and is
+// finished again (as putting parked files back does), as do the names
+// derived from it; a failed listing has none.
 TEST(station_listing, names_stay_beside_their_hole_lists) {
     station_listing listing;
     for (const char* name : {"ZZ.HOL", "2b04.hol", "1A2F.HOL"}) add_to_listing(listing, name, true);
     finish_listing(listing);
     add_to_listing(listing, "0C15.HOL", true);
     finish_listing(listing);
-    ASSERT_EQ(listing.hole_lists, (std::vector<std::string>{"0C15.HOL", "1A2F.HOL", "2b04.hol", "ZZ.HOL"}));
+    ASSERT_EQ(listed_names(listing), (std::vector<std::string>{"0C15.HOL", "1A2F.HOL", "2b04.hol", "ZZ.HOL"}));
     std::vector<std::string> derived;
-    for (const hole_file_names& names : listing.hole_list_names) {
+    for (const listed_hole_list& hole_list : listing.hole_lists) {
+        hole_file_names names = derive_hole_file_names(hole_list.name);
         derived.push_back(names.base + " " + names.act + " " + names.dummy + " " +
-                          (names.file_number ? std::to_string(*names.file_number) : "none"));
+                          (hole_list.file_number ? std::to_string(*hole_list.file_number) : "none"));
     }
     EXPECT_EQ(derived, (std::vector<std::string>{"0C15 0C15.ACT 0C15.DL 3093", "1A2F 1A2F.ACT 1A2F.DL 6703",
                                                  "2b04 2b04.ACT 2b04.DL 11012", "ZZ ZZ.ACT ZZ.DL none"}));
     listing.failure = "gone";
     finish_listing(listing);
-    EXPECT_TRUE(listing.hole_list_names.empty());
+    EXPECT_TRUE(listing.hole_lists.empty());
 }
 
 TEST(parked_names, private_names_and_their_parts) {

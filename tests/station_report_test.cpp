@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "receiver_files/directory_file.h"
+#include "review/age_selection.h"
 #include "review/station_report.h"
 #include "support/temp_station.h"
 
@@ -210,7 +211,7 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     // The names at the positions select_older_than gives.
     auto select = [&](int days, std::int64_t at) {
         std::vector<std::string> names;
-        for (std::size_t i : select_older_than(listing, days, at)) names.push_back(listing.hole_lists.at(i));
+        for (std::size_t i : select_older_than(listing, days, at)) names.push_back(listing.hole_lists.at(i).name);
         return names;
     };
     std::int64_t now = seconds_now();

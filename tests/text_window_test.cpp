@@ -20,7 +20,7 @@ std::string spelled(const std::vector<draw_step>& steps) {
             case draw_kind::define_window: out += "window"; break;
             case draw_kind::clear_window: out += "wclear"; break;
             case draw_kind::move: out += '@' + std::to_string(step.row) + ',' + std::to_string(step.column); break;
-            case draw_kind::text: out += '\'' + step.text + '\''; break;
+            case draw_kind::text: out += '\'' + std::string(step.text) + '\''; break;
             case draw_kind::line_end: out += '/'; break;
         }
     }

@@ -1,18 +1,41 @@
 // Safe display of untrusted bytes, with code page 437 for the upper half.
 #include "receiver_files/display_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "receiver_files/code_page_437.h"
 
+std::size_t utf8_columns(std::string_view utf8) {
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    // Eight bytes at a time: a continuation byte has bit 7 set and bit 6
+    // clear, and the shift puts each byte's bit 6 under its own bit 7.
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + i, sizeof word);
+        std::uint64_t marks = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+        // The eight bytes' marks (0 or 1 each) summed into the top byte.
+        continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
+    }
+    for (; i < utf8.size(); ++i) continuations += is_utf8_continuation(utf8[i]) ? 1 : 0;
+    return utf8.size() - continuations;
+}
+
 text_run next_text_run(std::string_view text, std::size_t from, int columns) {
+    std::size_t line_end = std::min(text.find('\n', from), text.size());
+    std::string_view line = text.substr(from, line_end - from);
+    // The first byte starts a character whatever it is.
+    std::size_t characters = utf8_columns(line) + (!line.empty() && is_utf8_continuation(line[0]) ? 1 : 0);
+    if (characters <= static_cast<std::size_t>(std::max(columns, 0))) {
+        return {line_end, static_cast<int>(characters)};
+    }
     text_run run{from, 0};
-    while (run.end < text.size() && text[run.end] != '\n' && run.columns < columns) {
+    while (run.end < line_end && run.columns < columns) {
         ++run.end;
         ++run.columns;
-        while (run.end < text.size() && (static_cast<unsigned char>(text[run.end]) & 0xC0) == 0x80) {
-            ++run.end;
-        }
+        while (run.end < line_end && is_utf8_continuation(text[run.end])) ++run.end;
     }
     return run;
 }
@@ -108,8 +131,15 @@ bool is_printable_ascii(std::string_view bytes) {
 std::string fit_field(std::string_view field, std::size_t width, text_align align,
                       text_charset charset) {
     std::string_view shown = field.substr(0, field.find('\0'));
-    shown = shown.substr(0, width);
-    std::string padding(width - shown.size(), ' ');
-    std::string text = display_text(shown, charset);
-    return align == text_align::left ? text + padding : padding + text;
+    return pad_to_width(display_text(shown.substr(0, width), charset), width, align);
+}
+
+std::string pad_to_width(std::string_view text, std::size_t width, text_align align) {
+    std::size_t padding = width - std::min(width, utf8_columns(text));
+    std::string out;
+    out.reserve(text.size() + padding);
+    if (align == text_align::right) out.append(padding, ' ');
+    out.append(text);
+    if (align == text_align::left) out.append(padding, ' ');
+    return out;
 }

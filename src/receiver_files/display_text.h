@@ -20,6 +20,13 @@ struct text_run {
 };
 text_run next_text_run(std::string_view text, std::size_t from, int columns);
 
+// True for a byte that continues a UTF-8 character (10xxxxxx).
+constexpr bool is_utf8_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The columns UTF-8 text takes on a terminal: one per character, as
+// display_text makes every character; a byte that continues one adds none.
+std::size_t utf8_columns(std::string_view utf8);
+
 // Appends the UTF-8 form of code point `c` (below 0x110000).
 void append_utf8(std::string& out, char32_t c);
 
@@ -45,3 +52,7 @@ enum class text_align { left, right };
 // and the rest is padded with spaces on the side opposite `align`.
 std::string fit_field(std::string_view field, std::size_t width, text_align align,
                       text_charset charset);
+
+// `text` (UTF-8, counted as utf8_columns counts it) in at least `width`
+// columns: spaces added on the side opposite `align`.
+std::string pad_to_width(std::string_view text, std::size_t width, text_align align);

@@ -25,8 +25,8 @@ namespace {
 // Sets what `next`, the place of the page after the hole list at `position`
 // of `listing`, tells of that page's `outcome`.
 void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position, const station_listing& listing) {
-    const std::string& hole_list = listing.hole_lists[position];
-    const hole_file_names& names = listing.hole_list_names[position];
+    const std::string& hole_list = listing.hole_lists[position].name;
+    hole_file_names names = derive_hole_file_names(hole_list);
     next.last = last_page_kind::untold;
     switch (outcome) {
         case page_outcome::deleted:
@@ -62,8 +62,8 @@ int review_station(const opened_station& station) {
     place.purged = station.purged;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
         place.number = i + 1;
-        page_outcome outcome = review_hole_file(listing.hole_lists[i], listing.hole_list_names[i], listing,
-                                                station.index, format_walk_line(place, console_charset()));
+        page_outcome outcome = review_hole_file(listing.hole_lists[i], listing, station.index,
+                                                format_walk_line(place, console_charset()));
         // Q shows the summary at once: the file on the page is not counted
         // and the files after it are not reviewed.
         if (outcome == page_outcome::quit) break;
@@ -71,7 +71,7 @@ int review_station(const opened_station& station) {
             // The tally of what was done, then why the walk ended, below it.
             show_summary(tallies);
             console_goto(19, 1);
-            console_print(out_of_resources_line(listing.hole_lists[i], console_charset()));
+            console_print(out_of_resources_line(listing.hole_lists[i].name, console_charset()));
             return 1;
         }
         count_outcome(tallies, outcome);

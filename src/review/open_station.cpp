@@ -55,6 +55,12 @@ std::string not_a_station_line_here(text_charset charset) {
     return not_a_station_line(here ? *here : ".", charset);
 }
 
+bool tell_opened_station(const opened_station& station) {
+    print_error(station.notes);
+    print_error(station.message);
+    return station.usable;
+}
+
 opened_station open_station(const station_use& use, text_charset charset) {
     opened_station station;
     station.listing = list_putting_back(use.put_back, station.notes, station.parked, charset);

@@ -54,3 +54,8 @@ struct opened_station {
 // says purges, checks that there is a hole list and loads PG.DIR, stopping
 // at the first that ends the run. Notes name files in `charset`.
 opened_station open_station(const station_use& use, text_charset charset);
+
+// Says on standard error, for a mode that writes no screen, what opening
+// the station found: a line per parked file, then its message. Returns
+// `station.usable`.
+bool tell_opened_station(const opened_station& station);

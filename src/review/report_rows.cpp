@@ -119,17 +119,9 @@ constexpr std::size_t text_width = 80;
 constexpr std::size_t name_width = 13, done_width = 11, holes_width = 6, length_width = 11,
                       age_width = 5;
 
-// Columns on a terminal: one per character of UTF-8.
-std::size_t columns_of(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 void add_column(std::string& line, std::string_view text, std::size_t width, text_align align) {
-    std::string padding(width - std::min(width, columns_of(text)), ' ');
     if (!line.empty()) line += ' ';
-    line += align == text_align::left ? std::string(text) + padding : padding + std::string(text);
+    line += pad_to_width(text, width, align);
 }
 
 std::string done_text(const report_row& row, const status_figures& figures) {
@@ -154,7 +146,7 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
                text_align::right);
     if (facts.record) {
         // Each byte of a title shows as one column.
-        std::size_t room = text_width - std::min(text_width, columns_of(line) + 1);
+        std::size_t room = text_width - std::min(text_width, utf8_columns(line) + 1);
         line += ' ' + display_text(cut_title(field_text(facts.record->title), room), charset);
     }
     line.erase(line.find_last_not_of(' ') + 1);
@@ -212,6 +204,16 @@ std::string format_report_row(const report_row& row, report_format format, text_
         case report_format::json: return json_row(row, charset);
     }
     return {};
+}
+
+std::string format_report_row_start(report_format format, bool first) {
+    if (format != report_format::json) return {};
+    return first ? "  " : ",\n  ";
+}
+
+std::string format_report_end(report_format format, bool any_rows) {
+    if (format != report_format::json) return {};
+    return any_rows ? "\n]\n" : "]\n";
 }
 
 std::string format_age(std::int64_t seconds) {

@@ -24,6 +24,14 @@ std::string format_report_header(report_format format);
 std::string format_report_row(const report_row& row, report_format format, text_charset charset,
                               std::int64_t now);
 
+// What goes before a row: for json the indent, after a comma and a line end
+// unless it is the first; nothing for text and tsv.
+std::string format_report_row_start(report_format format, bool first);
+
+// What ends the report after its rows (`any_rows`: one was written): for
+// json the array's close, on a line of its own; nothing for text and tsv.
+std::string format_report_end(report_format format, bool any_rows);
+
 // How long ago, in one short word: "59m", "47h", "12d"; "0m" for a time to come.
 std::string format_age(std::int64_t seconds);
 

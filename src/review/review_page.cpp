@@ -46,13 +46,13 @@ void tell_failure(const action_result& result) {
 
 }  // namespace
 
-page_outcome review_hole_file(const std::string& file_name, const hole_file_names& names,
-                              const station_listing& listing, const directory_index& index,
-                              const std::string& walk_line) {
+page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                              const directory_index& index, const std::string& walk_line) {
+    const std::string& file_name = hole_list.name;
     console_clear_window();
     console_print(walk_line);
     console_goto(4, 1);
-    page_facts facts = fetch_page_facts(file_name, names, index);
+    page_facts facts = fetch_page_facts(file_name, derive_hole_file_names(file_name), index);
     // The program's own want, not the file's state: no page offers D on it.
     if (facts.out_of_resources) return page_outcome::out_of_resources;
     console_print(format_page_lines(facts, console_charset()));

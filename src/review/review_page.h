@@ -21,12 +21,12 @@ enum class page_outcome {
     out_of_resources,
 };
 
-// Draws the page for `file_name`, whose names are `names` (as the listing
-// derived them), with `walk_line` at its top (format_walk_line), and carries
-// out the operator's choice on it and on its act and dummy files as
-// `listing` spells them; says what became of it. Never ends the program.
-page_outcome review_hole_file(const std::string& file_name, const hole_file_names& names,
-                              const station_listing& listing, const directory_index& index,
+// Draws the page for `hole_list`, one of `listing`'s, with `walk_line` at
+// its top (format_walk_line), and carries out the operator's choice on it
+// and on its act and dummy files as `listing` spells them; says what became
+// of it. Never ends the program.
+page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                              const directory_index& index,
                               const std::string& walk_line);
 
 // Waits for a key whose upper-case form is in `letters` and returns that

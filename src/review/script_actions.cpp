@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "review/age_selection.h"
 #include "review/file_actions.h"
 #include "review/open_station.h"
 #include "review/page_facts.h"
 #include "review/parked_files.h"
 #include "review/plain_output.h"
 #include "review/station_files.h"
-#include "review/station_report.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ struct station_view {
 // it was (or would be) done in full.
 bool act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
                       text_charset charset) {
-    const std::string& hole_list = station.listing.hole_lists[position];
-    const hole_file_names& names = station.listing.hole_list_names[position];
+    const std::string& hole_list = station.listing.hole_lists[position].name;
+    hole_file_names names = derive_hole_file_names(hole_list);
     std::string shown = display_text(hole_list, charset);
     if (!names.file_number) {
         // Its page offers no action: it says so and goes on.
@@ -107,8 +107,9 @@ bool act_on(const script_request& request, const std::string& name, const statio
         print_output(shown + ": nothing done\n");
         return false;
     }
-    const std::vector<std::string>& hole_lists = station.listing.hole_lists;
-    auto found = std::find(hole_lists.begin(), hole_lists.end(), *match.found);
+    const std::vector<listed_hole_list>& hole_lists = station.listing.hole_lists;
+    auto found = std::find_if(hole_lists.begin(), hole_lists.end(),
+                              [&](const listed_hole_list& hole_list) { return hole_list.name == *match.found; });
     return act_on_hole_list(request, static_cast<std::size_t>(found - hole_lists.begin()), station, charset);
 }
 
@@ -122,11 +123,7 @@ int run_script_actions(const script_request& request, text_charset charset) {
     opened_station opened = open_station({.put_back = !request.dry_run, .purge = false,
                                           .needs_hole_lists = false, .loads_index = false},
                                          charset);
-    print_error(opened.notes);
-    if (!opened.usable) {
-        print_error(opened.message);
-        return 1;
-    }
+    if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.

@@ -60,9 +60,10 @@ enum class delete_outcome {
 };
 
 // Deletes a regular file. A file whose owner-write bit is clear is read-only
-// and is not deleted (failed), even for the superuser; so is anything that is
-// not a regular file. The file that is checked is the file that is removed,
-// even when another process renames a file into its place meanwhile.
+// and is not deleted (read_only), even for the superuser; nor is anything
+// that is not a regular file (not_regular). The file that is checked is the
+// file that is removed, even when another process renames a file into its
+// place meanwhile.
 delete_outcome delete_file(const std::string& name);
 
 // What delete_file(name) would come to, touching nothing: the same checks

@@ -52,30 +52,28 @@ name_range spellings_of(const std::vector<std::string>& sorted, std::string_view
     return {first, last};
 }
 
-bool has_case_twin(const station_listing& listing, std::string_view base) {
-    auto [first, last] = spellings_of(listing.hole_list_bases, base);
-    return std::any_of(first, last, [&](const std::string& other) { return other != base; });
+std::string_view base_at(const station_listing& listing, std::uint32_t position) {
+    return base_of(listing.hole_lists[position].name);
 }
 
-// By file number, then name; names without a number last. Derives each
-// hole list's names, kept beside it in `names`.
-void sort_by_file_number(std::vector<std::string>& hole_lists, std::vector<hole_file_names>& names) {
-    std::vector<std::pair<hole_file_names, std::string>> keyed;
-    keyed.reserve(hole_lists.size());
-    for (std::string& name : hole_lists) keyed.emplace_back(derive_hole_file_names(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const std::optional<std::uint32_t>& x = a.first.file_number;
-        const std::optional<std::uint32_t>& y = b.first.file_number;
-        if (x.has_value() != y.has_value()) return x.has_value();
-        if (x != y) return *x < *y;
-        return a.second < b.second;
-    });
-    names.clear();
-    names.reserve(keyed.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        names.push_back(std::move(keyed[i].first));
-        hole_lists[i] = std::move(keyed[i].second);
+bool has_case_twin(const station_listing& listing, std::string_view base) {
+    auto first = std::lower_bound(listing.by_base.begin(), listing.by_base.end(), base,
+                                  [&](std::uint32_t position, std::string_view b) {
+                                      return less_ignoring_case(base_at(listing, position), b);
+                                  });
+    for (auto it = first; it != listing.by_base.end() && equal_ignoring_case(base_at(listing, *it), base); ++it) {
+        if (base_at(listing, *it) != base) return true;
     }
+    return false;
+}
+
+// By file number, then name; names without a number last.
+void sort_by_file_number(std::vector<listed_hole_list>& hole_lists) {
+    std::sort(hole_lists.begin(), hole_lists.end(), [](const listed_hole_list& a, const listed_hole_list& b) {
+        if (a.file_number.has_value() != b.file_number.has_value()) return a.file_number.has_value();
+        if (a.file_number != b.file_number) return *a.file_number < *b.file_number;
+        return a.name < b.name;
+    });
 }
 
 constexpr std::string_view private_marker = ".tomrix-";
@@ -104,7 +102,11 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
     if (equal_ignoring_case(name, "PG.DIR")) {
         listing.has_directory_file = true;
     } else if (has_extension(name, "HOL")) {
-        (is_normal_file ? listing.hole_lists : listing.odd_hole_lists).emplace_back(name);
+        if (is_normal_file) {
+            listing.hole_lists.push_back({std::string(name), derive_hole_file_names(name).file_number});
+        } else {
+            listing.odd_hole_lists.emplace_back(name);
+        }
     } else if (has_extension(name, "OLH")) {
         if (is_normal_file) listing.stale_hole_lists.emplace_back(name);
     } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
@@ -119,12 +121,14 @@ void finish_listing(station_listing& listing) {
         listing = std::move(failed);
         return;
     }
-    sort_by_file_number(listing.hole_lists, listing.hole_list_names);
+    sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
-    listing.hole_list_bases.clear();
-    for (const std::string& name : listing.hole_lists) listing.hole_list_bases.emplace_back(base_of(name));
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
-    std::sort(listing.hole_list_bases.begin(), listing.hole_list_bases.end(), listing_order);
+    listing.by_base.resize(listing.hole_lists.size());
+    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) listing.by_base[i] = i;
+    std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return listing_order(base_at(listing, a), base_at(listing, b));
+    });
 }
 
 bool looks_like_station(const station_listing& listing) {
@@ -144,16 +148,30 @@ std::optional<std::string> companion_on_disk(const station_listing& listing,
     return *first;
 }
 
-hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
+namespace {
+
+template <typename entries, typename name_of>
+hole_list_lookup lookup_of(const entries& hole_lists, name_of name) {
     hole_list_lookup lookup;
     lookup.keys.reserve(2 * hole_lists.size());
-    for (const std::string& name : hole_lists) {
-        lookup.keys.emplace_back(name, name);
-        lookup.keys.emplace_back(base_of(name), name);
+    for (const auto& entry : hole_lists) {
+        std::string_view file_name = name(entry);
+        lookup.keys.emplace_back(file_name, file_name);
+        lookup.keys.emplace_back(base_of(file_name), file_name);
     }
     std::sort(lookup.keys.begin(), lookup.keys.end(),
               [](const auto& a, const auto& b) { return less_ignoring_case(a.first, b.first); });
     return lookup;
+}
+
+}  // namespace
+
+hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists) {
+    return lookup_of(hole_lists, [](const listed_hole_list& entry) -> std::string_view { return entry.name; });
+}
+
+hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
+    return lookup_of(hole_lists, [](const std::string& name) -> std::string_view { return name; });
 }
 
 hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name) {

@@ -3,6 +3,7 @@
 // which hole list. Plain functions of the names a listing saw.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ bool is_short_name(std::string_view name);
 // letter case.
 bool has_extension(std::string_view name, std::string_view extension);
 
+// One hole list as a listing saw it: the name as spelled on disk, and the
+// file number it starts with (derive_hole_file_names), which orders the
+// listing; the other names derived from it are made when a page needs them.
+struct listed_hole_list {
+    std::string name;
+    std::optional<std::uint32_t> file_number;
+};
+
 // The station's files as one pass over its directory saw them: the normal
 // files (regular files, not symbolic links, directories or devices, with a
 // short name) named *.OLH and *.HOL, and how every entry named *.ACT or *.DL
@@ -30,10 +39,7 @@ struct station_listing {
     std::vector<std::string> stale_hole_lists;  // *.OLH, in the directory's order
     // *.HOL, by file number, then name; names without a number last: the
     // order of the broadcast, the same for the review and the report.
-    std::vector<std::string> hole_lists;
-    // The names derived from each of hole_lists, in the same order: derived
-    // once here, for every mode that reads them.
-    std::vector<hole_file_names> hole_list_names;
+    std::vector<listed_hole_list> hole_lists;
     // Entries named *.HOL that are not normal files (a directory, a FIFO, a
     // link), so that a script naming one can be told what it is.
     std::vector<std::string> odd_hole_lists;
@@ -42,8 +48,9 @@ struct station_listing {
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
     std::vector<std::string> companions;
-    // The base names of hole_lists, in the same order as companions.
-    std::vector<std::string> hole_list_bases;
+    // The positions in hole_lists ordered by base name as companions are
+    // ordered: the index that finds a base's case twins.
+    std::vector<std::uint32_t> by_base;
     // An entry of any kind named PG.DIR, in any letter case, is there.
     bool has_directory_file = false;
 };
@@ -98,6 +105,7 @@ struct hole_list_lookup {
 };
 
 // The lookup of `hole_lists`, which must outlive it.
+hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists);
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists);
 
 struct hole_list_match {

@@ -1,10 +1,10 @@
 // The station report: the listing, the rows fetched and written out.
 #include "review/station_report.h"
 
-#include <chrono>
 #include <numeric>
 #include <vector>
 
+#include "review/age_selection.h"
 #include "review/open_station.h"
 #include "review/page_fetch.h"
 #include "review/parked_files.h"
@@ -22,29 +22,11 @@ int report_failure(const std::string& message) {
 
 }  // namespace
 
-std::int64_t seconds_now() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
-                                           const std::vector<parked_file>& parked) {
-    std::vector<std::size_t> selected;
-    for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        if (!listing.hole_list_names[i].file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i]));
-        if (modified && is_older_than(*modified, days, now)) selected.push_back(i);
-    }
-    return selected;
-}
-
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
     opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
                                            .loads_index = true},
                                           charset);
-    print_error(station.notes);
-    if (!station.usable) return report_failure(station.message);
-    print_error(station.message);
+    if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
     std::int64_t now = seconds_now();
@@ -58,18 +40,18 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     print_output(format_report_header(format));
     bool first = true;
     for (std::size_t i : rows) {
-        const std::string& name = listing.hole_lists[i];
-        report_row row{name, fetch_page_facts(name, listing.hole_list_names[i], index)};
+        const std::string& name = listing.hole_lists[i].name;
+        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index)};
         if (row.facts.out_of_resources) {
             return report_failure("tomrix: " + out_of_resources_line(name, charset));
         }
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) row.facts.modified = entry_modified(name);
-        if (format == report_format::json) print_output(first ? "  " : ",\n  ");
+        print_output(format_report_row_start(format, first));
         print_output(format_report_row(row, format, charset, now));
         first = false;
     }
-    if (format == report_format::json) print_output(first ? "]\n" : "\n]\n");
+    print_output(format_report_end(format, !first));
     if (!output_written()) {
         print_error("tomrix: the report could not be written\n");
         return 1;

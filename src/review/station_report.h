@@ -3,23 +3,10 @@
 // file or a plain terminal. It touches nothing.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "receiver_files/display_text.h"
 #include "review/report_rows.h"
-#include "review/station_files.h"
-
-std::int64_t seconds_now();  // since 1970-01-01 UTC
-
-// The positions in `listing`'s hole lists, in their order, of those that
-// have a file number and whose entry was last modified more than `days` x
-// 24 hours before `now`; a hole list that `parked` would put back is dated
-// from where it is now (see entry_now).
-std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
-                                           const std::vector<parked_file>& parked = {});
 
 // Reports the station in the current directory on standard output, in the
 // listing's order (by file number, then name; names without one last);

@@ -7,9 +7,34 @@
 
 namespace {
 
+// Large enough for many a page's text, which is mostly short runs.
+constexpr std::size_t text_block_size = 4096;
+
+// A copy of `text` that stays where it is until `texts` starts again
+// before it.
+std::string_view keep(step_texts& texts, std::string_view text) {
+    step_texts::place& end = texts.end;
+    while (end.block < texts.blocks.size() && texts.sizes[end.block] - end.used < text.size()) {
+        end = {end.block + 1, 0};
+    }
+    if (end.block == texts.blocks.size()) {
+        std::size_t size = std::max(text_block_size, text.size());
+        texts.blocks.push_back(std::make_unique<char[]>(size));
+        texts.sizes.push_back(size);
+    }
+    char* at = texts.blocks[end.block].get() + end.used;
+    std::copy(text.begin(), text.end(), at);
+    end.used += text.size();
+    return {at, text.size()};
+}
+
 void add(text_window& window, draw_step step) {
     if (!window.covered) window.pending.push_back(step);
-    window.replay.push_back(std::move(step));
+    window.replay.push_back(step);
+}
+
+void add_text(text_window& window, std::string_view text) {
+    add(window, {draw_kind::text, 0, 0, keep(window.texts, text)});
 }
 
 void new_line(text_window& window) {
@@ -31,17 +56,22 @@ int window_rows_for(std::optional<console_size> size) {
 
 void window_clear_screen(text_window& window) {
     window.replay.clear();
+    window.texts.frame_start.reset();
+    if (window.pending.empty()) window.texts.end = {};
     add(window, {draw_kind::clear_screen});
 }
 
 void window_define(text_window& window) {
     add(window, {draw_kind::define_window});
     window.frame_end = window.replay.size();
+    window.texts.frame_start = window.texts.end;
     window_goto(window, 1, 1);
 }
 
 void window_clear(text_window& window) {
     window.replay.resize(window.frame_end);
+    // The text after the title is viewed by nothing any more.
+    if (window.pending.empty() && window.texts.frame_start) window.texts.end = *window.texts.frame_start;
     window.row = 1;
     window.column = 1;
     add(window, {draw_kind::clear_window});
@@ -65,7 +95,7 @@ void window_print(text_window& window, std::string_view text) {
         // window's 80 columns.
         int room = window_columns - window.column + 1;
         auto [end, taken] = next_text_run(text, i, room);
-        add(window, {draw_kind::text, 0, 0, std::string(text.substr(i, end - i))});
+        add_text(window, text.substr(i, end - i));
         i = end;
         // The window is 80 columns wide on every terminal: after column 80
         // the cursor goes on at the start of the next line.
@@ -96,23 +126,13 @@ void window_uncover(text_window& window) {
     }
 }
 
-namespace {
-
-int characters_in(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    }));
-}
-
-}  // namespace
-
 bool follow_step(screen_cursor& at, const draw_step& step, int window_rows) {
     switch (step.kind) {
         case draw_kind::clear_screen: at = {1, 1}; break;
         case draw_kind::clear_window: at = {title_rows + 1, 1}; break;
         case draw_kind::define_window: break;
         case draw_kind::move: at = {title_rows + step.row, step.column}; break;
-        case draw_kind::text: at.column += characters_in(step.text); break;
+        case draw_kind::text: at.column += static_cast<int>(utf8_columns(step.text)); break;
         case draw_kind::line_end:
             at.column = 1;
             if (at.row >= title_rows + window_rows) return true;
@@ -143,7 +163,7 @@ void append_plain_text(plain_text_position& at, const draw_step& step, std::stri
             break;
         case draw_kind::text:
             out += step.text;
-            at.column += characters_in(step.text);
+            at.column += static_cast<int>(utf8_columns(step.text));
             break;
         case draw_kind::line_end:
             out += at.line_end;

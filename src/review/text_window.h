@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,24 @@ struct draw_step {
     draw_kind kind;
     int row = 0;
     int column = 0;
-    std::string text = {};
+    // Viewed, not held: in a window's steps, its own copy (step_texts).
+    std::string_view text = {};
+};
+
+// Where the steps' text is kept: each text copied once, into blocks that
+// never move, so that the pending steps and the replay view the same bytes.
+struct step_texts {
+    struct place {
+        std::size_t block = 0;  // the block being filled
+        std::size_t used = 0;   // its bytes in use
+    };
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::size_t> sizes;
+    place end;
+    // Where the text after the title starts (at window_define), while the
+    // replay keeps the title: there it starts again once nothing pending
+    // views the rest.
+    std::optional<place> frame_start;
 };
 
 struct text_window {
@@ -64,6 +82,7 @@ struct text_window {
     // `frame_end` what the window shows since it was cleared.
     std::vector<draw_step> replay;
     std::size_t frame_end = 0;
+    step_texts texts;
     // The screen shows something else (a terminal too small for the page):
     // steps go only into the replay.
     bool covered = false;
