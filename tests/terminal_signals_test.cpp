@@ -171,7 +171,7 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
     EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
     session.send("\x11");  // Ctrl-Q
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_tally(session, tally::continued, 0);
     expect_terminal_given_back(session);
     EXPECT_EQ(names(), before);
 }
@@ -351,7 +351,7 @@ void expect_page_taken_back(terminal_session& session, const std::vector<std::st
     EXPECT_TRUE(raw_modes(session.current_modes()));
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_tally(session, tally::continued, 0);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
 }
 
