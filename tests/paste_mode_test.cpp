@@ -36,9 +36,7 @@ class paste_mode : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
+        write_two_hole_lists();
         before = names();
     }
     std::set<std::string> before;

@@ -23,9 +23,7 @@ class review_screen : public temp_station, public ::testing::WithParamInterface<
 
 TEST_P(review_screen, page_actions_and_summary) {
     const int rows = GetParam();
-    write("1A2F.HOL", hole_text);
-    write("1A2F.ACT", "partial");
-    write("2B04.HOL", hole_text);
+    write_two_hole_lists();
     write("9C15.OLH", "stale");
     terminal_session session(TOMRIX_BINARY, dir, rows);
     ASSERT_TRUE(session.wait_for_menu()) << session.raw_output;
@@ -185,9 +183,7 @@ using review_run_ends = temp_station;
 // list can. That is the program's own want, not the file's state: no page
 // offers D on the file; the tally, then the reason below it, status 1.
 TEST_F(review_run_ends, running_out_of_descriptors_ends_the_walk) {
-    write("1A2F.HOL", hole_text);
-    write("1A2F.ACT", "partial");
-    write("2B04.HOL", hole_text);
+    write_two_hole_lists();
     write("PG.DIR", "");
     const std::map<std::string, std::string> before = station_snapshot(".");
     session_options options;

@@ -37,10 +37,8 @@ class terminal_signals : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
+        write_two_hole_lists();
         make_read_only("1A2F.HOL");  // so that D stops at the key prompt
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
         before = names();
     }
     std::set<std::string> before;

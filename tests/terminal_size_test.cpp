@@ -27,9 +27,7 @@ class terminal_size : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
+        write_two_hole_lists();
         write("9C15.OLH", "stale");
     }
     std::set<std::string> all_files() {

@@ -126,3 +126,9 @@ void temp_station::make_read_only(const std::string& name) {
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);
     ASSERT_FALSE(error) << name << ": " << error.message();
 }
+
+void temp_station::write_two_hole_lists() {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
+}
