@@ -2,6 +2,8 @@
 // that the unit tests build for every platform.
 #include "support/temp_station.h"
 
+#include "station_writer.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,9 +20,7 @@ std::string read_whole_file(const std::string& path) {
 }
 
 void write_whole_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!write_station_file(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 void write_read_only_file(const std::string& path, const std::string& bytes) {
