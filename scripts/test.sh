@@ -51,8 +51,8 @@ build_suite() {  # build directory, the suite's time scale, then CMake options
     cmake --build "$build" -j "$jobs" >/dev/null
 }
 test_suite() {  # build directory, the suite's time scale
-  (cd "$root/build/$1" && TOMRIX_TEST_TIME_SCALE=$2 ctest --output-on-failure -j "$test_jobs" \
-    | grep -v '^ *Start ')
+  (cd "$root/build/$1" && TOMRIX_TEST_TIME_SCALE=$2 ctest --output-on-failure -j "$test_jobs" 2>&1 \
+    | python3 "$root/scripts/ctest_lines.py" .)
 }
 run_suite() {  # name, build directory, the suite's time scale, then CMake options
   local name=$1 build=$2 scale=${TOMRIX_TEST_TIME_SCALE:-$3}
