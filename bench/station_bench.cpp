@@ -28,6 +28,7 @@
 
 #include "receiver_files/directory_file.h"
 #include "receiver_files/hole_list.h"
+#include "station_writer.h"
 
 namespace {
 
@@ -37,13 +38,11 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        std::perror(path.c_str());
+void write_file(const std::string& dir, const std::string& name, const std::string& bytes) {
+    if (!write_station_entry(dir, {name, bytes})) {
+        std::fprintf(stderr, "station_bench: cannot write %s/%s\n", dir.c_str(), name.c_str());
         std::exit(1);
     }
-    close(fd);
 }
 
 void remove_station(const std::string& dir) {
@@ -71,13 +70,13 @@ std::string make_station(int n) {
             file_number(r), 20000, "Keplerian elements for this week", "G4ABC", "ALL", "KEPS",
             1795000000u + static_cast<std::uint32_t>(r)));
     }
-    write_file(dir + "/PG.DIR", pg_dir);
+    write_file(dir, "PG.DIR", pg_dir);
     for (int i = 0; i < n; ++i) {
         char base[16];
         std::snprintf(base, sizeof base, "%XG%02d", file_number(i), i / 1000);
-        write_file(dir + "/" + base + ".HOL",
+        write_file(dir, std::string(base) + ".HOL",
                    "1 pfh header received\n20000 pfh file length\n2 holes\n100, 199\n5000, -1\n");
-        write_file(dir + "/" + base + ".ACT", std::string(100, 'a'));
+        write_file(dir, std::string(base) + ".ACT", std::string(100, 'a'));
     }
     return dir;
 }

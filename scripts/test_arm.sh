@@ -42,7 +42,7 @@ if [ "$built_machine" != "$machine" ]; then
 fi
 built=$SECONDS
 
-(cd "$build" && ctest --output-on-failure -j "$jobs")
+(cd "$build" && ctest --output-on-failure -j "$jobs" 2>&1 | python3 "$root/scripts/ctest_lines.py" .)
 unit=$SECONDS
 
 launcher=$(cat "$build/program_launcher")

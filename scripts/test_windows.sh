@@ -37,7 +37,7 @@ wineserver -p
 trap 'wineserver -k' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-(cd "$build" && ctest --output-on-failure -j "$jobs")
+(cd "$build" && ctest --output-on-failure -j "$jobs" 2>&1 | python3 "$root/scripts/ctest_lines.py" .)
 
 # Rows with symbolic links and FIFOs are Linux-only: wine shows both as
 # plain files. Left out: the PG.DIR read error (PG.DIR is linked to

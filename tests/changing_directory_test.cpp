@@ -10,6 +10,7 @@
 
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(changing_directory, walk_reviews_each_file_once_and_deletes_only_the_chos
     std::vector<std::string> pages;
     terminal_session session(TOMRIX_BINARY, dir);
     for (;;) {
-        auto summary_shown = [&] { return session.row(17).rfind("         <C>ontinued:", 0) == 0; };
+        auto summary_shown = [&] { return is_summary_row(session.row(tally_screen_row(tally::continued))); };
         ASSERT_TRUE(session.wait_until([&] {
             return summary_shown() ||
                    (session.row(22).find("C D F Q :") != std::string::npos &&

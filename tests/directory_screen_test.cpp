@@ -66,7 +66,7 @@ TEST_F(directory_screen, unlisted_file_and_unreadable_hole_list) {
         }
     }
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 2");
+    expect_tally(session, tally::continued, 2);
 }
 
 TEST_F(directory_screen, pg_dir_that_cannot_be_opened) {
@@ -174,7 +174,7 @@ TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
     for (const auto& [base, shown] : names) expected.insert("File Number: " + shown);
     EXPECT_EQ(pages, expected);
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 4");
+    expect_tally(session, tally::continued, 4);
     EXPECT_TRUE(session.events.titles.empty());
     EXPECT_EQ(session.events.bells, 0);
     EXPECT_EQ(session.events.mode_changes, 0);

@@ -12,6 +12,7 @@
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
     write("9C15.OLH", "stale");
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "df");
     EXPECT_EQ(result.exit_status, 0);
-    for (const char* line : {
+    for (const std::string& line : std::vector<std::string>{
              "Hole list 1 of 3.  Deleted at start: 1 stale .OLH file.",
              "File Number: 1A2F",
              "         <C>ontinue to receive this file (TOMRIX does nothing)",
@@ -313,7 +314,7 @@ TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
              "Hole list 2 of 3.  Last: 1A2F deleted (hole list; no act file).",
              "Hole list 3 of 3.  Last: 2B04 faked out (2B04.DL made).",
              "What's this?  A non-numeric filename (NOTES)?  Ignored.",
-             "         <F>aked out: 1",
+             tally_row_text(tally::faked_out, 1),
              "         Skipped:     1 (no file number)",
          }) {
         EXPECT_NE(result.output.find(plain_line("") + plain_line(line)), std::string::npos) << line;

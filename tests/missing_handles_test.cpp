@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_station.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(missing_handles, are_no_keys_and_no_screen) {
         if (input) CloseHandle(input);
         if (output) CloseHandle(output);
         if (c.output) {
-            EXPECT_NE(read_whole_file(output_file).find("<C>ontinued: 0"), std::string::npos);
+            EXPECT_NE(read_whole_file(output_file).find(tally_line(tally::continued, 0)), std::string::npos);
         }
         std::map<std::string, std::string> after;
         for (const std::string& name : names()) after[name] = read(name);

@@ -36,9 +36,7 @@ class paste_mode : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
+        write_two_hole_lists();
         before = names();
     }
     std::set<std::string> before;
@@ -63,7 +61,7 @@ TEST_F(paste_mode, on_before_the_first_page_off_after_the_last_byte) {
         EXPECT_EQ(paste_mode_changes(session.raw_output), "hl");
         EXPECT_EQ(session.raw_output.rfind(paste_off), session.raw_output.size() - paste_off.size())
             << "bytes after the mode went off";
-        EXPECT_EQ(session.row(17).rfind("         <C>ontinued: ", 0), 0u);
+        EXPECT_TRUE(is_summary_row(session.row(tally_screen_row(tally::continued))));
     }
 }
 
@@ -99,7 +97,7 @@ TEST_F(paste_mode, off_at_ctrl_z_on_again_after_fg) {
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     EXPECT_EQ(paste_mode_changes(session.raw_output), "hlhl");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
+    expect_tally(session, tally::deleted, 1);
 }
 
 TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {

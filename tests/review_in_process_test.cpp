@@ -13,6 +13,7 @@
 #include "support/memory_console.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -91,18 +92,18 @@ TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
 TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
     struct walk_case {
         std::string keys;
-        const char* continued;
-        const char* deleted;
-        const char* faked_out;
+        int continued;
+        int deleted;
+        int faked_out;
         int keys_read;
         const char* skipped_row;  // the walk reached XYZ.HOL, or not
     };
     const std::string skipped = "         Skipped:     1 (no file number)";
     const walk_case cases[] = {
-        {"cdf", "1", "1", "1", 3, skipped.c_str()},
-        {"cq", "1", "0", "0", 2, ""},
-        {"q", "0", "0", "0", 1, ""},
-        {"d", "0", "1", "0", 1, ""},  // then key input ends: as Q
+        {"cdf", 1, 1, 1, 3, skipped.c_str()},
+        {"cq", 1, 0, 0, 2, ""},
+        {"q", 0, 0, 0, 1, ""},
+        {"d", 0, 1, 0, 1, ""},  // then key input ends: as Q
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -112,9 +113,7 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         memory_console_reset(c.keys);
         EXPECT_EQ(run_review(), 0);
         EXPECT_EQ(memory_console_keys_read(), c.keys_read);
-        EXPECT_EQ(memory_console_row(17), std::string("         <C>ontinued: ") + c.continued);
-        EXPECT_EQ(memory_console_row(18), std::string("         <D>eleted:   ") + c.deleted);
-        EXPECT_EQ(memory_console_row(19), std::string("         <F>aked out: ") + c.faked_out);
+        expect_summary_rows(memory_console_row, c.continued, c.deleted, c.faked_out);
         EXPECT_EQ(memory_console_row(20), c.skipped_row);
         EXPECT_EQ(memory_console_cursor_row(), 23);
         EXPECT_EQ(memory_console_cursor_column(), 10);
@@ -131,9 +130,7 @@ TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait)
     memory_console_closes_at_exit();
     EXPECT_EQ(run_review(), 0);
     EXPECT_EQ(memory_console_keys_read(), 6) << "the wait did not end at x";
-    EXPECT_EQ(memory_console_row(17), "         <C>ontinued: 1");
-    EXPECT_EQ(memory_console_row(18), "         <D>eleted:   0");
-    EXPECT_EQ(memory_console_row(19), "         <F>aked out: 0");
+    expect_summary_rows(memory_console_row, 1, 0, 0);
     EXPECT_EQ(memory_console_row(23), "         Hit any key to continue ...");
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }

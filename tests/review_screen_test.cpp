@@ -23,9 +23,7 @@ class review_screen : public temp_station, public ::testing::WithParamInterface<
 
 TEST_P(review_screen, page_actions_and_summary) {
     const int rows = GetParam();
-    write("1A2F.HOL", hole_text);
-    write("1A2F.ACT", "partial");
-    write("2B04.HOL", hole_text);
+    write_two_hole_lists();
     write("9C15.OLH", "stale");
     terminal_session session(TOMRIX_BINARY, dir, rows);
     ASSERT_TRUE(session.wait_for_menu()) << session.raw_output;
@@ -49,15 +47,13 @@ TEST_P(review_screen, page_actions_and_summary) {
                                               : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
     expect_menu(session);
     session.send("f");
-    ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:"));
+    ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out)));
 
     int status = session.wait_for_exit();
     EXPECT_EQ(exit_status(status), 0);
     EXPECT_EQ(session.row(4), "");
     EXPECT_EQ(session.row(7), "");
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
-    EXPECT_EQ(session.row(19), "         <F>aked out: 1");
+    expect_summary(session, 0, 1, 1);
     EXPECT_EQ(session.row(20), "") << "nothing was skipped";
     // The summary leaves the cursor at row 23, column 10; the shell's prompt
     // then starts at the left edge of the next line.
@@ -92,8 +88,8 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
     EXPECT_TRUE(exists("1A2F.HOL"));
     session.send("c");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    expect_tally(session, tally::continued, 1);
+    expect_tally(session, tally::deleted, 0);
 }
 
 // A station whose files have all arrived keeps its PG.DIR: its stale hole
@@ -135,9 +131,7 @@ TEST_P(review_screen, the_tally_counts_the_names_skipped) {
     EXPECT_EQ(session.row(4), "Hole list 1 of 2.");
     session.send("c");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
-    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    expect_summary(session, 1, 0, 0);
     EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number)");
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "NOTES.HOL"}));
@@ -155,7 +149,7 @@ TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {
     EXPECT_EQ(session.cursor_column(), 28);
     session.send("\x1b[A");  // a cursor key is a key here
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    expect_tally(session, tally::deleted, 0);
     EXPECT_TRUE(exists("1A2F.HOL"));
 }
 
@@ -170,7 +164,7 @@ TEST(review_screen_wide, nothing_drawn_past_column_80) {
         expect_menu(session);
         session.send("q");
         EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-        EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+        expect_tally(session, tally::continued, 0);
         EXPECT_EQ(session.cursor_row(), 24);
         EXPECT_EQ(session.cursor_column(), 1);
         for (int r = 1; r <= 43; ++r) EXPECT_LE(session.row(r).size(), 80u) << "row " << r;
@@ -189,9 +183,7 @@ using review_run_ends = temp_station;
 // list can. That is the program's own want, not the file's state: no page
 // offers D on the file; the tally, then the reason below it, status 1.
 TEST_F(review_run_ends, running_out_of_descriptors_ends_the_walk) {
-    write("1A2F.HOL", hole_text);
-    write("1A2F.ACT", "partial");
-    write("2B04.HOL", hole_text);
+    write_two_hole_lists();
     write("PG.DIR", "");
     const std::map<std::string, std::string> before = station_snapshot(".");
     session_options options;
@@ -206,8 +198,8 @@ TEST_F(review_run_ends, running_out_of_descriptors_ends_the_walk) {
         EXPECT_EQ(exit_status(status), 1);
         EXPECT_FALSE(session.screen_contains("C D F Q")) << "a page offered its menu";
         EXPECT_FALSE(session.screen_contains("Can't scan"));
-        EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
-        EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+        expect_tally(session, tally::continued, 0);
+        expect_tally(session, tally::faked_out, 0);
         EXPECT_EQ(session.row(22), "1A2F.HOL: can't open it: the program ran out of file descriptors or memory");
         EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     }

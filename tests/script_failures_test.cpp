@@ -14,6 +14,7 @@
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -350,10 +351,10 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     EXPECT_EQ(review.exit_status, 0);
     std::erase(review.output, '\r');
     EXPECT_NE(review.output.find("File Number: 1A2F"), std::string::npos);
-    std::size_t tally = review.output.find("<F>aked out: 0");
-    ASSERT_NE(tally, std::string::npos) << review.output;
-    EXPECT_NE(review.output.find(put_back, tally), std::string::npos) << review.output;
-    EXPECT_NE(review.output.find(taken + ": left by an interrupted run;", tally), std::string::npos)
+    std::size_t summary = review.output.find(tally_line(tally::faked_out, 0));
+    ASSERT_NE(summary, std::string::npos) << review.output;
+    EXPECT_NE(review.output.find(put_back, summary), std::string::npos) << review.output;
+    EXPECT_NE(review.output.find(taken + ": left by an interrupted run;", summary), std::string::npos)
         << review.output;
     EXPECT_EQ(read("1A2F.HOL"), hole_text);
     EXPECT_EQ(read(taken), "parked");

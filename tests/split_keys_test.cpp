@@ -21,7 +21,7 @@ program_result run_with_timed_keys(const std::string& dir, const std::vector<key
     return run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = pieces, .locale = "C.UTF-8"});
 }
 
-const std::string continued_once = "<C>ontinued: 1|<D>eleted:   0|<F>aked out: 0";
+const std::string continued_once = tally_text(1, 0, 0);
 
 struct split_key {
     const char* name;
@@ -79,7 +79,7 @@ TEST_F(long_key_input, ten_megabytes_of_one_unfinished_sequence) {
     while (parameters.size() < (10u << 20)) parameters += "1;";
     program_result run = run_with_timed_keys(dir, {{0, "\x1b["}, {0, parameters}, {0, "D"}, {0, "d"}});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(tallies_in(run.output), "<C>ontinued: 0|<D>eleted:   1|<F>aked out: 0");
+    EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
     EXPECT_EQ(names(), std::set<std::string>{});
     std::printf("10 MB of one unfinished sequence: %.3f s of CPU\n", run.cpu_seconds);
 }

@@ -207,16 +207,15 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     ASSERT_TRUE(session.wait_until([&] { return hole_lists_left() < 3; }, key_ms));
     ASSERT_TRUE(session.wait_for_keys_read(key_ms));
     session.send("q");
-    ASSERT_TRUE(session.wait_for_text(19, "<F>aked out:", key_ms)) << session.raw_output;
+    ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out), key_ms))
+        << session.raw_output;
     // Alone on the console wine made for it, the tally waits for a key.
     if (wine) {
         ASSERT_TRUE(session.wait_for_text(23, "Hit any key", key_ms));
         session.send("x");
     }
     EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
-    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    expect_summary(session, 0, 1, 0);
     expect_one_deleted();
     if (GetParam().strips_eighth_bit) {
         EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before)) << "ISTRIP given back";

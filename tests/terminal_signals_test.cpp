@@ -37,10 +37,8 @@ class terminal_signals : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
+        write_two_hole_lists();
         make_read_only("1A2F.HOL");  // so that D stops at the key prompt
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
         before = names();
     }
     std::set<std::string> before;
@@ -171,7 +169,7 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
     EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
     session.send("\x11");  // Ctrl-Q
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_tally(session, tally::continued, 0);
     expect_terminal_given_back(session);
     EXPECT_EQ(names(), before);
 }
@@ -355,7 +353,7 @@ void expect_page_taken_back(terminal_session& session, const std::vector<std::st
     EXPECT_TRUE(raw_modes(session.current_modes()));
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
+    expect_tally(session, tally::continued, 0);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
 }
 

@@ -27,9 +27,7 @@ class terminal_size : public temp_station {
 protected:
     void SetUp() override {
         temp_station::SetUp();
-        write("1A2F.HOL", hole_text);
-        write("1A2F.ACT", "partial");
-        write("2B04.HOL", hole_text);
+        write_two_hole_lists();
         write("9C15.OLH", "stale");
     }
     std::set<std::string> all_files() {
@@ -74,7 +72,7 @@ TEST_F(terminal_size, smallest_terminal_holds_the_page) {
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
-    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    expect_tally(session, tally::faked_out, 0);
     EXPECT_EQ(session.cursor_row(), 22);
     EXPECT_EQ(session.cursor_column(), 1);
 }
@@ -101,7 +99,7 @@ TEST_F(terminal_size, resize_draws_the_page_again_and_keys_still_act) {
     ASSERT_TRUE(session.wait_until([&] { return session.row(7) != first && session.row(7) != ""; }));
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    expect_tally(session, tally::continued, 1);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "1A2F.ACT", "2B04.HOL"}));
 }
 
@@ -134,8 +132,8 @@ TEST_F(terminal_size, too_small_while_running_shows_one_line_and_only_q_acts) {
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     // The tally is drawn all the same, as far as the terminal holds it.
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 0");
-    EXPECT_EQ(session.row(19), "         <F>aked out: 0");
+    expect_tally(session, tally::continued, 0);
+    expect_tally(session, tally::faked_out, 0);
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), files);
 }
@@ -163,7 +161,7 @@ TEST_F(terminal_size, too_small_at_the_key_prompt_draws_nothing_until_larger) {
     EXPECT_EQ(session.row(24), "");
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    expect_tally(session, tally::deleted, 0);
     EXPECT_TRUE(exists("1A2F.HOL") && exists("2B04.HOL") && exists("1A2F.ACT"));
 }
 
@@ -181,7 +179,7 @@ TEST_F(terminal_size, resize_in_the_middle_of_a_key_keeps_the_key_whole) {
     session.send("D");
     session.send("q");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(18), "         <D>eleted:   0");
+    expect_tally(session, tally::deleted, 0);
     EXPECT_TRUE(exists("1A2F.HOL") && exists("2B04.HOL"));
 }
 

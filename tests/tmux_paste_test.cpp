@@ -23,6 +23,7 @@
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_deadlines.h"
+#include "support/tally_rows.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ TEST_P(tmux_paste, a_buffer_holding_an_end_mark_acts_not) {
     ASSERT_EQ(tmux("send-keys c"), "");
     ASSERT_TRUE(wait_for_screen("File Number: 2B04")) << screen();
     ASSERT_EQ(tmux("send-keys q"), "");
-    ASSERT_TRUE(wait_for_screen("<F>aked out:")) << screen();
+    ASSERT_TRUE(wait_for_screen(tally_label(tally::faked_out))) << screen();
     shown = screen();
-    EXPECT_NE(shown.find("<C>ontinued: 1"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("<D>eleted:   0"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("<F>aked out: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(tally_line(tally::continued, 1)), std::string::npos) << shown;
+    EXPECT_NE(shown.find(tally_line(tally::deleted, 0)), std::string::npos) << shown;
+    EXPECT_NE(shown.find(tally_line(tally::faked_out, 0)), std::string::npos) << shown;
     EXPECT_EQ(names(), before);
 }
 

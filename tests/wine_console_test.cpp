@@ -105,9 +105,10 @@ TEST_F(wine_console, page_keys_and_the_tally) {
     EXPECT_FALSE(exists("1A2F.ACT"));
     expect_menu(session);
     session.send("c");
-    ASSERT_TRUE(session.wait_for_text(19, "<F>aked out: 0", key_ms));
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
-    EXPECT_EQ(session.row(18), "         <D>eleted:   1");
+    ASSERT_TRUE(
+        session.wait_for_text(tally_screen_row(tally::faked_out), tally_line(tally::faked_out, 0), key_ms));
+    expect_tally(session, tally::continued, 1);
+    expect_tally(session, tally::deleted, 1);
     // TOMRIX is the only process on the console wine made for it, as when
     // started from Explorer: the tally waits for a key.
     ASSERT_TRUE(session.wait_until(
@@ -115,7 +116,7 @@ TEST_F(wine_console, page_keys_and_the_tally) {
         key_ms));
     session.send("\x1b[A");  // a cursor key is a key here
     EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
-    EXPECT_EQ(session.row(17), "         <C>ontinued: 1");
+    expect_tally(session, tally::continued, 1);
     // cmd.exe's prompt starts where the cursor stands: at the next line's start.
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(session.cursor_column(), 1);

@@ -2,6 +2,7 @@
 #include "support/program_run.h"
 
 #include "support/program_under_test.h"
+#include "support/tally_rows.h"
 #include "support/test_deadlines.h"
 
 #include <fcntl.h>
@@ -53,16 +54,17 @@ bool read_until(int fd, std::string& output, const std::string& text, int timeou
 }  // namespace
 
 std::string tally_text(int continued, int deleted, int faked_out) {
-    return "<C>ontinued: " + std::to_string(continued) + "|<D>eleted:   " + std::to_string(deleted) +
-           "|<F>aked out: " + std::to_string(faked_out);
+    return tally_line(tally::continued, continued) + "|" + tally_line(tally::deleted, deleted) + "|" +
+           tally_line(tally::faked_out, faked_out);
 }
 
 std::string tallies_in(const std::string& output) {
     std::string joined;
-    for (const char* label : {"<C>ontinued: ", "<D>eleted:   ", "<F>aked out: "}) {
+    for (tally which : {tally::continued, tally::deleted, tally::faked_out}) {
+        std::string label = tally_label(which);
         std::size_t at = output.rfind(label);
         if (at == std::string::npos) return "no summary";
-        std::size_t end = output.find_first_not_of("0123456789", at + std::string(label).size());
+        std::size_t end = output.find_first_not_of("0123456789", at + label.size());
         if (!joined.empty()) joined += '|';
         joined += output.substr(at, end - at);
     }

@@ -2,6 +2,8 @@
 // that the unit tests build for every platform.
 #include "support/temp_station.h"
 
+#include "station_writer.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,9 +20,7 @@ std::string read_whole_file(const std::string& path) {
 }
 
 void write_whole_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!write_station_file(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 void write_read_only_file(const std::string& path, const std::string& bytes) {
@@ -125,4 +125,10 @@ void temp_station::make_read_only(const std::string& name) {
     std::error_code error;
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, error);
     ASSERT_FALSE(error) << name << ": " << error.message();
+}
+
+void temp_station::write_two_hole_lists() {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
 }

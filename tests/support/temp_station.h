@@ -43,6 +43,9 @@ protected:
     bool exists(const std::string& name) { return path_exists(name); }
     std::set<std::string> names() { return directory_names("."); }
     void make_read_only(const std::string& name);
+    // The two-page station that most screen tests run on: 1A2F.HOL with its
+    // act file, and 2B04.HOL without one.
+    void write_two_hole_lists();
     // Removes every entry of the station, for the next case of a table.
     void clear_station();
 

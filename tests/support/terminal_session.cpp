@@ -465,3 +465,11 @@ void expect_menu(const terminal_session& session) {
     EXPECT_EQ(session.cursor_row(), 22);
     EXPECT_EQ(session.cursor_column(), 20);
 }
+
+void expect_tally(const terminal_session& session, tally which, int count) {
+    expect_tally_row([&](int row) { return session.row(row); }, which, count);
+}
+
+void expect_summary(const terminal_session& session, int continued, int deleted, int faked_out) {
+    expect_summary_rows([&](int row) { return session.row(row); }, continued, deleted, faked_out);
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/tally_rows.h"
 #include "support/test_deadlines.h"
 
 struct terminal_events {
@@ -134,3 +135,7 @@ std::vector<std::string> screen_rows(const terminal_session& session, int rows);
 // Checks that the review page's menu and key prompt are shown, with the
 // cursor after the prompt.
 void expect_menu(const terminal_session& session);
+
+// Checks one tally row of the summary on the screen, or all three.
+void expect_tally(const terminal_session& session, tally which, int count);
+void expect_summary(const terminal_session& session, int continued, int deleted, int faked_out);
