@@ -2,7 +2,7 @@
 // anywhere before "--", and every usage error worded.
 #include <gtest/gtest.h>
 
-#include "review/command_line.h"
+#include "core/command_line.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "review/file_actions.h"
-#include "review/station_files.h"
+#include "program/file_actions.h"
+#include "platform/station_files.h"
 #include "support/temp_station.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <optional>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 #include "support/test_platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "receiver_files/code_page_437.h"
-#include "receiver_files/display_text.h"
+#include "core/code_page_437.h"
+#include "core/display_text.h"
 
 namespace {
 

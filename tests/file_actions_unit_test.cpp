@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "review/file_actions.h"
+#include "program/file_actions.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 

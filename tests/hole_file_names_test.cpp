@@ -1,7 +1,7 @@
 // Names and numbers from a hole-list file's name.
 #include <gtest/gtest.h>
 
-#include "review/hole_file_names.h"
+#include "core/derived_names.h"
 
 namespace {
 

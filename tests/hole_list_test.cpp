@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "receiver_files/hole_list.h"
-#include "review/hole_list_file.h"
+#include "core/hole_list.h"
+#include "program/hole_list_reader.h"
 #include "support/temp_station.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "review/key_decoder.h"
+#include "core/key_decoder.h"
 #include "support/key_script.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "review/key_events.h"
+#include "core/key_events.h"
 #include "support/key_script.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <map>
 #include <cstring>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 #include "support/program_run.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"

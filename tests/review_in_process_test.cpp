@@ -7,9 +7,9 @@
 #include <functional>
 #include <map>
 
-#include "review/file_walk.h"
-#include "review/review_page.h"
-#include "review/station_files.h"
+#include "program/review_run.h"
+#include "program/review_page.h"
+#include "platform/station_files.h"
 #include "support/memory_console.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "review/station_files.h"
+#include "platform/station_files.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "review/station_files.h"
-#include "review/station_names.h"
+#include "platform/station_files.h"
+#include "core/station_listing.h"
 
 namespace {
 

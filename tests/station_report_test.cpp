@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "receiver_files/directory_file.h"
-#include "review/station_report.h"
+#include "core/pg_dir.h"
+#include "program/station_report.h"
 #include "support/temp_station.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "review/text_window.h"
+#include "core/text_window.h"
 
 namespace {
 

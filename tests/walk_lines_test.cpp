@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "review/walk_lines.h"
+#include "core/review_lines.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 437 and Unicode, both ways, from one table.
-#include "receiver_files/code_page_437.h"
+#include "core/code_page_437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Reading the command line: a small option parser of the program's own, so
 // that options mean the same on every platform and in every environment.
-#include "review/command_line.h"
+#include "core/command_line.h"
 
 #include <algorithm>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "receiver_files/display_text.h"
-#include "review/report_format.h"
+#include "core/display_text.h"
+#include "core/report_format.h"
 
 enum class run_mode {
     review,        // no options: the interactive review

@@ -1,5 +1,5 @@
 // Names and numbers derived from a hole-list file's name.
-#include "review/hole_file_names.h"
+#include "core/derived_names.h"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
 // Safe display of untrusted bytes, with code page 437 for the upper half.
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 #include <cstdint>
 
-#include "receiver_files/code_page_437.h"
+#include "core/code_page_437.h"
 
 text_run next_text_run(std::string_view text, std::size_t from, int columns) {
     text_run run{from, 0};

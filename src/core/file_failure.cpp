@@ -1,5 +1,5 @@
 // What a failed call makes of a deletion or a dummy file.
-#include "review/file_failure.h"
+#include "core/file_failure.h"
 
 delete_outcome delete_outcome_of(file_failure failure) {
     switch (failure) {

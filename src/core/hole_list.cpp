@@ -1,5 +1,5 @@
 // Reading hole lists the way formatted input reads them, and their status.
-#include "receiver_files/hole_list.h"
+#include "core/hole_list.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // keyboard's charset, ESC sequences read through their final byte, control
 // strings, mouse reports and pastes dropped whole; and the loop that reads
 // keys.
-#include "review/key_decoder.h"
+#include "core/key_decoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Console key events as the bytes a terminal would have sent.
-#include "review/key_events.h"
+#include "core/key_events.h"
 
 #include <optional>
 
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The lines one review page shows of a hole list.
-#include "review/page_facts.h"
+#include "core/page_facts.h"
 
 std::int32_t directory_length_of(const page_facts& facts) {
     return facts.record ? facts.record->length : -1;

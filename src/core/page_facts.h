@@ -1,14 +1,14 @@
 // What a review page knows about one hole list, and the lines it shows of
-// it: plain functions of the facts (page_fetch fetches them).
+// it: plain functions of the facts (page_reader fetches them).
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "receiver_files/directory_file.h"
-#include "receiver_files/display_text.h"
-#include "receiver_files/hole_list.h"
-#include "review/hole_file_names.h"
+#include "core/pg_dir.h"
+#include "core/display_text.h"
+#include "core/hole_list.h"
+#include "core/derived_names.h"
 
 struct page_facts {
     hole_file_names names;

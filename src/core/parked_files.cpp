@@ -1,5 +1,5 @@
 // Putting back what interrupted runs parked, and saying so.
-#include "review/parked_files.h"
+#include "core/parked_files.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "receiver_files/display_text.h"
-#include "review/station_files.h"
+#include "core/display_text.h"
+#include "platform/station_files.h"
 
 // The line that says what became of one parked file, ending in "\n";
 // names shown in `charset`.

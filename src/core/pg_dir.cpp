@@ -1,5 +1,5 @@
 // Decoding and formatting of PG.DIR records.
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 
 #include <algorithm>
 #include <cstdio>

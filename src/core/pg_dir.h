@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 constexpr std::size_t directory_record_size = 114;
 // Only the first 1000 records are ever indexed, as in the receiver's own

@@ -1,12 +1,12 @@
 // The rows of the station report in its three formats: plain functions of
 // the facts that the page's code fetched.
-#include "review/report_rows.h"
+#include "core/report_rows.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 
 namespace {
 

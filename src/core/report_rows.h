@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "receiver_files/display_text.h"
-#include "review/page_facts.h"
-#include "review/report_format.h"
+#include "core/display_text.h"
+#include "core/page_facts.h"
+#include "core/report_format.h"
 
 struct report_row {
     std::string name;  // the hole list's file name as on disk

@@ -1,7 +1,7 @@
 // The review's lines about its walk.
-#include "review/walk_lines.h"
+#include "core/review_lines.h"
 
-#include "review/text_window.h"
+#include "core/text_window.h"
 
 namespace {
 

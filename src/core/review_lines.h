@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 // What the page before came to, as far as the next page tells it. A key
 // whose action failed said so on its own page, and Continue changes

@@ -1,5 +1,5 @@
 // Station naming rules: 8.3 names, extensions in any case, companions.
-#include "review/station_names.h"
+#include "core/station_listing.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "review/hole_file_names.h"
+#include "core/derived_names.h"
 
 // An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
 // extension of 1 to 3 characters; never a hidden name (leading period).

@@ -1,9 +1,9 @@
 // The text window's model: the console's operations turned into steps.
-#include "review/text_window.h"
+#include "core/text_window.h"
 
 #include <algorithm>
 
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 namespace {
 

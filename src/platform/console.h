@@ -1,8 +1,8 @@
 // The console: the only module that speaks to the terminal. Screen output
 // is buffered until a key is read or the program ends; keys are read raw,
 // without echo, and decoded whole. One implementation per platform: ECMA-48
-// control sequences and the terminal's modes (terminal_posix.cpp), the Win32
-// console API (terminal_windows.cpp).
+// control sequences and the terminal's modes (console_posix.cpp), the Win32
+// console API (console_windows.cpp).
 //
 // What goes where in the text window is the window model's
 // (text_window.h); each console renders its steps.
@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "receiver_files/display_text.h"
-#include "review/key_decoder.h"
-#include "review/text_window.h"
+#include "core/display_text.h"
+#include "core/key_decoder.h"
+#include "core/text_window.h"
 
 // How the review treats a terminal smaller than its page, asked at every
 // change of size.

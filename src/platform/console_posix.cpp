@@ -1,5 +1,5 @@
 // The console over termios and ECMA-48 control sequences.
-#include "review/terminal.h"
+#include "platform/console.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

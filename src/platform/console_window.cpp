@@ -1,7 +1,7 @@
 // The console's drawing calls, the same on every platform: each is an
 // operation of the console's text window, which the platform's console
 // renders when it shows its output.
-#include "review/terminal.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // library's window was), keys read as console key events and decoded as
 // the bytes a terminal would have sent. Output and keys on a pipe or a file
 // are plain bytes.
-#include "review/terminal.h"
+#include "platform/console.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "review/key_events.h"
+#include "core/key_events.h"
 
 namespace {
 

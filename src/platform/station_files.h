@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "review/station_names.h"
+#include "core/station_listing.h"
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
 // /dev/null, so that no station file opened later can take the keyboard's

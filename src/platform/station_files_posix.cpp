@@ -1,7 +1,7 @@
 // The station's file system over POSIX calls.
-#include "review/station_files.h"
+#include "platform/station_files.h"
 
-#include "review/file_failure.h"
+#include "core/file_failure.h"
 
 #include <dirent.h>
 #include <fcntl.h>

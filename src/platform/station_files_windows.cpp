@@ -2,7 +2,7 @@
 // MS-DOS meaning again: the attributes say what a normal and a read-only file
 // is, names match in any letter case, and a name is its code page 437 bytes,
 // as MS-DOS spelled it.
-#include "review/station_files.h"
+#include "platform/station_files.h"
 
 #include <windows.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "receiver_files/code_page_437.h"
-#include "review/file_failure.h"
+#include "core/code_page_437.h"
+#include "core/file_failure.h"
 
 namespace {
 

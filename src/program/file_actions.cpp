@@ -1,7 +1,7 @@
 // The file actions of Delete and Fake out.
-#include "review/file_actions.h"
+#include "program/file_actions.h"
 
-#include "review/station_files.h"
+#include "platform/station_files.h"
 
 namespace {
 

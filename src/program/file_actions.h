@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "receiver_files/display_text.h"
-#include "review/hole_file_names.h"
-#include "review/station_names.h"
+#include "core/display_text.h"
+#include "core/derived_names.h"
+#include "core/station_listing.h"
 
 // The files an action on one hole list touches, spelled as on disk.
 struct action_files {

@@ -1,7 +1,7 @@
 // Reading a hole list file in pieces through the station's file system.
-#include "review/hole_list_file.h"
+#include "program/hole_list_reader.h"
 
-#include "review/station_files.h"
+#include "platform/station_files.h"
 
 hole_list_reading read_hole_list_file(const std::string& file_name) {
     // A link swapped in after the listing counts as unreadable, as a

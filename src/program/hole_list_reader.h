@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "receiver_files/hole_list.h"
+#include "core/hole_list.h"
 
 struct hole_list_reading {
     // None when the file is missing, not a regular file, or cannot be read

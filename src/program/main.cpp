@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "review/command_line.h"
-#include "review/file_walk.h"
-#include "review/open_station.h"
-#include "review/plain_output.h"
-#include "review/review_page.h"
-#include "review/script_actions.h"
-#include "review/station_files.h"
-#include "review/station_report.h"
-#include "review/terminal.h"
+#include "core/command_line.h"
+#include "program/review_run.h"
+#include "program/open_station.h"
+#include "program/plain_output.h"
+#include "program/review_page.h"
+#include "program/script_actions.h"
+#include "platform/station_files.h"
+#include "program/station_report.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Opening the station, the same way for every mode.
-#include "review/open_station.h"
+#include "program/open_station.h"
 
 #include <optional>
 
-#include "review/parked_files.h"
-#include "review/plain_output.h"
-#include "review/station_files.h"
-#include "review/walk_lines.h"
+#include "core/parked_files.h"
+#include "program/plain_output.h"
+#include "platform/station_files.h"
+#include "core/review_lines.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "receiver_files/display_text.h"
-#include "review/directory_index.h"
-#include "review/station_names.h"
+#include "core/display_text.h"
+#include "program/pg_dir_lookup.h"
+#include "core/station_listing.h"
 
 // Enters each of `directories` in turn. False, after a line on standard
 // error that names the directory (shown in `charset`) and why, when one
@@ -22,7 +22,7 @@ bool enter_directories(const std::vector<std::string>& directories, text_charset
 // cannot be deleted stays, without a message. Returns how many were deleted.
 std::size_t purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists);
 
-// The not_a_station_line (walk_lines.h) for the current directory.
+// The not_a_station_line (review_lines.h) for the current directory.
 std::string not_a_station_line_here(text_charset charset);
 
 // What a mode asks of the station when it opens it.

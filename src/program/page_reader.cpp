@@ -1,7 +1,7 @@
 // Fetching what one review page knows about a hole list.
-#include "review/page_fetch.h"
+#include "program/page_reader.h"
 
-#include "review/hole_list_file.h"
+#include "program/hole_list_reader.h"
 
 page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
                             const directory_index& index) {

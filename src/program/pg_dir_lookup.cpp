@@ -1,5 +1,5 @@
 // Loading PG.DIR and fetching one record of it.
-#include "review/directory_index.h"
+#include "program/pg_dir_lookup.h"
 
 directory_load load_directory_index(directory_index& index) {
     index.file = open_for_reading("PG.DIR", link_rule::follow);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "receiver_files/directory_file.h"
-#include "review/station_files.h"
+#include "core/pg_dir.h"
+#include "platform/station_files.h"
 
 struct directory_index {
     std::optional<station_file> file;  // PG.DIR, open until the program ends

@@ -1,5 +1,5 @@
 // Plain output through the C library's streams.
-#include "review/plain_output.h"
+#include "program/plain_output.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 // One review page: what is known about a partly received file, the menu, and
 // the action the operator picks.
-#include "review/review_page.h"
+#include "program/review_page.h"
 
 #include <cstring>
 #include <string>
 
-#include "review/file_actions.h"
-#include "review/page_fetch.h"
-#include "review/terminal.h"
+#include "program/file_actions.h"
+#include "program/page_reader.h"
+#include "platform/console.h"
 
 namespace {
 

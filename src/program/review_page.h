@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "review/directory_index.h"
-#include "review/key_decoder.h"
-#include "review/station_names.h"
-#include "review/terminal.h"
+#include "program/pg_dir_lookup.h"
+#include "core/key_decoder.h"
+#include "core/station_listing.h"
+#include "platform/console.h"
 
 enum class page_outcome {
     continued,

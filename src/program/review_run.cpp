@@ -1,11 +1,11 @@
 // Start-up and the walk over the hole-list files.
-#include "review/file_walk.h"
+#include "program/review_run.h"
 
-#include "review/file_actions.h"
-#include "review/open_station.h"
-#include "review/page_fetch.h"
-#include "review/terminal.h"
-#include "review/walk_lines.h"
+#include "program/file_actions.h"
+#include "program/open_station.h"
+#include "program/page_reader.h"
+#include "platform/console.h"
+#include "core/review_lines.h"
 
 void count_outcome(review_tallies& tallies, page_outcome outcome) {
     switch (outcome) {

@@ -1,8 +1,8 @@
 // The run: the title, the stale hole lists, and the walk over the hole lists.
 #pragma once
 
-#include "review/review_page.h"
-#include "review/summary.h"
+#include "program/review_page.h"
+#include "program/tally_page.h"
 
 // Counts one page's outcome in `tallies`: Continue always, Delete only when
 // it succeeded, Fake out as soon as the dummy existed, and a name without a

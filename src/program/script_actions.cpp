@@ -1,15 +1,15 @@
 // The script actions, one name at a time.
-#include "review/script_actions.h"
+#include "program/script_actions.h"
 
 #include <algorithm>
 
-#include "review/file_actions.h"
-#include "review/open_station.h"
-#include "review/page_facts.h"
-#include "review/parked_files.h"
-#include "review/plain_output.h"
-#include "review/station_files.h"
-#include "review/station_report.h"
+#include "program/file_actions.h"
+#include "program/open_station.h"
+#include "core/page_facts.h"
+#include "core/parked_files.h"
+#include "program/plain_output.h"
+#include "platform/station_files.h"
+#include "program/station_report.h"
 
 namespace {
 

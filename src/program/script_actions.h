@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "receiver_files/display_text.h"
+#include "core/display_text.h"
 
 enum class script_action { delete_files, fake_out };
 

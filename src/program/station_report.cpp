@@ -1,15 +1,15 @@
 // The station report: the listing, the rows fetched and written out.
-#include "review/station_report.h"
+#include "program/station_report.h"
 
 #include <chrono>
 #include <numeric>
 #include <vector>
 
-#include "review/open_station.h"
-#include "review/page_fetch.h"
-#include "review/parked_files.h"
-#include "review/plain_output.h"
-#include "review/station_files.h"
+#include "program/open_station.h"
+#include "program/page_reader.h"
+#include "core/parked_files.h"
+#include "program/plain_output.h"
+#include "platform/station_files.h"
 
 namespace {
 

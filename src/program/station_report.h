@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "receiver_files/display_text.h"
-#include "review/report_rows.h"
-#include "review/station_files.h"
+#include "core/display_text.h"
+#include "core/report_rows.h"
+#include "platform/station_files.h"
 
 std::int64_t seconds_now();  // since 1970-01-01 UTC
 

@@ -1,9 +1,9 @@
 // The summary page.
-#include "review/summary.h"
+#include "program/tally_page.h"
 
 #include <string>
 
-#include "review/terminal.h"
+#include "platform/console.h"
 
 void show_summary(const review_tallies& tallies) {
     console_clear_window();

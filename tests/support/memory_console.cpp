@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "review/terminal.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "review/terminal.h"
+#include "platform/console.h"
 
 // Starts a fresh screen, all blank, and the keys to be read, one byte each;
 // after them key input has ended.
