@@ -3,7 +3,7 @@
 // platform turns its own error code into one of these in one place.
 #pragma once
 
-#include "platform/station_files.h"
+#include "core/file_outcomes.h"
 
 enum class file_failure {
     none,                   // the call said nothing went wrong

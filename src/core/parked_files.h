@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/display_text.h"
-#include "platform/station_files.h"
+#include "core/file_outcomes.h"
 
 // The line that says what became of one parked file, ending in "\n";
 // names shown in `charset`.

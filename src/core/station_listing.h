@@ -42,7 +42,8 @@ struct station_listing {
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
     std::vector<std::string> companions;
-    // The base names of hole_lists, in the same order as companions.
+    // The base names of hole_lists, sorted as companions are, to find the
+    // spellings of a base name in any letter case (has_case_twin).
     std::vector<std::string> hole_list_bases;
     // An entry of any kind named PG.DIR, in any letter case, is there.
     bool has_directory_file = false;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_outcomes.h"
 #include "core/station_listing.h"
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
@@ -40,29 +41,11 @@ std::optional<std::string> current_directory();
 // way ("no matching file" is an empty listing, not a failure).
 station_listing list_station();
 
-enum class delete_outcome {
-    deleted,
-    missing,                // no entry of that name
-    read_only,              // its owner-write bit (its read-only attribute) is set
-    not_regular,            // a directory, link, device or FIFO
-    read_only_file_system,  // the file system is mounted read-only
-    private_name_taken,     // another file holds the name it would be parked under
-    permission_denied,      // the directory may not be written
-    failed,                 // the file system refused for another reason
-    // The entry was swapped for another file while being deleted, and a new
-    // file has taken the name since: the file that was checked is kept under
-    // set_aside_name(name).
-    set_aside,
-    // Another run took the parked file back to its name meanwhile (a run in
-    // another PID namespace, which cannot see this one's process): the
-    // file that was checked is under its name again, not deleted.
-    put_back_by_another_run,
-};
-
 // Deletes a regular file. A file whose owner-write bit is clear is read-only
-// and is not deleted (failed), even for the superuser; so is anything that is
-// not a regular file. The file that is checked is the file that is removed,
-// even when another process renames a file into its place meanwhile.
+// and is not deleted (read_only), even for the superuser; nor is anything
+// that is not a regular file (not_regular). The file that is checked is the
+// file that is removed, even when another process renames a file into its
+// place meanwhile.
 delete_outcome delete_file(const std::string& name);
 
 // What delete_file(name) would come to, touching nothing: the same checks
@@ -74,15 +57,6 @@ delete_outcome check_delete(const std::string& name);
 // could not put back: its private name (see private_name).
 std::string set_aside_name(const std::string& name);
 
-enum class dummy_outcome {
-    created,
-    kept,                   // a regular file of that name is there and stays
-    not_regular,            // something else holds the name
-    read_only_file_system,  // the file system is mounted read-only
-    permission_denied,      // the directory may not be written
-    failed,                 // it cannot be created for another reason
-};
-
 // Makes an empty file `name` without ever truncating, replacing or writing
 // through an existing one.
 dummy_outcome make_dummy_file(const std::string& name);
@@ -93,21 +67,6 @@ dummy_outcome check_dummy_file(const std::string& name);
 // When entry `name` itself (never what a link leads to) was last modified,
 // in seconds since 1970-01-01 UTC; none when it cannot be told.
 std::optional<std::int64_t> entry_modified(const std::string& name);
-
-enum class parked_fate {
-    put_back,        // renamed back to its name
-    left,            // not put back: the run only looks
-    name_taken,      // its name exists again: it stays parked
-    owner_running,   // the process that parked it (or one with its id) runs
-    failed,          // the rename back failed (or would) for another reason
-};
-
-struct parked_file {
-    std::string parked;  // as listed
-    parked_name parts;
-    parked_fate fate;
-    std::string reason;  // why it failed, in the system's words
-};
 
 // Puts back, when `put_back` is set, each parked file (listing.parked) whose
 // process no longer exists, without replacing a file that has its name again
