@@ -26,19 +26,18 @@ set(tomrix_core_sources
   ${tomrix_root}/src/core/command_line.cpp
 )
 
-# The platform, in two pieces: the console, which each executable links
-# itself (the in-process tests link one held in memory in its place), and
-# the station's file system.
+# The platform: the console and the station's file system, one file each
+# for each platform, and what every console shares.
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
   set(tomrix_platform_name posix)
 endif()
-set(tomrix_console_sources ${tomrix_root}/src/platform/console_${tomrix_platform_name}.cpp)
-# The drawing calls that every console, the one held in memory included,
-# makes of its text window.
-set(tomrix_console_window_sources ${tomrix_root}/src/platform/console_window.cpp)
-set(tomrix_station_files_sources ${tomrix_root}/src/platform/station_files_${tomrix_platform_name}.cpp)
+set(tomrix_platform_sources
+  ${tomrix_root}/src/platform/console_window.cpp
+  ${tomrix_root}/src/platform/console_${tomrix_platform_name}.cpp
+  ${tomrix_root}/src/platform/station_files_${tomrix_platform_name}.cpp
+)
 
 # The program without its entry: the walk, the page, the report and the
 # actions, over the platform.

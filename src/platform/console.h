@@ -7,6 +7,10 @@
 // What goes where in the text window is the window model's
 // (text_window.h); each console renders its steps.
 //
+// The console is chosen when the program runs (use_console): main takes the
+// platform's, and the tests that run the review in their own process take
+// one held in memory. The calls below go to the one chosen.
+//
 // The window follows the terminal's size: after a resize, and after the
 // program is resumed in the foreground, the screen is drawn again, unless
 // the review's size rules say the terminal is too small: then it shows what
@@ -42,6 +46,22 @@ bool screen_is_terminal();
 // anything is drawn. Where standard output is no terminal the console
 // writes the window's steps as plain text lines (append_plain_text).
 void terminal_start();
+
+// What each console does in its own way; the rest of the calls below are
+// the same for every console (console_window.cpp).
+struct console_operations {
+    text_window& (*window)();    // its text window
+    text_charset (*charset)();   // as console_charset
+    key (*read_key)();           // as console_read_key
+    bool (*closes_at_exit)();    // as console_closes_at_exit
+};
+
+// The platform's console: the terminal, or the Windows console.
+const console_operations& platform_console();
+
+// From now on the console calls go to `console`. Call first, before any of
+// them.
+void use_console(const console_operations& console);
 
 // The charset that untrusted text is shown in on this terminal.
 text_charset console_charset();

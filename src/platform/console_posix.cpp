@@ -480,13 +480,15 @@ void terminal_start() {
     if (size && !page_fits(*size)) resized = 1;
 }
 
-text_charset console_charset() { return console.charset; }
-
 text_charset plain_text_charset() { return locale_charset(); }
 
-text_window& console_window() { return console.window; }
+namespace {
 
-key console_read_key() {
+text_charset terminal_charset() { return console.charset; }
+
+text_window& terminal_window() { return console.window; }
+
+key terminal_read_key() {
     redraw_if_needed();
     flush_output();
     key pressed = read_key(console.keys, console_keys);
@@ -495,7 +497,15 @@ key console_read_key() {
 }
 
 // A terminal outlives the program: the shell takes it back.
-bool console_closes_at_exit() { return false; }
+bool terminal_closes_at_exit() { return false; }
+
+}  // namespace
+
+const console_operations& platform_console() {
+    static const console_operations terminal{terminal_window, terminal_charset, terminal_read_key,
+                                             terminal_closes_at_exit};
+    return terminal;
+}
 
 void end_program(int status) {
     // The modes first: with output stopped (Ctrl-S) the last write waits for

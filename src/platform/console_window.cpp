@@ -1,13 +1,22 @@
-// The console's drawing calls, the same on every platform: each is an
-// operation of the console's text window, which the platform's console
-// renders when it shows its output.
+// The console calls that are the same for every console: the drawing calls,
+// each an operation of the console's text window, which the console renders
+// when it shows its output; and the choice of the console, whose own
+// operations the rest go to.
 #include "platform/console.h"
 
 namespace {
 
 const console_size_rules* size_rules = nullptr;
+const console_operations* chosen = nullptr;
 
 }  // namespace
+
+void use_console(const console_operations& console) { chosen = &console; }
+
+text_window& console_window() { return chosen->window(); }
+text_charset console_charset() { return chosen->charset(); }
+key console_read_key() { return chosen->read_key(); }
+bool console_closes_at_exit() { return chosen->closes_at_exit(); }
 
 void console_set_size_rules(const console_size_rules* rules) {
     size_rules = rules;

@@ -455,15 +455,17 @@ void terminal_start() {
     if (size && !page_fits(*size)) console.resized = true;
 }
 
-// Text is kept as UTF-8 and shown as UTF-16 on the console.
-text_charset console_charset() { return text_charset::utf8; }
-
 // Plain text for pipes and files: UTF-8, as the console shows it.
 text_charset plain_text_charset() { return text_charset::utf8; }
 
-text_window& console_window() { return console.window; }
+namespace {
 
-key console_read_key() {
+// Text is kept as UTF-8 and shown as UTF-16 on the console.
+text_charset terminal_charset() { return text_charset::utf8; }
+
+text_window& terminal_window() { return console.window; }
+
+key terminal_read_key() {
     redraw_if_needed();
     flush_output();
     key pressed = read_key(console.keys, key_source_now());
@@ -472,9 +474,17 @@ key console_read_key() {
     return pressed;
 }
 
-bool console_closes_at_exit() {
+bool terminal_closes_at_exit() {
     DWORD processes[2];
     return console.input_is_console && GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace
+
+const console_operations& platform_console() {
+    static const console_operations windows_console{terminal_window, terminal_charset, terminal_read_key,
+                                                    terminal_closes_at_exit};
+    return windows_console;
 }
 
 void give_terminal_back_now() { give_modes_back(); }

@@ -94,6 +94,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The console the review shows its pages on: the platform's.
+    use_console(platform_console());
     if (!hold_standard_descriptors()) return cannot_run_status;
     try {
         return run(argc, argv);
