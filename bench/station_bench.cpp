@@ -26,8 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "receiver_files/directory_file.h"
-#include "receiver_files/hole_list.h"
+#include "core/pg_dir.h"
+#include "core/hole_list.h"
 #include "station_writer.h"
 
 namespace {

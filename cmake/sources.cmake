@@ -9,50 +9,49 @@
 # report, the line said of a parked file, the key decoder, the text window
 # and the command line.
 set(tomrix_core_sources
-  ${tomrix_root}/src/receiver_files/display_text.cpp
-  ${tomrix_root}/src/receiver_files/directory_file.cpp
-  ${tomrix_root}/src/receiver_files/hole_list.cpp
-  ${tomrix_root}/src/receiver_files/code_page_437.cpp
-  ${tomrix_root}/src/review/key_decoder.cpp
-  ${tomrix_root}/src/review/key_events.cpp
-  ${tomrix_root}/src/review/text_window.cpp
-  ${tomrix_root}/src/review/hole_file_names.cpp
-  ${tomrix_root}/src/review/station_names.cpp
-  ${tomrix_root}/src/review/file_failure.cpp
-  ${tomrix_root}/src/review/parked_files.cpp
-  ${tomrix_root}/src/review/page_facts.cpp
-  ${tomrix_root}/src/review/walk_lines.cpp
-  ${tomrix_root}/src/review/report_rows.cpp
-  ${tomrix_root}/src/review/command_line.cpp
+  ${tomrix_root}/src/core/display_text.cpp
+  ${tomrix_root}/src/core/pg_dir.cpp
+  ${tomrix_root}/src/core/hole_list.cpp
+  ${tomrix_root}/src/core/code_page_437.cpp
+  ${tomrix_root}/src/core/key_decoder.cpp
+  ${tomrix_root}/src/core/key_events.cpp
+  ${tomrix_root}/src/core/text_window.cpp
+  ${tomrix_root}/src/core/derived_names.cpp
+  ${tomrix_root}/src/core/station_listing.cpp
+  ${tomrix_root}/src/core/file_failure.cpp
+  ${tomrix_root}/src/core/parked_files.cpp
+  ${tomrix_root}/src/core/page_facts.cpp
+  ${tomrix_root}/src/core/review_lines.cpp
+  ${tomrix_root}/src/core/report_rows.cpp
+  ${tomrix_root}/src/core/command_line.cpp
 )
 
-# The platform, in two pieces: the console, which each executable links
-# itself (the in-process tests link one held in memory in its place), and
-# the station's file system.
+# The platform: the console and the station's file system, one file each
+# for each platform, and what every console shares.
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
   set(tomrix_platform_name posix)
 endif()
-set(tomrix_console_sources ${tomrix_root}/src/review/terminal_${tomrix_platform_name}.cpp)
-# The drawing calls that every console, the one held in memory included,
-# makes of its text window.
-set(tomrix_console_window_sources ${tomrix_root}/src/review/console_window.cpp)
-set(tomrix_station_files_sources ${tomrix_root}/src/review/station_files_${tomrix_platform_name}.cpp)
+set(tomrix_platform_sources
+  ${tomrix_root}/src/platform/console_window.cpp
+  ${tomrix_root}/src/platform/console_${tomrix_platform_name}.cpp
+  ${tomrix_root}/src/platform/station_files_${tomrix_platform_name}.cpp
+)
 
 # The program without its entry: the walk, the page, the report and the
 # actions, over the platform.
 set(tomrix_program_sources
-  ${tomrix_root}/src/review/directory_index.cpp
-  ${tomrix_root}/src/review/hole_list_file.cpp
-  ${tomrix_root}/src/review/page_fetch.cpp
-  ${tomrix_root}/src/review/file_actions.cpp
-  ${tomrix_root}/src/review/open_station.cpp
-  ${tomrix_root}/src/review/review_page.cpp
-  ${tomrix_root}/src/review/summary.cpp
-  ${tomrix_root}/src/review/file_walk.cpp
-  ${tomrix_root}/src/review/plain_output.cpp
-  ${tomrix_root}/src/review/age_selection.cpp
-  ${tomrix_root}/src/review/station_report.cpp
-  ${tomrix_root}/src/review/script_actions.cpp
+  ${tomrix_root}/src/program/pg_dir_lookup.cpp
+  ${tomrix_root}/src/program/hole_list_reader.cpp
+  ${tomrix_root}/src/program/page_reader.cpp
+  ${tomrix_root}/src/program/file_actions.cpp
+  ${tomrix_root}/src/program/open_station.cpp
+  ${tomrix_root}/src/program/review_page.cpp
+  ${tomrix_root}/src/program/tally_page.cpp
+  ${tomrix_root}/src/program/review_run.cpp
+  ${tomrix_root}/src/program/plain_output.cpp
+  ${tomrix_root}/src/program/age_selection.cpp
+  ${tomrix_root}/src/program/station_report.cpp
+  ${tomrix_root}/src/program/script_actions.cpp
 )

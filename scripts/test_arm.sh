@@ -46,8 +46,9 @@ built=$SECONDS
 unit=$SECONDS
 
 launcher=$(cat "$build/program_launcher")
-# Pipe-driven suites only.
-suites='file_actions.*:no_data_loss.*:*split_keys_through_a_pipe.*:long_key_input.*:*terminal_sent_through_a_pipe.*'
+# The suites labelled qemu where tests/CMakeLists.txt declares them: those
+# that drive the program through pipes.
+suites=$("$root/scripts/labelled_tests.py" "$native" tomrix_program_tests -L '^qemu$')
 drive() {  # the program to stand in for tomrix, then the gtest filter
   TOMRIX_TEST_PROGRAM=$1 TOMRIX_TEST_LAUNCHER=$launcher \
     timeout 1200 "$native/tests/tomrix_program_tests" --gtest_filter="$2"

@@ -39,15 +39,12 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 
 (cd "$build" && ctest --output-on-failure -j "$jobs" 2>&1 | python3 "$root/scripts/ctest_lines.py" .)
 
-# Rows with symbolic links and FIFOs are Linux-only: wine shows both as
-# plain files. Left out: the PG.DIR read error (PG.DIR is linked to
-# Linux's /proc/self/mem, a file of Linux's own), closed
-# descriptors (wine's own server connection breaks on them; the Windows
-# form, missing handles, is a unit test above) and 33,000 pages (minutes
-# under wine).
-pipe_tests='file_actions.*:rows/split_keys_through_a_pipe.*:long_key_input.*:rows/terminal_sent_through_a_pipe.*'
-screen_tests='wine_console.*:rows/terminal_sent_on_a_terminal.*'
-left_out='file_actions.pg_dir_read_error_ends_with_status_1:file_actions.closed_standard_descriptors_never_become_station_files:file_actions.tallies_count_past_16_bits'
+# The suites labelled wine where tests/CMakeLists.txt declares them (which
+# says why some are left out); the no-data-loss property, labelled
+# property too, runs on its own.
+labelled() { "$root/scripts/labelled_tests.py" "$root/build/test" tomrix_program_tests "$@"; }
+property_tests=$(labelled -L '^wine$' -L '^property$')
+rest_tests=$(labelled -L '^wine$' -LE '^property$')
 logs=$(mktemp -d "${TMPDIR:-/tmp}/tomrix-windows.XXXXXX")
 trap 'wineserver -k; rm -rf "$logs"' EXIT
 drive() {  # log name, then the gtest filter
@@ -73,8 +70,8 @@ drive_with_retry() {  # log name, then the gtest filter
   drive "$1" "$2"
 }
 failed=0
-drive_with_retry property 'no_data_loss.*' || failed=1
-drive_with_retry rest "$pipe_tests:$screen_tests-$left_out" || failed=1
+drive_with_retry property "$property_tests" || failed=1
+drive_with_retry rest "$rest_tests" || failed=1
 cat "$logs/property" "$logs/rest"
 [ $failed -eq 0 ] || { echo "Windows tests driven from Linux: FAILED" >&2; exit 1; }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 #include "station_writer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 #include "station_writer.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "receiver_files/directory_file.h"
+#include "core/pg_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "receiver_files/hole_list.h"
+#include "core/hole_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first four bytes, when there are enough, are the directory length.

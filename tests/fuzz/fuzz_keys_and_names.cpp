@@ -11,10 +11,10 @@
 
 #include "../support/key_script.h"
 #include "fuzz_check.h"
-#include "receiver_files/display_text.h"
-#include "review/hole_file_names.h"
-#include "review/key_decoder.h"
-#include "review/station_names.h"
+#include "core/display_text.h"
+#include "core/derived_names.h"
+#include "core/key_decoder.h"
+#include "core/station_listing.h"
 
 namespace {
 

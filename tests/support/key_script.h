@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "review/key_decoder.h"
+#include "core/key_decoder.h"
 
 struct key_piece {
     long long gap_ms;  // the pause before the piece

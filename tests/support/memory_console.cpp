@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "review/terminal.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -57,10 +57,16 @@ void draw_pending() {
     window_show_pending(screen.window, draw);
 }
 
+// The size the console reports now.
+console_size memory_size() {
+    if (screen.next_key >= screen.resize_after) return screen.new_size;
+    return console_size{screen_rows, screen_columns};
+}
+
 // As a terminal's console does on a change of size: the window again, or
 // only what the size rules show instead.
 void look_at_size() {
-    console_size now = *output_terminal_size();
+    console_size now = memory_size();
     if (now.rows == screen.size.rows && now.columns == screen.size.columns) return;
     screen.size = now;
     if (console_window_resize(now)) {
@@ -71,9 +77,29 @@ void look_at_size() {
     for (const draw_step& step : screen.window.replay) draw(step);
 }
 
+text_charset memory_charset() { return text_charset::ascii; }
+
+text_window& memory_window() { return screen.window; }
+
+// A size change comes between keys: the key read before it acts as usual.
+key memory_read_key() {
+    draw_pending();
+    look_at_size();
+    if (screen.watched_row != 0) screen.watched.push_back(memory_console_row(screen.watched_row));
+    if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
+    auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
+    // A byte above 0x7F stands for a key that is not a character.
+    return {code < 0x80 ? key_kind::character : key_kind::other, code};
+}
+
+bool memory_closes_at_exit() { return screen.closes_at_exit; }
+
+const console_operations memory_console{memory_window, memory_charset, memory_read_key, memory_closes_at_exit};
+
 }  // namespace
 
 void memory_console_reset(const std::string& keys) {
+    use_console(memory_console);
     screen = memory_screen{};
     clear_rows(1, screen_rows);
     screen.keys = keys;
@@ -107,26 +133,3 @@ void memory_console_resize_after(int keys_read, console_size size) {
 
 void memory_console_closes_at_exit() { screen.closes_at_exit = true; }
 
-std::optional<console_size> output_terminal_size() {
-    if (screen.next_key >= screen.resize_after) return screen.new_size;
-    return console_size{screen_rows, screen_columns};
-}
-void terminal_start() {}
-text_charset console_charset() { return text_charset::ascii; }
-
-text_window& console_window() { return screen.window; }
-
-// A size change comes between keys: the key read before it acts as usual.
-key console_read_key() {
-    draw_pending();
-    look_at_size();
-    if (screen.watched_row != 0) screen.watched.push_back(memory_console_row(screen.watched_row));
-    if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
-    auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
-    // A byte above 0x7F stands for a key that is not a character.
-    return {code < 0x80 ? key_kind::character : key_kind::other, code};
-}
-
-bool console_closes_at_exit() { return screen.closes_at_exit; }
-
-void end_program(int status) { std::exit(status); }

@@ -1,4 +1,4 @@
-// A console held in memory, linked in place of the terminal by the tests
+// A console held in memory, used in place of the terminal by the tests
 // that run a page or the whole walk inside the test process: an 80x25 grid
 // with the text window's rules, and keys from a script.
 #pragma once
@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "review/terminal.h"
+#include "platform/console.h"
 
-// Starts a fresh screen, all blank, and the keys to be read, one byte each;
-// after them key input has ended.
+// Makes this the console (use_console) and starts a fresh screen, all
+// blank, and the keys to be read, one byte each; after them key input has
+// ended.
 void memory_console_reset(const std::string& keys);
 
 // A screen row, 1 to 25, without trailing spaces.

@@ -1,0 +1,150 @@
+// Decoding and formatting of PG.DIR records.
+#include "core/pg_dir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <chrono>
+
+namespace {
+
+std::uint32_t little_endian_32(std::string_view bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+    }
+    return value;
+}
+
+template <std::size_t size>
+std::array<char, size> text_field(std::string_view bytes, std::size_t offset) {
+    std::array<char, size> field{};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, field.begin());
+    return field;
+}
+
+template <std::size_t size>
+std::string_view view(const std::array<char, size>& field) {
+    return {field.data(), size};
+}
+
+void put_little_endian_32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+template <std::size_t size>
+std::array<char, size> field_from(std::string_view text) {
+    std::array<char, size> field{};
+    std::copy_n(text.begin(), std::min(size, text.size()), field.begin());
+    return field;
+}
+
+}  // namespace
+
+std::string encode_directory_record(const directory_record& record) {
+    std::string bytes(directory_record_size, '\0');
+    put_little_endian_32(bytes, 0, record.file_number);
+    put_little_endian_32(bytes, 4, static_cast<std::uint32_t>(record.length));
+    bytes.replace(8, 40, view(record.title));
+    bytes.replace(48, 20, view(record.sender));
+    bytes.replace(68, 20, view(record.addressee));
+    bytes.replace(88, 20, view(record.keywords));
+    put_little_endian_32(bytes, 108, record.time);
+    return bytes;
+}
+
+directory_record make_directory_record(std::uint32_t file_number, std::int32_t length,
+                                       std::string_view title, std::string_view sender,
+                                       std::string_view addressee, std::string_view keywords,
+                                       std::uint32_t time) {
+    return {file_number,           length, field_from<40>(title), field_from<20>(sender),
+            field_from<20>(addressee), field_from<20>(keywords), time};
+}
+
+directory_record decode_directory_record(std::string_view bytes) {
+    return {
+        little_endian_32(bytes, 0),
+        static_cast<std::int32_t>(little_endian_32(bytes, 4)),
+        text_field<40>(bytes, 8),
+        text_field<20>(bytes, 48),
+        text_field<20>(bytes, 68),
+        text_field<20>(bytes, 88),
+        little_endian_32(bytes, 108),
+    };
+}
+
+std::optional<directory_record> decode_record_of(std::string_view bytes, std::uint32_t file_number) {
+    if (bytes.size() < directory_record_size) return std::nullopt;
+    directory_record record = decode_directory_record(bytes);
+    if (record.file_number != file_number) return std::nullopt;
+    return record;
+}
+
+std::vector<index_entry> build_directory_index(std::string_view bytes) {
+    std::vector<index_entry> index;
+    std::size_t records = std::min(bytes.size() / directory_record_size, directory_index_capacity);
+    index.reserve(records);
+    for (std::size_t i = 0; i < records; ++i) {
+        std::size_t offset = i * directory_record_size;
+        index.push_back({little_endian_32(bytes, offset), static_cast<std::uint32_t>(offset)});
+    }
+    return index;
+}
+
+const index_entry* find_index_entry(const std::vector<index_entry>& index,
+                                    std::uint32_t file_number) {
+    auto found = std::find_if(index.begin(), index.end(), [&](const index_entry& entry) {
+        return entry.file_number == file_number;
+    });
+    return found == index.end() ? nullptr : &*found;
+}
+
+civil_date civil_date_from_days(std::int64_t days) {
+    using namespace std::chrono;
+    year_month_day date{sys_days{std::chrono::days{days}}};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+std::string format_record_time(std::uint32_t seconds) {
+    constexpr std::uint32_t seconds_per_day = 86400;
+    civil_date date = civil_date_from_days(seconds / seconds_per_day);
+    std::uint32_t of_day = seconds % seconds_per_day;
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d/%02d %02u:%02u", date.month, date.day, of_day / 3600,
+                  of_day / 60 % 60);
+    return text;
+}
+
+std::string format_iso_time(std::int64_t seconds) {
+    constexpr std::int64_t seconds_per_day = 86400;
+    constexpr std::int64_t first = -62167219200;   // 0000-01-01T00:00:00Z
+    constexpr std::int64_t last = 253402300799;    // 9999-12-31T23:59:59Z
+    seconds = std::clamp(seconds, first, last);
+    std::int64_t days = seconds / seconds_per_day;
+    std::int64_t of_day = seconds % seconds_per_day;
+    if (of_day < 0) {
+        of_day += seconds_per_day;
+        --days;
+    }
+    civil_date date = civil_date_from_days(days);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month,
+                  date.day, static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                  static_cast<int>(of_day % 60));
+    return text;
+}
+
+std::string format_directory_lines(const directory_record& record, text_charset charset) {
+    std::string time_text = format_record_time(record.time);
+    std::string lines;
+    lines += "         To: " + fit_field(view(record.addressee), 8, text_align::right, charset) + "\n";
+    lines += "       From: " + fit_field(view(record.sender), 8, text_align::right, charset) + "\n";
+    lines += "       Time: " + std::string(11 - std::min<std::size_t>(11, time_text.size()), ' ') +
+             time_text + "\n";
+    lines += "      Title: " + fit_field(view(record.title), 39, text_align::left, charset) + "\n";
+    if (record.keywords[0] != '\0') {
+        lines += "   Keywords: " + fit_field(view(record.keywords), 19, text_align::left, charset) +
+                 "\n";
+    }
+    return lines;
+}

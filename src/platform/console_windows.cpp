@@ -1,0 +1,500 @@
+// The console over the Win32 console API: the screen drawn with console
+// calls (the text window scrolled by the console itself, as a DOS console
+// library's window was), keys read as console key events and decoded as
+// the bytes a terminal would have sent. Output and keys on a pipe or a file
+// are plain bytes.
+#include "platform/console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/key_events.h"
+
+namespace {
+
+// While a key is awaited, how often the window's size is looked at: a
+// console reports only some of its size changes as events.
+constexpr DWORD size_check_ms = 200;
+
+// Where the drawing is on the console: the screen is the console window's
+// visible part, as it was when last drawn in full.
+struct drawn_screen {
+    SHORT top = 0;
+    SHORT left = 0;
+    int buffer_columns = window_columns;
+    WORD attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+    screen_cursor cursor;
+};
+
+struct console_state {
+    HANDLE input = nullptr;   // none: key input has ended
+    HANDLE output = nullptr;  // none: nothing is shown
+    bool input_is_console = false;
+    bool output_is_console = false;
+    console_size size{standard_last_row, window_columns};  // the window when last looked at
+    text_window window;  // text is UTF-8
+    bool resized = false;
+    drawn_screen screen;
+    plain_text_position text;  // output on a pipe: its line and column
+    key_reader keys;
+    key_event_state key_events;
+    std::string key_bytes;  // bytes of console key events not yet read
+};
+console_state console;
+
+DWORD saved_input_mode = 0;
+DWORD saved_output_mode = 0;
+bool input_mode_saved = false;
+bool output_mode_saved = false;
+// Set while the console has the program's modes; cleared by whichever of
+// the exit paths and the control handler gives them back first.
+std::atomic<bool> modes_held{false};
+
+void give_modes_back() {
+    if (!modes_held.exchange(false)) return;
+    if (input_mode_saved) SetConsoleMode(console.input, saved_input_mode);
+    if (output_mode_saved) SetConsoleMode(console.output, saved_output_mode);
+}
+
+// Ctrl-C, Ctrl-Break, the window closed, log-off or shut-down: the modes go
+// back first. Ctrl-C and Ctrl-Break end the program with Windows' usual
+// status for them here (wine's own handler would exit with 0); on the other
+// events the system ends it once this returns.
+BOOL WINAPI on_console_event(DWORD event) {
+    give_modes_back();
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
+    return FALSE;
+}
+
+// A standard handle that is missing counts as no keys, or no screen.
+HANDLE standard_handle(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+std::wstring utf16_of(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+std::optional<CONSOLE_SCREEN_BUFFER_INFO> screen_buffer_info(HANDLE output = console.output) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (output == nullptr || !GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
+    return info;
+}
+
+// ---- Drawing on the console.
+
+COORD screen_point(int screen_row, int column) {
+    return {static_cast<SHORT>(console.screen.left + column - 1),
+            static_cast<SHORT>(console.screen.top + screen_row - 1)};
+}
+
+void blank_cells(COORD from, int cells) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(console.output, L' ', static_cast<DWORD>(cells), from, &done);
+    FillConsoleOutputAttribute(console.output, console.screen.attributes, static_cast<DWORD>(cells), from,
+                               &done);
+}
+
+// A fill runs on into the buffer's next rows: where the window shows the
+// buffer's left edge, one fill blanks all the rows.
+void blank_rows(int first_row, int last_row) {
+    if (console.screen.left == 0) {
+        blank_cells(screen_point(first_row, 1), console.screen.buffer_columns * (last_row - first_row + 1));
+        return;
+    }
+    for (int row = first_row; row <= last_row; ++row) blank_cells(screen_point(row, 1), console.size.columns);
+}
+
+int window_bottom() { return title_rows + console.window.rows; }
+
+// The text window's rows move up by one; the title stays.
+void scroll_window() {
+    SMALL_RECT window{console.screen.left, static_cast<SHORT>(console.screen.top + title_rows),
+                      static_cast<SHORT>(console.screen.left + console.size.columns - 1),
+                      static_cast<SHORT>(console.screen.top + window_bottom() - 1)};
+    COORD destination{window.Left, static_cast<SHORT>(window.Top - 1)};
+    CHAR_INFO fill{};
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = console.screen.attributes;
+    ScrollConsoleScreenBufferW(console.output, &window, &window, destination, &fill);
+}
+
+void draw_on_console(const draw_step& step) {
+    screen_cursor& at = console.screen.cursor;
+    if (step.kind == draw_kind::clear_screen) blank_rows(1, console.size.rows);
+    if (step.kind == draw_kind::clear_window) blank_rows(title_rows + 1, console.size.rows);
+    if (step.kind == draw_kind::text) {
+        std::wstring text = utf16_of(step.text);
+        DWORD done = 0;
+        SetConsoleCursorPosition(console.output, screen_point(at.row, at.column));
+        WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    }
+    if (follow_step(at, step, console.window.rows)) scroll_window();
+}
+
+void show_cursor() {
+    SetConsoleCursorPosition(console.output, screen_point(console.screen.cursor.row, console.screen.cursor.column));
+}
+
+// ---- Output on a pipe or a file: the text alone, line by line.
+
+void write_bytes(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        auto length = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0) return;
+        done += written;
+    }
+}
+
+void draw_steps(const std::vector<draw_step>& steps) {
+    if (!console.output_is_console) {
+        std::string out;
+        for (const draw_step& step : steps) append_plain_text(console.text, step, out);
+        write_bytes(out);
+        return;
+    }
+    for (const draw_step& step : steps) draw_on_console(step);
+    show_cursor();
+}
+
+void flush_output() {
+    if (console.output != nullptr) draw_steps(console.window.pending);
+    console.window.pending.clear();
+}
+
+// ---- Size changes.
+
+void look_at_size() {
+    std::optional<console_size> size = output_terminal_size();
+    if (!size || (size->rows == console.size.rows && size->columns == console.size.columns)) return;
+    console.size = *size;
+    console.resized = true;
+}
+
+void show_size_line() {
+    draw_on_console({draw_kind::clear_screen});
+    draw_on_console({draw_kind::text, 0, 0, console_screen_instead()});
+    show_cursor();
+}
+
+// After a resize the screen is drawn again where the window now is, or, while
+// the console is too small for the page, only the line that asks for a
+// larger one.
+void redraw_if_needed() {
+    if (!console.resized) return;
+    console.resized = false;
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info();
+    if (!info) return;
+    console.screen.top = info->srWindow.Top;
+    console.screen.left = info->srWindow.Left;
+    console.screen.buffer_columns = info->dwSize.X;
+    if (console_window_resize(console.size)) {
+        show_size_line();
+        return;
+    }
+    draw_on_console({draw_kind::clear_screen});
+    draw_steps(console.window.replay);
+}
+
+// ---- Keys from the console, as key events.
+
+bool is_modifier(WORD virtual_key) {
+    switch (virtual_key) {
+        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN:
+        case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+key_event event_of(const KEY_EVENT_RECORD& record) {
+    DWORD state = record.dwControlKeyState;
+    bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    key_event event;
+    event.character = static_cast<char16_t>(record.uChar.UnicodeChar);
+    event.escape_key = record.wVirtualKeyCode == VK_ESCAPE;
+    event.modifier_key = is_modifier(record.wVirtualKeyCode);
+    event.alt = !ctrl && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    event.repeat = std::max<unsigned>(record.wRepeatCount, 1);
+    return event;
+}
+
+// Key-down events give bytes, but for a modifier alone; key-up, mouse, focus
+// and menu events never do.
+bool gives_key_bytes(const INPUT_RECORD& record) {
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+           !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
+}
+
+// Drops the events at the head of the input that give no bytes. True when
+// one that does is next, or when the console cannot be read (the read then
+// says so).
+bool console_key_ready() {
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (!PeekConsoleInputW(console.input, &record, 1, &count)) return true;
+        if (count == 0) return false;
+        if (gives_key_bytes(record)) return true;
+        if (!ReadConsoleInputW(console.input, &record, 1, &count)) return true;
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
+    }
+}
+
+long long monotonic_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits up to `timeout_ms` (-1: for ever) for a key event with bytes;
+// draws the screen again if the window changes size meanwhile.
+bool wait_for_console_key(int timeout_ms) {
+    if (!console.key_bytes.empty()) return true;
+    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
+    for (;;) {
+        if (console_key_ready()) return true;
+        long long left = timeout_ms < 0 ? size_check_ms : deadline - monotonic_ms();
+        if (left <= 0) return false;
+        DWORD waited = WaitForSingleObject(console.input, static_cast<DWORD>(std::min<long long>(left, size_check_ms)));
+        if (waited == WAIT_FAILED) return true;
+        look_at_size();
+        redraw_if_needed();
+    }
+}
+
+long read_console_keys(char* buffer, std::size_t size) {
+    if (console.key_bytes.empty()) {
+        INPUT_RECORD records[16];
+        DWORD count = 0;
+        if (!ReadConsoleInputW(console.input, records, 16, &count)) return 0;
+        for (DWORD i = 0; i < count; ++i) {
+            if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
+            if (!gives_key_bytes(records[i])) continue;
+            append_key_event_bytes(event_of(records[i].Event.KeyEvent), console.key_events, console.key_bytes);
+        }
+        if (console.key_bytes.empty()) return -1;
+    }
+    std::size_t count = std::min(size, console.key_bytes.size());
+    std::memcpy(buffer, console.key_bytes.data(), count);
+    console.key_bytes.erase(0, count);
+    return static_cast<long>(count);
+}
+
+// ---- Keys from a pipe or a file, as bytes.
+
+// Read by a thread of its own, so that the key reader can wait for them with
+// a time limit (it tells a lone ESC by the pause after it): a pipe cannot be
+// waited on so everywhere, not under wine, whose pipes from Unix are always
+// signalled and cannot be peeked at.
+struct piped_keys {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string bytes;  // read, not yet taken
+    bool ended = false;
+    bool reading = false;
+};
+// Never destroyed: the reading thread may still wait in ReadFile while the
+// program exits.
+piped_keys& piped = *new piped_keys;
+
+void keep_reading_piped_keys() {
+    char buffer[key_reader::buffer_size];
+    for (;;) {
+        DWORD count = 0;
+        bool got = ReadFile(console.input, buffer, sizeof buffer, &count, nullptr) && count > 0;
+        std::unique_lock<std::mutex> hold(piped.lock);
+        if (!got) piped.ended = true;
+        if (got) piped.bytes.append(buffer, count);
+        piped.changed.notify_all();
+        if (!got) return;
+        // One buffer ahead at most, as a read of the terminal would be.
+        piped.changed.wait(hold, [] { return piped.bytes.empty(); });
+    }
+}
+
+bool wait_for_piped_keys(int timeout_ms) {
+    std::unique_lock<std::mutex> hold(piped.lock);
+    if (!piped.reading) {
+        piped.reading = true;
+        std::thread(keep_reading_piped_keys).detach();
+    }
+    auto ready = [] { return !piped.bytes.empty() || piped.ended; };
+    if (timeout_ms < 0) {
+        piped.changed.wait(hold, ready);
+        return true;
+    }
+    return piped.changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), ready);
+}
+
+long read_piped_keys(char* buffer, std::size_t size) {
+    std::unique_lock<std::mutex> hold(piped.lock);
+    if (piped.bytes.empty()) return piped.ended ? 0 : -1;
+    std::size_t count = std::min(size, piped.bytes.size());
+    std::memcpy(buffer, piped.bytes.data(), count);
+    piped.bytes.erase(0, count);
+    if (piped.bytes.empty()) piped.changed.notify_all();
+    return static_cast<long>(count);
+}
+
+bool wait_for_no_keys(int) { return true; }
+long read_no_keys(char*, std::size_t) { return 0; }
+
+const key_source console_keys{wait_for_console_key, read_console_keys};
+const key_source piped_key_source{wait_for_piped_keys, read_piped_keys};
+const key_source no_keys{wait_for_no_keys, read_no_keys};
+
+const key_source& key_source_now() {
+    if (console.input == nullptr) return no_keys;
+    return console.input_is_console ? console_keys : piped_key_source;
+}
+
+// ---- Start.
+
+// No echo, no line editing; Ctrl-C stays a signal; size changes reported;
+// keys as key events, never as terminal sequences.
+void take_input_modes() {
+    if (!GetConsoleMode(console.input, &saved_input_mode)) return;
+    console.input_is_console = true;
+    input_mode_saved = true;
+    DWORD mode = saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                         ENABLE_VIRTUAL_TERMINAL_INPUT);
+    SetConsoleMode(console.input, mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
+}
+
+// No wrap at the last column: a line of 80 characters on an 80-column
+// console must not move the cursor on, or scroll the buffer at its end.
+void take_output_modes() {
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info();
+    if (!info || !GetConsoleMode(console.output, &saved_output_mode)) return;
+    console.output_is_console = true;
+    output_mode_saved = true;
+    console.screen.top = info->srWindow.Top;
+    console.screen.left = info->srWindow.Left;
+    console.screen.buffer_columns = info->dwSize.X;
+    console.screen.attributes = info->wAttributes;
+    SetConsoleMode(console.output, saved_output_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+}
+
+// cmd.exe prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the window's last row, so that nothing scrolls.
+void leave_cursor_at_line_start() {
+    if (console.window.column == 1 || console.output == nullptr) return;
+    console.window.column = 1;
+    if (!console.output_is_console) {
+        std::string out;
+        end_plain_line(console.text, out);
+        write_bytes(out);
+        return;
+    }
+    if (console.screen.cursor.row < console.size.rows) ++console.screen.cursor.row;
+    console.screen.cursor.column = 1;
+    show_cursor();
+}
+
+}  // namespace
+
+// Asked before terminal_start too, when the size is checked at start: the
+// standard output's console, whose handle is not kept yet.
+std::optional<console_size> output_terminal_size() {
+    HANDLE output = console.output != nullptr ? console.output : standard_handle(STD_OUTPUT_HANDLE);
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info(output);
+    if (!info) return std::nullopt;
+    int rows = info->srWindow.Bottom - info->srWindow.Top + 1;
+    int columns = info->srWindow.Right - info->srWindow.Left + 1;
+    if (rows <= 0 || columns <= 0) return std::nullopt;
+    return console_size{rows, columns};
+}
+
+namespace {
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+bool keys_from_terminal() { return is_console(standard_handle(STD_INPUT_HANDLE)); }
+
+bool screen_is_terminal() { return is_console(standard_handle(STD_OUTPUT_HANDLE)); }
+
+void terminal_start() {
+    console.input = standard_handle(STD_INPUT_HANDLE);
+    console.output = standard_handle(STD_OUTPUT_HANDLE);
+    // Key events become UTF-8, and keys on a pipe are read as UTF-8 too.
+    console.keys.decoder.charset = key_charset::utf8;
+    modes_held = true;  // first: an event in between still gives them back
+    take_input_modes();
+    take_output_modes();
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    std::atexit(give_modes_back);
+    std::optional<console_size> size = output_terminal_size();
+    if (size) console.size = *size;
+    console.window.rows = window_rows_for(size);
+    // Smaller since the program started: the first wait for a key shows the
+    // line that asks for a larger console.
+    if (size && !page_fits(*size)) console.resized = true;
+}
+
+// Plain text for pipes and files: UTF-8, as the console shows it.
+text_charset plain_text_charset() { return text_charset::utf8; }
+
+namespace {
+
+// Text is kept as UTF-8 and shown as UTF-16 on the console.
+text_charset terminal_charset() { return text_charset::utf8; }
+
+text_window& terminal_window() { return console.window; }
+
+key terminal_read_key() {
+    redraw_if_needed();
+    flush_output();
+    key pressed = read_key(console.keys, key_source_now());
+    look_at_size();  // a resize that came with the key
+    redraw_if_needed();
+    return pressed;
+}
+
+bool terminal_closes_at_exit() {
+    DWORD processes[2];
+    return console.input_is_console && GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace
+
+const console_operations& platform_console() {
+    static const console_operations windows_console{terminal_window, terminal_charset, terminal_read_key,
+                                                    terminal_closes_at_exit};
+    return windows_console;
+}
+
+void give_terminal_back_now() { give_modes_back(); }
+
+void end_program(int status) {
+    give_modes_back();
+    look_at_size();
+    redraw_if_needed();
+    console_set_size_rules(nullptr);
+    flush_output();
+    leave_cursor_at_line_start();
+    std::exit(status);
+}

@@ -1,0 +1,132 @@
+// The station directory's file system as the review sees it: one pass that
+// lists it, files opened for reading, deletion that honours read-only files,
+// and exclusive creation of dummy files. All names are relative to the
+// current directory and used exactly as spelled on disk. One implementation
+// per platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/file_outcomes.h"
+#include "core/station_listing.h"
+
+// Holds each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no station file opened later can take the keyboard's
+// or the screen's place. Call first, in every mode. False when that cannot
+// be done: then nothing is safe to run.
+bool hold_standard_descriptors();
+
+// True when hold_standard_descriptors found standard output closed: what
+// the program writes there goes nowhere, and the run must say so. Always
+// false on Windows, where a process started without an output handle (a
+// service, a detached process) has a screen that shows nothing, and runs
+// as before.
+bool standard_output_closed_at_start();
+
+// Makes `path` the current directory. None when it was entered; otherwise
+// why not, in the system's words.
+std::optional<std::string> enter_directory(const std::string& path);
+
+// The current directory's path, as the system spells it; none when it
+// cannot be told.
+std::optional<std::string> current_directory();
+
+// The station's files in one pass over the current directory; its failure
+// says why when the directory cannot be listed, or its listing fails part
+// way ("no matching file" is an empty listing, not a failure).
+station_listing list_station();
+
+// Deletes a regular file. A file whose owner-write bit is clear is read-only
+// and is not deleted (read_only), even for the superuser; nor is anything
+// that is not a regular file (not_regular). The file that is checked is the
+// file that is removed, even when another process renames a file into its
+// place meanwhile.
+delete_outcome delete_file(const std::string& name);
+
+// What delete_file(name) would come to, touching nothing: the same checks
+// of the entry, whether the directory may be written, and the inode flags
+// that make the file system refuse (an immutable or append-only file, an
+// append-only directory: permission_denied). deleted: it would be deleted.
+delete_outcome check_delete(const std::string& name);
+
+// The visible name beside `name` under which delete_file keeps a file it
+// could not put back: its private name (see private_name).
+std::string set_aside_name(const std::string& name);
+
+// Makes an empty file `name` without ever truncating, replacing or writing
+// through an existing one.
+dummy_outcome make_dummy_file(const std::string& name);
+
+// What make_dummy_file(name) would come to, touching nothing.
+dummy_outcome check_dummy_file(const std::string& name);
+
+// When entry `name` itself (never what a link leads to) was last modified,
+// in seconds since 1970-01-01 UTC; none when it cannot be told.
+std::optional<std::int64_t> entry_modified(const std::string& name);
+
+// Puts back, when `put_back` is set, each parked file (listing.parked) whose
+// process no longer exists, without replacing a file that has its name again
+// (or an earlier parked file that comes back under it). Without `put_back`
+// the fates are what putting back would come to, as far as the entries and
+// the directory tell. Call before this process parks anything: its own id
+// counts as ended.
+// Putting back is safe: a parked file was never checked and removed, so it is
+// exactly what was there before the interrupted run, and the operator can
+// choose again. The Windows build never parks a file.
+std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool put_back);
+
+struct station_file;
+
+// Closes `file` now, before its owner goes; nothing when it is closed.
+void close_file(station_file& file);
+
+// A file open for reading, owned: closed when it goes, moved and never
+// copied, so that no handle is closed twice or left open.
+struct station_file {
+    static constexpr std::intptr_t closed = -1;  // no descriptor or handle is ever -1
+
+    std::intptr_t handle;
+    std::int64_t modified;  // when it was last modified, in seconds since 1970-01-01 UTC
+
+    station_file(std::intptr_t opened, std::int64_t modified_at) : handle(opened), modified(modified_at) {}
+    station_file(station_file&& other) noexcept
+        : handle(std::exchange(other.handle, closed)), modified(other.modified) {}
+    station_file& operator=(station_file&& other) noexcept {
+        if (this != &other) {
+            close_file(*this);
+            handle = std::exchange(other.handle, closed);
+            modified = other.modified;
+        }
+        return *this;
+    }
+    ~station_file() { close_file(*this); }
+};
+
+enum class link_rule { follow, refuse };
+
+enum class open_failure {
+    unopenable,        // the file's own state: missing, not a regular file, refused
+    out_of_resources,  // the program ran out of descriptors or memory
+};
+
+// Opens a regular file for reading without blocking on FIFOs or devices;
+// with link_rule::refuse never through a symbolic link. None when there is
+// no such file or it is not a regular file; then `failure`, when given, says
+// which kind of failure it was. The modification time is that of the file
+// opened, from the check that it is a regular file.
+std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                             open_failure* failure = nullptr);
+
+// Reads the next bytes into `buffer`: the count, 0 at the end of the file,
+// none on a read error.
+std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size);
+
+// Reads `size` bytes from `offset`: the count, short only at the end of the
+// file; none on a read error.
+std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
+                                   std::size_t size);

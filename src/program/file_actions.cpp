@@ -1,0 +1,78 @@
+// The file actions of Delete and Fake out.
+#include "program/file_actions.h"
+
+#include "platform/station_files.h"
+
+namespace {
+
+// A file swapped in while being deleted stays under another name: say
+// where. One that another run took back meanwhile is under its own name.
+std::string set_aside_note(delete_outcome outcome, const std::string& name, text_charset charset) {
+    if (outcome == delete_outcome::put_back_by_another_run) return "not deleted: another run put it back\n";
+    if (outcome != delete_outcome::set_aside) return {};
+    return "Kept as " + display_text(set_aside_name(name), charset) +
+           ": another file took its name.\n";
+}
+
+std::string reason_of(delete_outcome outcome) {
+    switch (outcome) {
+        case delete_outcome::read_only: return "read-only";
+        case delete_outcome::not_regular: return "not a regular file";
+        case delete_outcome::read_only_file_system: return "read-only file system";
+        case delete_outcome::private_name_taken: return "another file holds the private name";
+        case delete_outcome::permission_denied: return "permission denied";
+        case delete_outcome::deleted:
+        case delete_outcome::set_aside:  // its note says why
+        case delete_outcome::put_back_by_another_run:
+        case delete_outcome::missing:
+        case delete_outcome::failed: break;
+    }
+    return {};
+}
+
+std::string reason_of(dummy_outcome outcome) {
+    switch (outcome) {
+        case dummy_outcome::not_regular: return "not a regular file";
+        case dummy_outcome::read_only_file_system: return "read-only file system";
+        case dummy_outcome::permission_denied: return "permission denied";
+        case dummy_outcome::created:
+        case dummy_outcome::kept:
+        case dummy_outcome::failed: break;
+    }
+    return {};
+}
+
+delete_outcome delete_or_check(const std::string& name, action_mode mode) {
+    return mode == action_mode::act ? delete_file(name) : check_delete(name);
+}
+
+}  // namespace
+
+action_files action_files_of(const std::string& file_name, const hole_file_names& names,
+                             const station_listing& listing) {
+    return {file_name, companion_on_disk(listing, names.base, "ACT").value_or(names.act),
+            companion_on_disk(listing, names.base, "DL").value_or(names.dummy)};
+}
+
+action_result delete_hole_and_act(const action_files& files, text_charset charset, action_mode mode) {
+    delete_outcome hole = delete_or_check(files.hole_list, mode);
+    if (hole != delete_outcome::deleted) {
+        return {false, "Couldn't delete hole file!\n" + set_aside_note(hole, files.hole_list, charset),
+                reason_of(hole), false};
+    }
+    delete_outcome act = delete_or_check(files.act, mode);
+    if (act != delete_outcome::deleted && act != delete_outcome::missing) {
+        return {false, "Couldn't delete .ACT file!\n" + set_aside_note(act, files.act, charset),
+                reason_of(act), true};
+    }
+    return {true, {}, {}, false};
+}
+
+action_result fake_out(const action_files& files, text_charset charset, action_mode mode) {
+    dummy_outcome dummy = mode == action_mode::act ? make_dummy_file(files.dummy) : check_dummy_file(files.dummy);
+    if (dummy != dummy_outcome::created && dummy != dummy_outcome::kept) {
+        return {false, "Couldn't create fake .DL file!\n", reason_of(dummy), false};
+    }
+    action_result deletion = delete_hole_and_act(files, charset, mode);
+    return {true, deletion.message, deletion.reason, deletion.act_left};
+}

@@ -1,0 +1,51 @@
+// Delete and Fake out on one hole list: what is deleted or created, whether
+// it counts, and the failure message. The review page and the actions a
+// script calls share these; the page adds only its key prompt.
+#pragma once
+
+#include <string>
+
+#include "core/display_text.h"
+#include "core/derived_names.h"
+#include "core/station_listing.h"
+
+// The files an action on one hole list touches, spelled as on disk.
+struct action_files {
+    std::string hole_list;
+    std::string act;
+    std::string dummy;
+};
+
+// The hole list `file_name` with its act and dummy files as `listing` saw
+// them (the case-twin rule applies), or the names derived from it when the
+// listing has no such entry.
+action_files action_files_of(const std::string& file_name, const hole_file_names& names,
+                             const station_listing& listing);
+
+struct action_result {
+    // The tally counts it: Delete when the hole list and act file are gone,
+    // Fake out as soon as the dummy exists, whatever the deletion then did.
+    bool counted;
+    // What went wrong, in the page's words, each line ending in "\n"; empty
+    // when nothing did. Untrusted names in it are shown in `charset`.
+    std::string message;
+    // Why, in a few words ("read-only"), when the file system said; the
+    // script actions add it, the page keeps its words as they are.
+    std::string reason;
+    // The hole list was (or would be) deleted, its act file not.
+    bool act_left;
+};
+
+// act: carry the action out. dry_run: make the same checks of the entries
+// and the directory, touching nothing, and say what acting would come to.
+enum class action_mode { act, dry_run };
+
+// Deletes the hole list, then the act file (gone or never there is fine).
+// A hole list that cannot be deleted leaves the act file untouched.
+action_result delete_hole_and_act(const action_files& files, text_charset charset,
+                                  action_mode mode = action_mode::act);
+
+// Makes the empty dummy file (an existing regular one is kept), then
+// deletes the hole list and act file. Nothing is deleted when no dummy can
+// be made.
+action_result fake_out(const action_files& files, text_charset charset, action_mode mode = action_mode::act);

@@ -1,0 +1,110 @@
+// TOMRIX: reviews the partly received files in the current directory, or
+// with options reports them or acts on them for a script.
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "program/review_run.h"
+#include "program/open_station.h"
+#include "program/plain_output.h"
+#include "program/review_page.h"
+#include "program/script_actions.h"
+#include "platform/station_files.h"
+#include "program/station_report.h"
+#include "platform/console.h"
+
+namespace {
+
+// The exit status when the terminal is too small for the page.
+constexpr int too_small_status = 3;
+// The exit status when the standard descriptors cannot be held: nothing is
+// safe to run on.
+constexpr int cannot_run_status = 126;
+
+// Help and version: text on standard output, nothing else touched.
+int show(const std::string& text) {
+    print_output(text);
+    return output_written() ? 0 : 1;
+}
+
+// A mode that writes on standard output has done its work; with standard
+// output closed from the start its text went nowhere, and it fails.
+int after_output(int status) {
+    if (!standard_output_closed_at_start()) return status;
+    print_error("tomrix: write error: standard output is closed\n");
+    return 1;
+}
+
+// The interactive review. Before anything is drawn or deleted: keys from a
+// terminal need the screen on one too, and on a smaller terminal the menu
+// and the prompt would be drawn over each other.
+int review() {
+    // Keys on a terminal would act on pages that nobody sees.
+    if (keys_from_terminal() && !screen_is_terminal()) {
+        print_error("tomrix: the review shows its pages on a terminal; standard output is not one "
+                    "(--list writes a report)\n");
+        return 1;
+    }
+    std::optional<console_size> size = output_terminal_size();
+    if (size && page_too_small(*size)) {
+        print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
+                    std::to_string(size->rows) + "; the review needs at least " +
+                    std::to_string(least_columns) + "x" + std::to_string(least_rows) +
+                    " (columns x rows).\n");
+        return too_small_status;
+    }
+    terminal_start();
+    end_program(run_review());
+}
+
+// The program's modes, once the standard descriptors are held.
+int run(int argc, char** argv) {
+    text_charset charset = plain_text_charset();
+    command_line command = parse_command_line(argc, argv, charset);
+    if (command.usage_error) {
+        print_error(*command.usage_error + usage_hint);
+        return 2;
+    }
+    // Before anything is touched: no page could be seen, so no key may act.
+    if (command.mode == run_mode::review && standard_output_closed_at_start()) {
+        print_error("tomrix: standard output is closed: no screen to show the pages on\n");
+        return 1;
+    }
+    if (command.mode == run_mode::help) return after_output(show(usage_text()));
+    if (command.mode == run_mode::version) return after_output(show(version_text()));
+    if (!enter_directories(command.directories, charset)) return 1;
+    switch (command.mode) {
+        case run_mode::list: return after_output(run_report(command.format, command.older_than_days, charset));
+        case run_mode::delete_files:
+        case run_mode::fake_out: {
+            script_action action = command.mode == run_mode::fake_out ? script_action::fake_out
+                                                                       : script_action::delete_files;
+            return after_output(run_script_actions(
+                {action, command.names, command.older_than_days, command.dry_run}, charset));
+        }
+        case run_mode::review:
+        case run_mode::help:
+        case run_mode::version: break;
+    }
+    return review();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The console the review shows its pages on: the platform's.
+    use_console(platform_console());
+    if (!hold_standard_descriptors()) return cannot_run_status;
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing is parked here: a file is parked and then deleted or
+        // put back without allocating in between. The terminal comes back
+        // before the message, which would land in a scroll region.
+        give_terminal_back_now();
+        print_error("tomrix: out of memory\n");
+        return 1;
+    }
+}

@@ -1,0 +1,88 @@
+// Opening the station, the same way for every mode.
+#include "program/open_station.h"
+
+#include <optional>
+
+#include "core/parked_files.h"
+#include "program/plain_output.h"
+#include "platform/station_files.h"
+#include "core/review_lines.h"
+
+namespace {
+
+// Lists the station. When it holds parked files, puts back (with
+// `put_back`) those whose process has ended, gives each with its fate in
+// `parked` and a line for it in `notes`, and lists again, so that what came
+// back is seen like any other file.
+station_listing list_putting_back(bool put_back, std::string& notes, std::vector<parked_file>& parked,
+                                  text_charset charset) {
+    for (bool again = false;; again = true) {
+        station_listing listing = list_station();
+        if (again || listing.parked.empty()) return listing;
+        parked = put_back_parked_files(listing.parked, put_back);
+        bool any_back = false;
+        for (const parked_file& file : parked) {
+            notes += parked_file_line(file, charset);
+            any_back |= file.fate == parked_fate::put_back;
+        }
+        if (!any_back) return listing;
+    }
+}
+
+}  // namespace
+
+bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
+    for (const std::string& directory : directories) {
+        if (std::optional<std::string> reason = enter_directory(directory)) {
+            print_error("tomrix: cannot enter directory '" + display_argument(directory, charset) + "': " +
+                        *reason + "\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
+    std::size_t deleted = 0;
+    for (const std::string& name : stale_hole_lists) {
+        if (delete_file(name) == delete_outcome::deleted) ++deleted;
+    }
+    return deleted;
+}
+
+std::string not_a_station_line_here(text_charset charset) {
+    std::optional<std::string> here = current_directory();
+    return not_a_station_line(here ? *here : ".", charset);
+}
+
+bool tell_opened_station(const opened_station& station) {
+    print_error(station.notes);
+    print_error(station.message);
+    return station.usable;
+}
+
+opened_station open_station(const station_use& use, text_charset charset) {
+    opened_station station;
+    station.listing = list_putting_back(use.put_back, station.notes, station.parked, charset);
+    if (station.listing.failure) {
+        station.message = listing_failure_message(*station.listing.failure);
+        return station;
+    }
+    // A folder that is not a station loses nothing: a run started in the
+    // wrong place deletes no *.OLH file there.
+    if (use.purge && looks_like_station(station.listing)) {
+        station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
+    }
+    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
+        station.message = "No partially downloaded files exist.\n";
+        if (!station.listing.has_directory_file) station.message += not_a_station_line_here(charset);
+        return station;
+    }
+    if (use.loads_index) {
+        directory_load load = load_directory_index(station.index);
+        station.message = directory_load_message(load);
+        if (load == directory_load::read_error) return station;
+    }
+    station.usable = true;
+    return station;
+}

@@ -1,0 +1,103 @@
+// One review page: what is known about a partly received file, the menu, and
+// the action the operator picks.
+#include "program/review_page.h"
+
+#include <cstring>
+#include <string>
+
+#include "program/file_actions.h"
+#include "program/page_reader.h"
+#include "platform/console.h"
+
+namespace {
+
+std::string too_small_line() {
+    return "Please make the terminal at least " + std::to_string(least_columns) + "x" +
+           std::to_string(least_rows) + " (Q quits).";
+}
+
+// A key, but while the window is covered only one that acts then.
+key read_acting_key() {
+    for (;;) {
+        key pressed = console_read_key();
+        if (!console_window_covered() || key_acts_while_too_small(pressed)) return pressed;
+    }
+}
+
+void print_at(int window_row, int column, const std::string& text) {
+    console_goto(window_row, column);
+    console_print(text);
+}
+
+void draw_menu() {
+    print_at(14, 10, "<C>ontinue to receive this file (TOMRIX does nothing)");
+    print_at(15, 10, "<D>elete this partially received file");
+    print_at(16, 10, "<F>ake out NEXIL with a dummy .DL file");
+    print_at(17, 10, "<Q>uit TOMRIX");
+    print_at(19, 10, "C D F Q : ");
+}
+
+// An action that went wrong says why under the prompt and waits for a key.
+void tell_failure(const action_result& result) {
+    if (result.message.empty()) return;
+    console_print("\n" + result.message);
+    wait_for_key();
+}
+
+}  // namespace
+
+page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                              const directory_index& index, const std::string& walk_line) {
+    const std::string& file_name = hole_list.name;
+    console_clear_window();
+    console_print(walk_line);
+    console_goto(4, 1);
+    page_facts facts = fetch_page_facts(file_name, derive_hole_file_names(file_name), index);
+    // The program's own want, not the file's state: no page offers D on it.
+    if (facts.out_of_resources) return page_outcome::out_of_resources;
+    console_print(format_page_lines(facts, console_charset()));
+    if (!facts.names.file_number) return page_outcome::skipped;
+    draw_menu();
+    action_files files = action_files_of(file_name, facts.names, listing);
+    switch (choose_key("CDFQ")) {
+        case 'C':
+            return page_outcome::continued;
+        case 'D': {
+            action_result result = delete_hole_and_act(files, console_charset());
+            tell_failure(result);
+            return result.counted ? page_outcome::deleted : page_outcome::delete_failed;
+        }
+        case 'F': {
+            action_result result = fake_out(files, console_charset());
+            tell_failure(result);
+            return result.counted ? page_outcome::faked_out : page_outcome::fake_out_failed;
+        }
+        default:
+            return page_outcome::quit;
+    }
+}
+
+char choose_key(const char* letters) {
+    for (;;) {
+        key pressed = read_acting_key();
+        if (pressed.kind == key_kind::end_of_input) return 'Q';
+        if (pressed.kind != key_kind::character) continue;
+        char letter = static_cast<char>(pressed.code);
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter != '\0' && std::strchr(letters, letter) != nullptr) return letter;
+    }
+}
+
+void wait_for_key() {
+    console_print("Hit any key to continue ...");
+    read_acting_key();
+}
+
+bool page_too_small(console_size size) { return !page_fits(size); }
+
+const console_size_rules page_size_rules{page_too_small, too_small_line};
+
+bool key_acts_while_too_small(key pressed) {
+    if (pressed.kind == key_kind::end_of_input) return true;
+    return pressed.kind == key_kind::character && (pressed.code == 'q' || pressed.code == 'Q');
+}

@@ -1,0 +1,49 @@
+// The review page of one hole-list file and its four actions.
+#pragma once
+
+#include <string>
+
+#include "program/pg_dir_lookup.h"
+#include "core/key_decoder.h"
+#include "core/station_listing.h"
+#include "platform/console.h"
+
+enum class page_outcome {
+    continued,
+    deleted,          // the hole list and its act file are gone
+    delete_failed,    // nothing counted; the page said why
+    faked_out,        // the dummy exists (whatever the deletion then did)
+    fake_out_failed,  // no dummy could be made; nothing deleted
+    quit,
+    skipped,          // the name holds no file number: no menu, no key
+    // The hole list could not be opened: the program ran out of descriptors
+    // or memory. No page is shown; the walk ends.
+    out_of_resources,
+};
+
+// Draws the page for `hole_list`, one of `listing`'s, with `walk_line` at
+// its top (format_walk_line), and carries out the operator's choice on it
+// and on its act and dummy files as `listing` spells them; says what became
+// of it. Never ends the program.
+page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                              const directory_index& index,
+                              const std::string& walk_line);
+
+// Waits for a key whose upper-case form is in `letters` and returns that
+// letter. Other keys are ignored without a sound; when key input has ended
+// it returns 'Q'.
+char choose_key(const char* letters);
+
+// Prompts "Hit any key to continue ..." and waits for one key (or the end
+// of key input).
+void wait_for_key();
+
+// The page's rules for the terminal's size: smaller than the least size
+// (text_window.h) the menu and the prompt would be drawn over each other,
+// so the screen shows only a line that asks for a larger terminal.
+bool page_too_small(console_size size);
+extern const console_size_rules page_size_rules;
+
+// While the terminal is too small for the page the operator cannot see the
+// page that a key would act on: only Q, and the end of input, act.
+bool key_acts_while_too_small(key pressed);

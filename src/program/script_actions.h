@@ -1,0 +1,31 @@
+// Delete and Fake out called from a script (--delete, --fake-out): each
+// NAME acted on exactly as D or F on its page, without the key prompt, or
+// in a dry run only checked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/display_text.h"
+
+enum class script_action { delete_files, fake_out };
+
+struct script_request {
+    script_action action;
+    std::vector<std::string> names;
+    // In place of names: every hole list select_older_than selects.
+    std::optional<int> older_than_days;
+    bool dry_run = false;
+};
+
+// Puts back what interrupted runs parked (not in a dry run), then acts on
+// the hole list each name means (see find_hole_list), in the current
+// directory as one listing saw it; stale hole lists are left alone. Says on
+// standard output, one line per name, what was done (or would be), and on
+// standard error what went wrong, in the page's words with the reason after
+// them; names are shown in `charset`. Returns the exit status: 0 when every
+// name was (or would be) done in full, otherwise 1, also when the directory
+// cannot be listed. An age that selects no hole list is said on standard
+// error and is no failure.
+int run_script_actions(const script_request& request, text_charset charset);

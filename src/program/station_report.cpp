@@ -1,0 +1,60 @@
+// The station report: the listing, the rows fetched and written out.
+#include "program/station_report.h"
+
+#include <numeric>
+#include <vector>
+
+#include "program/age_selection.h"
+#include "program/open_station.h"
+#include "program/page_reader.h"
+#include "core/parked_files.h"
+#include "program/plain_output.h"
+#include "platform/station_files.h"
+
+namespace {
+
+// Why the report cannot go on, said on standard error; the status 1.
+int report_failure(const std::string& message) {
+    output_written();  // what was reported comes first
+    print_error(message);
+    return 1;
+}
+
+}  // namespace
+
+int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
+    opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
+                                           .loads_index = true},
+                                          charset);
+    if (!tell_opened_station(station)) return 1;
+    const station_listing& listing = station.listing;
+    const directory_index& index = station.index;
+    std::int64_t now = seconds_now();
+    std::vector<std::size_t> rows;
+    if (older_than_days) {
+        rows = select_older_than(listing, *older_than_days, now);
+    } else {
+        rows.resize(listing.hole_lists.size());
+        std::iota(rows.begin(), rows.end(), std::size_t{0});
+    }
+    print_output(format_report_header(format));
+    bool first = true;
+    for (std::size_t i : rows) {
+        const std::string& name = listing.hole_lists[i].name;
+        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index)};
+        if (row.facts.out_of_resources) {
+            return report_failure("tomrix: " + out_of_resources_line(name, charset));
+        }
+        // A name without a file number is dated from its entry.
+        if (!row.facts.modified) row.facts.modified = entry_modified(name);
+        print_output(format_report_row_start(format, first));
+        print_output(format_report_row(row, format, charset, now));
+        first = false;
+    }
+    print_output(format_report_end(format, !first));
+    if (!output_written()) {
+        print_error("tomrix: the report could not be written\n");
+        return 1;
+    }
+    return 0;
+}

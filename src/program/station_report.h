@@ -1,0 +1,19 @@
+// The station report (--list): one row per hole list with the facts of its
+// review page, fetched and worked out by the page's own code, for a pipe, a
+// file or a plain terminal. It touches nothing.
+#pragma once
+
+#include <optional>
+
+#include "core/display_text.h"
+#include "core/report_rows.h"
+
+// Reports the station in the current directory on standard output, in the
+// listing's order (by file number, then name; names without one last);
+// with `older_than_days` only the hole lists select_older_than selects.
+// Parked files are said, not put back. Returns the exit status: 1 when the
+// directory cannot be listed, there is no hole list, PG.DIR has a read
+// error, a hole list cannot be opened because the program ran out of
+// something, or the output could not be written (each said on standard
+// error), otherwise 0.
+int run_report(report_format format, std::optional<int> older_than_days, text_charset charset);

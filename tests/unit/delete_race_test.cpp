@@ -1,0 +1,146 @@
+// What another process does to a name in the moment between a delete's
+// first check and the parking of the file, or between the look at a parked
+// file's name and its putting back, made to happen exactly there: the unit
+// tests are linked with renameat2 and rename wrapped (tests/CMakeLists.txt),
+// and the wrapper acts just before the rename. A stress run cannot tell a
+// change in that moment from one before the first check, after which
+// deleting the new file is right. POSIX only: Windows deletes through one
+// handle, with nothing in between, and never parks a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program/file_actions.h"
+#include "platform/station_files.h"
+#include "support/temp_station.h"
+#include "support/test_platform.h"
+
+namespace {
+
+// Runs once, just before the next rename (by either call).
+std::function<void()> just_before_parking;
+// Runs once, just after the next renameat2 that succeeds: the file is parked.
+std::function<void()> just_after_parking;
+
+void meddle_once() {
+    if (!just_before_parking) return;
+    std::function<void()> act = std::move(just_before_parking);
+    just_before_parking = nullptr;
+    act();
+}
+
+}  // namespace
+
+extern "C" int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags);
+
+extern "C" int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                                unsigned int flags) {
+    meddle_once();
+    int renamed = __real_renameat2(from_dir, from, to_dir, to, flags);
+    if (renamed == 0 && just_after_parking) {
+        std::function<void()> act = std::move(just_after_parking);
+        just_after_parking = nullptr;
+        act();
+    }
+    return renamed;
+}
+
+// A plain rename replaces what holds the name: wrapped too, so that a rename
+// in a renameat2's place meets the same moment.
+extern "C" int __real_rename(const char* from, const char* to);
+
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    meddle_once();
+    return __real_rename(from, to);
+}
+
+namespace {
+
+using delete_race = temp_station;
+
+TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
+    struct race_case {
+        const char* name;
+        std::function<void()> meddle;
+        delete_outcome outcome;
+        std::map<std::string, std::string> files_after;
+    };
+    const race_case cases[] = {
+        // Writable, but another file than the one checked.
+        {"a writable file renamed in",
+         [] { std::rename("OTHER", "1A2F.ACT"); },
+         delete_outcome::failed,
+         {{"1A2F.ACT", "other"}}},
+        // The file checked, but read-only now.
+        {"made read-only by name",
+         [] { chmod("1A2F.ACT", 0444); },
+         delete_outcome::read_only,
+         {{"1A2F.ACT", "partial"}, {"OTHER", "other"}}},
+    };
+    for (const race_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        write("1A2F.ACT", "partial");
+        write("OTHER", "other");
+        just_before_parking = c.meddle;
+        EXPECT_EQ(delete_file("1A2F.ACT"), c.outcome);
+        EXPECT_FALSE(just_before_parking) << "the delete parked nothing";
+        EXPECT_EQ(directory_contents("."), c.files_after);
+    }
+}
+
+// A run that cannot see this one's process (another PID namespace) takes
+// the parked file for an ended run's and puts it back, before this run
+// unlinks it: the file is safe under its name, and the run says so, not
+// that it kept the file under the private name.
+TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
+    write("1A2F.HOL", "holes");
+    write("1A2F.ACT", "partial");
+    const std::string parked = set_aside_name("1A2F.HOL");
+    just_after_parking = [&] { std::rename(parked.c_str(), "1A2F.HOL"); };
+    action_result result = delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"}, text_charset::utf8);
+    EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(result.message, "Couldn't delete hole file!\nnot deleted: another run put it back\n");
+    EXPECT_EQ(directory_contents("."),
+              (std::map<std::string, std::string>{{"1A2F.HOL", "holes"}, {"1A2F.ACT", "partial"}}));
+
+    // The same for an act file.
+    just_after_parking = [] { std::rename(set_aside_name("1A2F.ACT").c_str(), "1A2F.ACT"); };
+    EXPECT_EQ(delete_file("1A2F.ACT"), delete_outcome::put_back_by_another_run);
+    EXPECT_EQ(read_whole_file("1A2F.ACT"), "partial");
+
+    // Gone, and its name holds another file: that is no put-back.
+    // (The new file is made first: it could take the removed one's inode.)
+    just_after_parking = [&] {
+        write("1A2F.HOL", "new");
+        std::remove(parked.c_str());
+    };
+    EXPECT_NE(delete_file("1A2F.HOL"), delete_outcome::put_back_by_another_run);
+    EXPECT_EQ(read_whole_file("1A2F.HOL"), "new");
+}
+
+// The receiver makes a hole list again just before an ended run's parked
+// one is put back under its name: the newer file stays, the parked one
+// stays parked, and its fate says that the name was taken.
+TEST_F(delete_race, put_back_never_replaces_a_file_made_meanwhile) {
+    std::optional<long> ended = ended_process_id();
+    ASSERT_TRUE(ended.has_value());
+    const std::string parked = "1A2F.HOL.tomrix-" + std::to_string(*ended);
+    write(parked, "parked");
+    just_before_parking = [] { write_whole_file("1A2F.HOL", "newer"); };
+    std::vector<parked_file> files = put_back_parked_files({parked}, true);
+    EXPECT_FALSE(just_before_parking) << "putting back renamed nothing";
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].fate, parked_fate::name_taken);
+    EXPECT_EQ(directory_contents("."), (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
+}
+
+}  // namespace

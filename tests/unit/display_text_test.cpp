@@ -1,0 +1,126 @@
+// Untrusted bytes become one printable column each.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/code_page_437.h"
+#include "core/display_text.h"
+
+namespace {
+
+struct display_case {
+    const char* name;
+    std::string bytes;
+    text_charset charset;
+    std::string shown;
+};
+
+TEST(display_text, every_byte_is_one_safe_column) {
+    const display_case cases[] = {
+        {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
+        {"clear-screen sequence", "\x1b[2J", text_charset::utf8, "?[2J"},
+        {"BEL, backspace, CR, LF, DEL", "\x07\x08\r\n\x7f", text_charset::utf8, "?????"},
+        {"NUL", std::string("a\0b", 3), text_charset::utf8, "a?b"},
+        {"8-bit CSI as code page 437", "\x9b", text_charset::utf8, "\u00a2"},
+        {"first and last upper byte", "\x80\xff", text_charset::utf8, "\u00c7\u00a0"},
+        {"box drawing and Greek", "\xb3\xc4\xe0\xe1", text_charset::utf8, "\u2502\u2500\u03b1\u00df"},
+        {"upper half without UTF-8", "\x9b\x80", text_charset::ascii, "??"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_text(c.bytes, c.charset), c.shown) << c.name;
+    }
+}
+
+// What the operator typed is in the locale's charset: UTF-8 shows as
+// typed, never through code page 437, and nothing in it can act.
+TEST(display_argument, typed_text_shows_as_typed_and_safely) {
+    const display_case cases[] = {
+        {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
+        {"full-width digits", "\uff13\uff10", text_charset::utf8, "\uff13\uff10"},
+        {"two, three and four bytes", "\u00e9\u2500\U0001F600", text_charset::utf8, "\u00e9\u2500\U0001F600"},
+        {"the last code point", "\U0010FFFF", text_charset::utf8, "\U0010FFFF"},
+        {"C1 controls, first and last", "\u0080x\u009f", text_charset::utf8, "?x?"},
+        {"U+00A0 after them", "\u00a0", text_charset::utf8, "\u00a0"},
+        {"control bytes", "\x1b[2J\x07\x7f", text_charset::utf8, "?[2J??"},
+        {"raw 8-bit CSI", "\x9b" "31m", text_charset::utf8, "?31m"},
+        {"a lead byte cut short", "\xe2\x94", text_charset::utf8, "??"},
+        {"a lead byte before ASCII", "\xc3" "A", text_charset::utf8, "?A"},
+        {"overlong forms", "\xc0\xaf\xe0\x80\xaf", text_charset::utf8, "?????"},
+        {"a surrogate", "\xed\xa0\x80", text_charset::utf8, "???"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", text_charset::utf8, "????"},
+        {"a byte that leads nothing", "\xff", text_charset::utf8, "?"},
+        {"UTF-8 without a UTF-8 locale", "\uff13", text_charset::ascii, "???"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(display_argument(c.bytes, c.charset), c.shown) << c.name;
+}
+
+TEST(is_printable_ascii, only_when_every_byte_shows_as_itself) {
+    const std::pair<std::string, bool> cases[] = {
+        {"1A2F.HOL", true},  {" ~!\"\\", true},  {"", true},
+        {"1\t2", false},      {"1\x7f", false},  {"caf\x82", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const auto& [bytes, printable] : cases) {
+        EXPECT_EQ(is_printable_ascii(bytes), printable) << bytes;
+        EXPECT_EQ(display_text(bytes, text_charset::utf8) == bytes, printable) << bytes;
+    }
+}
+
+struct field_case {
+    const char* name;
+    std::string field;
+    std::size_t width;
+    text_align align;
+    std::string shown;
+};
+
+TEST(display_text, fields_fill_exactly_their_width_in_characters) {
+    const field_case cases[] = {
+        {"short, right-aligned", "G4ABC", 8, text_align::right, "   G4ABC"},
+        {"long, cut to width", "VK2XYZ/PORTABLE", 8, text_align::right, "VK2XYZ/P"},
+        {"ends at NUL", std::string("ALL\0GARBAGE", 11), 8, text_align::right, "     ALL"},
+        {"left-aligned, padded", "KEPS", 6, text_align::left, "KEPS  "},
+        {"upper bytes count one column each", "\x9b\x9b", 4, text_align::left, "\u00a2\u00a2  "},
+        {"empty", "", 3, text_align::left, "   "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fit_field(c.field, c.width, c.align, text_charset::utf8), c.shown) << c.name;
+    }
+}
+
+// Names on Windows are UTF-16: as MS-DOS names they are code page 437
+// bytes, one per character, and shown through display_text as what they are.
+TEST(code_page_437, names_become_bytes_and_back) {
+    struct name_case {
+        const char* name;
+        std::u16string text;
+        std::optional<std::string> bytes;
+        std::string shown;  // display_text of the bytes
+    };
+    const name_case cases[] = {
+        {"ASCII", u"1A2F.HOL", "1A2F.HOL", "1A2F.HOL"},
+        {"letters of the upper half", u"\u00c4\u00e9.HOL", "\x8e\x82.HOL", "\u00c4\u00e9.HOL"},
+        {"box drawing", u"\u2502\u2500", "\xb3\xc4", "\u2502\u2500"},
+        {"control characters show as '?'", u"\x1b[2J\x07.HOL", "\x1b[2J\x07.HOL", "?[2J?.HOL"},
+        {"C1 control, not in the code page", u"\u009b2J", std::nullopt, ""},
+        {"euro sign, not in the code page", u"\u20ac.HOL", std::nullopt, ""},
+        {"a surrogate pair", u"\U0001F600", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp437_bytes(c.text), c.bytes) << c.name;
+        if (!c.bytes) continue;
+        EXPECT_EQ(cp437_text(*c.bytes), c.text) << c.name;
+        EXPECT_EQ(display_text(*c.bytes, text_charset::utf8), c.shown) << c.name;
+    }
+}
+
+// Every byte stands for its own character: the table is one to one.
+TEST(code_page_437, every_byte_comes_back) {
+    for (int byte = 0; byte < 256; ++byte) {
+        std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(cp437_bytes(cp437_text(one)), one) << "byte " << byte;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The report's rows in their three formats, from facts made by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "core/pg_dir.h"
+#include "program/age_selection.h"
+#include "program/station_report.h"
+#include "support/temp_station.h"
+
+namespace {
+
+// A row as fetch_page_facts makes it: a name without a file number gets
+// nothing fetched.
+report_row row_of(const std::string& name, std::optional<hole_list_summary> holes,
+                  std::optional<directory_record> record, std::optional<std::int64_t> modified) {
+    report_row row{name, {}};
+    row.facts.names = derive_hole_file_names(name);
+    if (!row.facts.names.file_number) return row;
+    row.facts.record = record;
+    row.facts.holes = holes;
+    row.facts.modified = modified;
+    return row;
+}
+
+std::size_t columns_of(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+        fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+const hole_list_summary header_2000{1, 2000, 1, 100, 100, 100};
+const hole_list_summary no_header{0, 0, 2, 400, 100, 500};
+
+TEST(format_age, one_short_word) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {-500, "0m"},  {0, "0m"},       {59, "0m"},       {60, "1m"},        {3599, "59m"},
+        {3600, "1h"},  {172799, "47h"}, {172800, "2d"},   {86400 * 400, "400d"},
+    };
+    for (const auto& [seconds, shown] : cases) EXPECT_EQ(format_age(seconds), shown) << seconds;
+}
+
+TEST(json_string, quotes_and_escapes_by_the_json_rules) {
+    EXPECT_EQ(json_string("Keps"), "\"Keps\"");
+    EXPECT_EQ(json_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(json_string(std::string("\x01\x1f\n", 3)), "\"\\u0001\\u001f\\u000a\"");
+    EXPECT_EQ(json_string("\u2502/"), "\"\u2502/\"");
+}
+
+// Whatever the figures and text, no text line passes column 80, and the
+// name, done and directory length columns keep their places.
+TEST(text_report, every_row_fits_80_columns) {
+    directory_record long_title = make_directory_record(
+        0x1A2F, -2147483647 - 1, std::string(40, '\xb3'), "G4ABC", "ALL", "", 0);
+    hole_list_summary extreme{0, 0, -2147483647 - 1, -2147483647 - 1, 0, 0};
+    const report_row rows[] = {
+        row_of("1A2F.HOL", header_2000, long_title, 0),
+        row_of("1A2F.HOL", extreme, std::nullopt, 0),
+        row_of("1\xb3\xb3\xb3\xb3\xb3\xb3\xb3.HOL", header_2000, long_title, 0),
+        row_of("1A2F.HOL", std::nullopt, long_title, std::nullopt),
+        row_of("NOTES.HOL", std::nullopt, std::nullopt, -4000000000),
+    };
+    std::string header = format_report_header(report_format::text);
+    EXPECT_LE(columns_of(header) - 1, 80u) << header;
+    for (const report_row& row : rows) {
+        for (text_charset charset : {text_charset::utf8, text_charset::ascii}) {
+            std::string line = format_report_row(row, report_format::text, charset, 1000000000);
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line.back(), '\n');
+            EXPECT_LE(columns_of(line) - 1, 80u) << line;
+        }
+    }
+    // The title takes what is left, one column per byte; a word too long
+    // for it is cut, and the cut marked.
+    std::string bars;
+    for (int i = 0; i < 26; ++i) bars += "\u2502";
+    EXPECT_EQ(format_report_row(rows[0], report_format::text, text_charset::utf8, 86400 * 3),
+              "1A2F.HOL              95%      1 -2147483648    3d " + bars + "...\n");
+}
+
+TEST(text_report, titles_are_cut_at_a_word_boundary) {
+    struct cut_case {
+        const char* title;
+        std::size_t room;
+        const char* shown;
+    };
+    const cut_case cases[] = {
+        {"Keplerian elements", 18, "Keplerian elements"},
+        {"Keplerian elements", 17, "Keplerian..."},
+        {"Keplerian elements", 12, "Keplerian..."},
+        {"Keplerian elements", 11, "Kepleria..."},
+        {"Orbital elements for AO-51", 22, "Orbital elements..."},
+        {"a  b   c", 7, "a  b..."},
+        {"Keplerian", 3, "..."},
+        {"Keplerian", 2, ".."},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+    }
+}
+
+TEST(text_report, says_what_each_row_is) {
+    directory_record record = make_directory_record(0x1A2F, 5120, "Keps", "G4ABC", "ALL", "", 0);
+    struct text_case {
+        const char* name;
+        report_row row;
+        std::string line;
+    };
+    const text_case cases[] = {
+        {"percent of the header's length", row_of("1A2F.HOL", header_2000, record, 7200),
+         "1A2F.HOL              95%      1        5120    0m Keps\n"},
+        {"bytes received without a length", row_of("1A2F.HOL", no_header, std::nullopt, 0),
+         "1A2F.HOL            400 B      2           -    2h\n"},
+        {"unreadable, with its entry", row_of("1A2F.HOL", std::nullopt, record, 0),
+         "1A2F.HOL       unreadable               5120    2h Keps\n"},
+        {"no file number", row_of("NOTES.HOL", std::nullopt, std::nullopt, std::nullopt),
+         "NOTES.HOL     non-numeric                  -\n"},
+        {"a name not shown exactly", row_of("1\x1b.HOL", header_2000, std::nullopt, 0),
+         "1?.HOL*               95%      1           -    2h\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_report_row(c.row, report_format::text, text_charset::utf8, 7200), c.line)
+            << c.name;
+    }
+}
+
+// Every fact in its column, empty where the page shows none; untrusted
+// text can hold no tab, line end or control byte, and shows in the charset
+// given, as on the page.
+TEST(tsv_report, every_fact_in_its_column) {
+    directory_record record = make_directory_record(0x1A2F, 1999, "Keps\tand\nmore\x9b", "G4\x1b[H",
+                                                    "ALL", "KEPS", 1000000000);
+    std::vector<std::string> header = fields_of(format_report_header(report_format::tsv));
+    ASSERT_EQ(header.size(), 16u);
+    header.back().pop_back();  // the line end
+    struct tsv_case {
+        const char* name;
+        report_row row;
+        std::vector<std::string> fields;
+    };
+    const tsv_case cases[] = {
+        {"header form", row_of("1A2F.HOL", header_2000, record, 0),
+         {"1A2F.HOL", "yes", "1A2F", "ok", "1970-01-01T00:00:00Z", "2000", "1999", "", "", "95",
+          "1", "2001-09-09T01:46:40Z", "G4?[H", "ALL", "Keps?and?more\u00a2", "KEPS"}},
+        {"bytes received", row_of("1a2f.hol", no_header, std::nullopt, std::nullopt),
+         {"1a2f.hol", "yes", "1a2f", "ok", "", "", "", "400", "100", "", "2", "", "", "", "", ""}},
+        {"directory form", row_of("1A2F.HOL", no_header, record, 0),
+         {"1A2F.HOL", "yes", "1A2F", "ok", "1970-01-01T00:00:00Z", "", "1999", "", "", "20", "2",
+          "2001-09-09T01:46:40Z", "G4?[H", "ALL", "Keps?and?more\u00a2", "KEPS"}},
+        {"unreadable", row_of("1A2F.HOL", std::nullopt, std::nullopt, 0),
+         {"1A2F.HOL", "yes", "1A2F", "unreadable", "1970-01-01T00:00:00Z", "", "", "", "", "", "",
+          "", "", "", "", ""}},
+        {"non-numeric", row_of("N\tO.HOL", std::nullopt, std::nullopt, 0),
+         {"N?O.HOL", "no", "", "non_numeric", "", "", "", "", "", "", "", "", "", "", "", ""}},
+    };
+    std::string ascii = format_report_row(cases[0].row, report_format::tsv, text_charset::ascii, 0);
+    EXPECT_EQ(fields_of(ascii).at(14), "Keps?and?more?");
+    for (const auto& c : cases) {
+        std::string line = format_report_row(c.row, report_format::tsv, text_charset::utf8, 0);
+        ASSERT_EQ(line.back(), '\n') << c.name;
+        line.pop_back();
+        EXPECT_EQ(line.find_first_of(std::string("\n\r\x1b\x7f\0", 5)), std::string::npos) << c.name;
+        EXPECT_EQ(fields_of(line), c.fields) << c.name;
+    }
+}
+
+TEST(selection_by_age, more_than_the_days_ago) {
+    constexpr std::int64_t now = 2000000000, day = 86400;
+    EXPECT_FALSE(is_older_than(now - 30 * day, 30, now));
+    EXPECT_TRUE(is_older_than(now - 30 * day - 1, 30, now));
+    EXPECT_FALSE(is_older_than(now, 0, now));
+    EXPECT_TRUE(is_older_than(now - 1, 0, now));
+    EXPECT_FALSE(is_older_than(now + day, 0, now));  // a time to come
+    EXPECT_TRUE(is_older_than(0, 999999, now + 999999 * day + 1));
+}
+
+using selection_of_files = temp_station;
+
+// Only names with a file number, by the entry's own time, in the order
+// given; a file gone since the listing is not selected.
+TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
+    auto make = [&](const std::string& name, std::chrono::hours age) {
+        write(name, "x");
+        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) - age);
+    };
+    using std::chrono::hours;
+    make("1A2F.HOL", hours(40 * 24));
+    make("2B04.HOL", hours(30 * 24 - 1));
+    make("3C15.HOL", hours(31 * 24));
+    make("NOTES.HOL", hours(90 * 24));
+    make("5E37.HOL", hours(0));
+    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL", "4D26.HOL",
+                                                 "5E37.HOL", "NOTES.HOL"};
+    station_listing listing;
+    for (const std::string& name : hole_lists) add_to_listing(listing, name, true);
+    finish_listing(listing);
+    // The names at the positions select_older_than gives.
+    auto select = [&](int days, std::int64_t at) {
+        std::vector<std::string> names;
+        for (std::size_t i : select_older_than(listing, days, at)) names.push_back(listing.hole_lists.at(i).name);
+        return names;
+    };
+    std::int64_t now = seconds_now();
+    EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select(29, now),
+              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select(0, now + 60),
+              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
+    EXPECT_TRUE(select(41, now).empty());
+}
+
+}  // namespace

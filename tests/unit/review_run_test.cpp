@@ -1,0 +1,199 @@
+// One page and the whole walk, run inside the test process on a console held
+// in memory: what each choice returns, touches and shows, and how the walk
+// counts the outcomes and ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
+#include "program/review_run.h"
+#include "program/review_page.h"
+#include "platform/station_files.h"
+#include "support/memory_console.h"
+#include "support/temp_station.h"
+#include "support/test_platform.h"
+#include "support/tally_rows.h"
+
+namespace {
+
+struct page_case {
+    const char* name;
+    std::function<void()> lay_out;
+    std::string keys;
+    page_outcome outcome;
+    int keys_read;
+    std::map<std::string, std::string> files_after;
+    std::map<int, std::string> rows;  // screen row -> text
+};
+
+const std::map<int, std::string> menu_rows = {
+    {17, "         <C>ontinue to receive this file (TOMRIX does nothing)"},
+    {18, "         <D>elete this partially received file"},
+    {19, "         <F>ake out NEXIL with a dummy .DL file"},
+    {20, "         <Q>uit TOMRIX"},
+    {22, "         C D F Q :"},
+};
+
+using review_in_process = temp_station;
+
+TEST_F(review_in_process, each_choice_returns_its_outcome) {
+    const std::string h = hole_text;
+    const page_case cases[] = {
+        {"C", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "c",
+         page_outcome::continued, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
+        {"other keys, then D", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1a2f.act", "a"); },
+         "x\x80" "d", page_outcome::deleted, 3, {}, menu_rows},
+        {"D refused", [] { write_read_only_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
+         {{23, "Couldn't delete hole file!"}, {24, "Hit any key to continue ..."}}},
+        {"F", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "f",
+         page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
+        {"F whose deletion is refused still counts",
+         [] { write_read_only_file("1A2F.HOL", hole_text); }, "fz", page_outcome::faked_out, 2,
+         {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file!"}}},
+        {"F refused", [] { write_whole_file("1A2F.HOL", hole_text); mkdir("1A2F.DL", 0755); }, "fz",
+         page_outcome::fake_out_failed, 2, {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}},
+         {{23, "Couldn't create fake .DL file!"}}},
+        {"Q", [] { write_whole_file("1A2F.HOL", hole_text); }, "q", page_outcome::quit, 1,
+         {{"1A2F.HOL", h}}, menu_rows},
+        {"end of key input", [] { write_whole_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
+         {{"1A2F.HOL", h}}, menu_rows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        c.lay_out();
+        station_listing listing = list_station();
+        directory_index index;
+        memory_console_reset(c.keys);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), c.outcome);
+        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
+        EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
+        EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
+        for (const auto& [row, text] : c.rows) EXPECT_EQ(memory_console_row(row), text) << "row " << row;
+        EXPECT_EQ(directory_contents("."), c.files_after);
+    }
+}
+
+TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
+    write("XYZ.HOL", hole_text);
+    station_listing listing = list_station();
+    directory_index index;
+    memory_console_reset("d");
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), page_outcome::skipped);
+    EXPECT_EQ(memory_console_keys_read(), 0);
+    EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
+    EXPECT_TRUE(exists("XYZ.HOL"));
+}
+
+// The walk counts what each page returns and stops at Q: the page that was
+// quit, and the ones after it, are not counted.
+TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
+    struct walk_case {
+        std::string keys;
+        int continued;
+        int deleted;
+        int faked_out;
+        int keys_read;
+        const char* skipped_row;  // the walk reached XYZ.HOL, or not
+    };
+    const std::string skipped = "         Skipped:     1 (no file number)";
+    const walk_case cases[] = {
+        {"cdf", 1, 1, 1, 3, skipped.c_str()},
+        {"cq", 1, 0, 0, 2, ""},
+        {"q", 0, 0, 0, 1, ""},
+        {"d", 0, 1, 0, 1, ""},  // then key input ends: as Q
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clear_station();
+        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+        write("XYZ.HOL", hole_text);  // skipped, counted nowhere
+        memory_console_reset(c.keys);
+        EXPECT_EQ(run_review(), 0);
+        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
+        expect_summary_rows(memory_console_row, c.continued, c.deleted, c.faked_out);
+        EXPECT_EQ(memory_console_row(20), c.skipped_row);
+        EXPECT_EQ(memory_console_cursor_row(), 23);
+        EXPECT_EQ(memory_console_cursor_column(), 10);
+    }
+}
+
+// A console window of its own (on Windows, started from Explorer) that is
+// made too small during the walk: only Q acts there, and one Q ends the
+// review; the wait after the tally then takes any key, not only Q.
+TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait) {
+    for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+    memory_console_reset("cdfcqxy");
+    memory_console_resize_after(1, {20, 70});
+    memory_console_closes_at_exit();
+    EXPECT_EQ(run_review(), 0);
+    EXPECT_EQ(memory_console_keys_read(), 6) << "the wait did not end at x";
+    expect_summary_rows(memory_console_row, 1, 0, 0);
+    EXPECT_EQ(memory_console_row(23), "         Hit any key to continue ...");
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
+}
+
+// Stale hole lists go only where PG.DIR or a hole list shows a station.
+TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
+    for (bool station : {true, false}) {
+        SCOPED_TRACE(station ? "with PG.DIR" : "without PG.DIR");
+        clear_station();
+        write("1A2F.OLH", "stale");
+        if (station) write("PG.DIR", "");
+        memory_console_reset("");
+        EXPECT_EQ(run_review(), 1);
+        EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+        EXPECT_EQ(memory_console_row(5).rfind("No PG.DIR in ", 0) == 0, !station) << memory_console_row(5);
+        EXPECT_EQ(memory_console_cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(exists("1A2F.OLH"), !station);
+    }
+}
+
+// The line at the top of each page says where the walk stands and what
+// the page before came to; the pages draw it over each other, so each is
+// seen at its own key wait: the console's rows as each key is read.
+TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("2B04.HOL", hole_text);
+    write("3C15.HOL", hole_text);
+    write("4D26.HOL", hole_text);
+    write("5E37.HOL", hole_text);
+    make_read_only("4D26.HOL");
+    write("NOTES.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    write("8B6A.OLH", "stale");
+    memory_console_reset("dfcdzc");
+    memory_console_watch_row(4);
+    EXPECT_EQ(run_review(), 0);
+    const std::vector<std::string> seen = {
+        "Hole list 1 of 6.  Deleted at start: 2 stale .OLH files.",
+        "Hole list 2 of 6.  Last: 1A2F deleted (hole list and act file).",
+        "Hole list 3 of 6.  Last: 2B04 faked out (2B04.DL made).",
+        "Hole list 4 of 6.",  // after Continue
+        "Hole list 4 of 6.",  // the failed Delete's key prompt: the same page
+        "Hole list 5 of 6.",  // after the failed Delete
+    };
+    EXPECT_EQ(memory_console_watched_rows(), seen);
+    EXPECT_EQ(memory_console_row(20), "         Skipped:     1 (no file number)");
+}
+
+// A PG.DIR that cannot be read ends the walk before the first page, as in
+// the program: PG.DIR here is the test process's own memory, which no read
+// at offset 0 gets.
+TEST_F(review_in_process, pg_dir_read_error_ends_the_walk_with_status_1) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.OLH", "stale");
+    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
+    memory_console_reset("d");
+    EXPECT_EQ(run_review(), 1);
+    EXPECT_EQ(memory_console_keys_read(), 0);
+    EXPECT_EQ(memory_console_row(4), "Error reading PG.DIR.");
+    EXPECT_EQ(memory_console_row(7), "");
+    EXPECT_TRUE(exists("1A2F.HOL"));
+    EXPECT_FALSE(exists("1A2F.OLH")) << "stale hole lists go before PG.DIR is read";
+}
+
+}  // namespace
