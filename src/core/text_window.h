@@ -30,7 +30,10 @@ struct console_size {
     int columns;
 };
 
-// True when the page fits on a terminal of this size.
+// True when the page fits on a terminal of this size; on a smaller one the
+// menu and the prompt would be drawn over each other. The one test of a
+// terminal's size: the start of the review, the window's rows and the
+// review's size rules all ask it.
 bool page_fits(console_size size);
 
 // The window's rows on a terminal of this size (none: not known). One too

@@ -28,7 +28,7 @@
 // How the review treats a terminal smaller than its page, asked at every
 // change of size.
 struct console_size_rules {
-    bool (*too_small)(console_size size);
+    bool (*fits)(console_size size);  // false: the screen shows screen_instead()
     std::string (*screen_instead)();  // one line, shown alone on the screen
 };
 
@@ -45,7 +45,10 @@ bool screen_is_terminal();
 // the handlers that give the modes back on every way out. Call once, before
 // anything is drawn. Where standard output is no terminal the console
 // writes the window's steps as plain text lines (append_plain_text).
-void terminal_start();
+// `rules` are those the review is to follow (console_set_size_rules): a
+// terminal already too small under them shows what they show at the first
+// wait for a key.
+void terminal_start(const console_size_rules& rules);
 
 // What each console does in its own way; the rest of the calls below are
 // the same for every console (console_window.cpp).

@@ -450,7 +450,7 @@ bool keys_from_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool screen_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
-void terminal_start() {
+void terminal_start(const console_size_rules& rules) {
     console.charset = locale_charset();
     console.keys.decoder.charset = locale_key_charset();
     console.plain = !screen_is_terminal();
@@ -477,7 +477,7 @@ void terminal_start() {
     // line that asks for a larger terminal.
     std::optional<console_size> size = output_terminal_size();
     console.window.rows = window_rows_for(size);
-    if (size && !page_fits(*size)) resized = 1;
+    if (size && !rules.fits(*size)) resized = 1;
 }
 
 text_charset plain_text_charset() { return locale_charset(); }

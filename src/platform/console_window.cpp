@@ -24,7 +24,7 @@ void console_set_size_rules(const console_size_rules* rules) {
 }
 
 bool console_window_resize(std::optional<console_size> size) {
-    bool too_small = size && size_rules != nullptr && size_rules->too_small(*size);
+    bool too_small = size && size_rules != nullptr && !size_rules->fits(*size);
     window_resize(console_window(), size, too_small);
     return too_small;
 }

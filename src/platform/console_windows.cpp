@@ -437,7 +437,7 @@ bool keys_from_terminal() { return is_console(standard_handle(STD_INPUT_HANDLE))
 
 bool screen_is_terminal() { return is_console(standard_handle(STD_OUTPUT_HANDLE)); }
 
-void terminal_start() {
+void terminal_start(const console_size_rules& rules) {
     console.input = standard_handle(STD_INPUT_HANDLE);
     console.output = standard_handle(STD_OUTPUT_HANDLE);
     // Key events become UTF-8, and keys on a pipe are read as UTF-8 too.
@@ -452,7 +452,7 @@ void terminal_start() {
     console.window.rows = window_rows_for(size);
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger console.
-    if (size && !page_fits(*size)) console.resized = true;
+    if (size && !rules.fits(*size)) console.resized = true;
 }
 
 // Plain text for pipes and files: UTF-8, as the console shows it.

@@ -48,14 +48,14 @@ int review() {
         return 1;
     }
     std::optional<console_size> size = output_terminal_size();
-    if (size && page_too_small(*size)) {
+    if (size && !page_size_rules.fits(*size)) {
         print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
                     std::to_string(size->rows) + "; the review needs at least " +
                     std::to_string(least_columns) + "x" + std::to_string(least_rows) +
                     " (columns x rows).\n");
         return too_small_status;
     }
-    terminal_start();
+    terminal_start(page_size_rules);
     end_program(run_review());
 }
 

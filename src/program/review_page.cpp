@@ -93,9 +93,7 @@ void wait_for_key() {
     read_acting_key();
 }
 
-bool page_too_small(console_size size) { return !page_fits(size); }
-
-const console_size_rules page_size_rules{page_too_small, too_small_line};
+const console_size_rules page_size_rules{page_fits, too_small_line};
 
 bool key_acts_while_too_small(key pressed) {
     if (pressed.kind == key_kind::end_of_input) return true;

@@ -38,10 +38,8 @@ char choose_key(const char* letters);
 // of key input).
 void wait_for_key();
 
-// The page's rules for the terminal's size: smaller than the least size
-// (text_window.h) the menu and the prompt would be drawn over each other,
-// so the screen shows only a line that asks for a larger terminal.
-bool page_too_small(console_size size);
+// The page's rules for the terminal's size: where the page does not fit
+// (page_fits), the screen shows only a line that asks for a larger terminal.
 extern const console_size_rules page_size_rules;
 
 // While the terminal is too small for the page the operator cannot see the
