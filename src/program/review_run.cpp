@@ -52,10 +52,9 @@ void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position
     }
 }
 
-// The review from the opened station on; returns the exit status.
+// The review of a usable station, from its first page on; returns the exit
+// status.
 int review_station(const opened_station& station) {
-    console_print(station.message);
-    if (!station.usable) return 1;
     review_tallies tallies;
     const station_listing& listing = station.listing;
     walk_place place{0, listing.hole_lists.size()};
@@ -96,10 +95,10 @@ int run_review() {
     opened_station station = open_station({.put_back = true, .purge = true, .needs_hole_lists = true,
                                            .loads_index = true},
                                           console_charset());
-    int status = review_station(station);
-    // Below the tally (or the message that ended the run early), where they
-    // stay when the terminal is given back.
-    if (!station.notes.empty()) console_print("\n" + station.notes);
+    station_tidings tidings = opened_station_tidings(station, tidings_shown::on_review_screen);
+    console_print(tidings.before_work);
+    int status = station.usable ? review_station(station) : 1;
+    console_print(tidings.after_work);
     // The review is over and its tally drawn: it shows even on a terminal
     // too small for the page, as far as that holds it, and any key ends a
     // wait after it.
