@@ -124,11 +124,19 @@ void finish_listing(station_listing& listing) {
     sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
-    listing.by_base.resize(listing.hole_lists.size());
-    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) listing.by_base[i] = i;
-    std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return listing_order(base_at(listing, a), base_at(listing, b));
+    // Each base found once, beside its position, rather than at every
+    // comparison.
+    std::vector<std::pair<std::string_view, std::uint32_t>> bases;
+    bases.reserve(listing.hole_lists.size());
+    for (std::uint32_t i = 0; i < listing.hole_lists.size(); ++i) bases.emplace_back(base_at(listing, i), i);
+    std::sort(bases.begin(), bases.end(), [](const auto& a, const auto& b) {
+        int order = compare_ignoring_case(a.first, b.first);
+        if (order != 0) return order < 0;
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
+    listing.by_base.clear();
+    listing.by_base.reserve(bases.size());
+    for (const auto& base : bases) listing.by_base.push_back(base.second);
 }
 
 bool looks_like_station(const station_listing& listing) {
