@@ -109,9 +109,17 @@ std::string format_record_time(std::uint32_t seconds) {
     constexpr std::uint32_t seconds_per_day = 86400;
     civil_date date = civil_date_from_days(seconds / seconds_per_day);
     std::uint32_t of_day = seconds % seconds_per_day;
-    char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d %02u:%02u", date.month, date.day, of_day / 3600,
-                  of_day / 60 % 60);
+    // MM/DD HH:MM, written by hand: every page with a directory entry shows
+    // one, and each part is two digits.
+    std::string text = "00/00 00:00";
+    auto put_two_digits = [&](std::size_t at, unsigned value) {
+        text[at] = static_cast<char>('0' + value / 10);
+        text[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    put_two_digits(0, static_cast<unsigned>(date.month));
+    put_two_digits(3, static_cast<unsigned>(date.day));
+    put_two_digits(6, of_day / 3600);
+    put_two_digits(9, of_day / 60 % 60);
     return text;
 }
 
