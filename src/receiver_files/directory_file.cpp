@@ -144,15 +144,22 @@ std::string format_iso_time(std::int64_t seconds) {
 
 std::string format_directory_lines(const directory_record& record, text_charset charset) {
     std::string time_text = format_record_time(record.time);
+    // Each line appended in place: no line is made apart first.
     std::string lines;
-    lines += "         To: " + fit_field(view(record.addressee), 8, text_align::right, charset) + "\n";
-    lines += "       From: " + fit_field(view(record.sender), 8, text_align::right, charset) + "\n";
-    lines += "       Time: " + std::string(11 - std::min<std::size_t>(11, time_text.size()), ' ') +
-             time_text + "\n";
-    lines += "      Title: " + fit_field(view(record.title), 39, text_align::left, charset) + "\n";
+    lines.reserve(256);
+    auto add_line = [&](std::string_view label, std::string_view value) {
+        lines += label;
+        lines += value;
+        lines += '\n';
+    };
+    add_line("         To: ", fit_field(view(record.addressee), 8, text_align::right, charset));
+    add_line("       From: ", fit_field(view(record.sender), 8, text_align::right, charset));
+    lines += "       Time: ";
+    lines.append(11 - std::min<std::size_t>(11, time_text.size()), ' ');
+    add_line({}, time_text);
+    add_line("      Title: ", fit_field(view(record.title), 39, text_align::left, charset));
     if (record.keywords[0] != '\0') {
-        lines += "   Keywords: " + fit_field(view(record.keywords), 19, text_align::left, charset) +
-                 "\n";
+        add_line("   Keywords: ", fit_field(view(record.keywords), 19, text_align::left, charset));
     }
     return lines;
 }
