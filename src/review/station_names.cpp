@@ -124,19 +124,25 @@ void finish_listing(station_listing& listing) {
     sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
-    // Each base found once, beside its position, rather than at every
-    // comparison.
-    std::vector<std::pair<std::string_view, std::uint32_t>> bases;
-    bases.reserve(listing.hole_lists.size());
-    for (std::uint32_t i = 0; i < listing.hole_lists.size(); ++i) bases.emplace_back(base_at(listing, i), i);
-    std::sort(bases.begin(), bases.end(), [](const auto& a, const auto& b) {
-        int order = compare_ignoring_case(a.first, b.first);
+    // Each base's length found once (a short name's base is at most 8
+    // characters), rather than searching for the period at every
+    // comparison; a byte each, so that a large station's peak stays low.
+    std::vector<std::uint8_t> base_lengths(listing.hole_lists.size());
+    listing.by_base.resize(listing.hole_lists.size());
+    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) {
+        base_lengths[i] = static_cast<std::uint8_t>(base_at(listing, i).size());
+        listing.by_base[i] = i;
+    }
+    auto base = [&](std::uint32_t position) {
+        return std::string_view(listing.hole_lists[position].name.data(), base_lengths[position]);
+    };
+    std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::string_view base_a = base(a);
+        std::string_view base_b = base(b);
+        int order = compare_ignoring_case(base_a, base_b);
         if (order != 0) return order < 0;
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
+        return base_a != base_b ? base_a < base_b : a < b;
     });
-    listing.by_base.clear();
-    listing.by_base.reserve(bases.size());
-    for (const auto& base : bases) listing.by_base.push_back(base.second);
 }
 
 bool looks_like_station(const station_listing& listing) {
