@@ -1,11 +1,12 @@
 // Benchmark: TOMRIX on station directories of N hole lists, against a floor
 // loop that does only the unavoidable work on the same directory; then its
 // report (--list) against a floor that does the same reads and prints a line
-// per file; then the instructions of a review as callgrind counts them;
+// per file; then the instructions of reviews as callgrind counts them;
 // then the time for key input inside one long unfinished sequence.
 // Usage: station_bench TOMRIX_BINARY [N ...]   (default 1000 10000 100000)
-//        station_bench TOMRIX_BINARY --instructions [FILE]   (the count alone;
-//        with FILE, callgrind's counts by function are kept there)
+//        station_bench TOMRIX_BINARY --instructions [FILE]   (the counts alone;
+//        with FILE, callgrind's counts by function are kept there for the
+//        hole lists alone, and in FILE.station for the whole station)
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,11 +58,17 @@ void remove_station(const std::string& dir) {
 
 std::uint32_t file_number(int i) { return 0x1000u + static_cast<std::uint32_t>(i % 1000); }
 
+// What a station holds besides its hole lists.
+enum class station_kind {
+    whole,            // an act file for each hole list, and PG.DIR
+    hole_lists_only,  // neither: the pages' least work
+};
+
 // N hole lists with act files, and a PG.DIR of 1000 records. Names past the
 // first thousand repeat a number with a suffix (1A2FG05.HOL reads as 0x1A2F),
 // so that every page has a directory entry and every page has the same
-// shape, whatever N is.
-std::string make_station(int n) {
+// shape, whatever N is. With `hole_lists_only`, the same hole lists alone.
+std::string make_station(int n, station_kind kind = station_kind::whole) {
     char pattern[] = "/tmp/tomrix-bench-XXXXXX";
     std::string dir = mkdtemp(pattern);
     std::string pg_dir;
@@ -70,13 +77,14 @@ std::string make_station(int n) {
             file_number(r), 20000, "Keplerian elements for this week", "G4ABC", "ALL", "KEPS",
             1795000000u + static_cast<std::uint32_t>(r)));
     }
-    write_file(dir, "PG.DIR", pg_dir);
+    bool whole = kind == station_kind::whole;
+    if (whole) write_file(dir, "PG.DIR", pg_dir);
     for (int i = 0; i < n; ++i) {
         char base[16];
         std::snprintf(base, sizeof base, "%XG%02d", file_number(i), i / 1000);
         write_file(dir, std::string(base) + ".HOL",
                    "1 pfh header received\n20000 pfh file length\n2 holes\n100, 199\n5000, -1\n");
-        write_file(dir, std::string(base) + ".ACT", std::string(100, 'a'));
+        if (whole) write_file(dir, std::string(base) + ".ACT", std::string(100, 'a'));
     }
     return dir;
 }
@@ -417,11 +425,12 @@ void print_key_input_figures(const std::string& binary) {
 // User-space instructions of a review of `pages` one-page hole lists, its
 // keys (all C) and its output on pipes, as valgrind's callgrind counts them:
 // the same count on any machine, unlike a time. None without valgrind.
-// The counts by function stay in `counts` when it is given.
-std::optional<long long> review_instructions(const std::string& binary, int pages, const char* counts_kept) {
-    std::string station = make_station(pages);
+// The counts by function stay in `counts_kept` when it is not empty.
+std::optional<long long> review_instructions(const std::string& binary, int pages, station_kind kind,
+                                             const std::string& counts_kept) {
+    std::string station = make_station(pages, kind);
     std::string counts =
-        counts_kept != nullptr ? counts_kept : "/tmp/tomrix-bench-callgrind." + std::to_string(getpid());
+        !counts_kept.empty() ? counts_kept : "/tmp/tomrix-bench-callgrind." + std::to_string(getpid());
     std::string keys(static_cast<std::size_t>(pages), 'c');
     int key_pipe[2], out_pipe[2];
     if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
@@ -465,23 +474,33 @@ std::optional<long long> review_instructions(const std::string& binary, int page
         }
         std::fclose(file);
     }
-    if (counts_kept == nullptr) unlink(counts.c_str());
+    if (counts_kept.empty()) unlink(counts.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return total;
 }
 
+// The hole lists alone are the pages' own work: listing, reading and
+// showing each hole list. The whole station adds what an act file and a
+// PG.DIR entry cost a page.
 void print_instruction_figures(const std::string& binary, const char* counts_kept = nullptr) {
     constexpr int pages = 2000;
-    std::optional<long long> total = review_instructions(binary, pages, counts_kept);
-    if (!total) {
+    std::string kept = counts_kept != nullptr ? counts_kept : "";
+    std::optional<long long> alone = review_instructions(binary, pages, station_kind::hole_lists_only, kept);
+    std::optional<long long> whole =
+        review_instructions(binary, pages, station_kind::whole, kept.empty() ? kept : kept + ".station");
+    if (!alone || !whole) {
         std::printf("\n(no instruction count: valgrind did not run)\n");
         return;
     }
-    std::printf("\n| review of %d one-page hole lists, keys and output on pipes | instructions | per page |\n",
+    std::printf("\n| review of %d one-page hole lists, all C, keys and output on pipes,"
+                " user space, callgrind | instructions | per page |\n",
                 pages);
     std::printf("|---|---:|---:|\n");
-    std::printf("| user space, callgrind | %.1f M | %.0f |\n", static_cast<double>(*total) / 1e6,
-                static_cast<double>(*total) / pages);
+    for (auto [station, total] : {std::pair{"hole lists alone (no act file, no PG.DIR)", *alone},
+                                  std::pair{"each with an act file and a PG.DIR entry", *whole}}) {
+        std::printf("| %s | %.1f M | %.0f |\n", station, static_cast<double>(total) / 1e6,
+                    static_cast<double>(total) / pages);
+    }
     std::fflush(stdout);
 }
 

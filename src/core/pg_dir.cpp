@@ -109,9 +109,17 @@ std::string format_record_time(std::uint32_t seconds) {
     constexpr std::uint32_t seconds_per_day = 86400;
     civil_date date = civil_date_from_days(seconds / seconds_per_day);
     std::uint32_t of_day = seconds % seconds_per_day;
-    char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d %02u:%02u", date.month, date.day, of_day / 3600,
-                  of_day / 60 % 60);
+    // MM/DD HH:MM, written by hand: every page with a directory entry shows
+    // one, and each part is two digits.
+    std::string text = "00/00 00:00";
+    auto put_two_digits = [&](std::size_t at, unsigned value) {
+        text[at] = static_cast<char>('0' + value / 10);
+        text[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    put_two_digits(0, static_cast<unsigned>(date.month));
+    put_two_digits(3, static_cast<unsigned>(date.day));
+    put_two_digits(6, of_day / 3600);
+    put_two_digits(9, of_day / 60 % 60);
     return text;
 }
 
@@ -136,15 +144,22 @@ std::string format_iso_time(std::int64_t seconds) {
 
 std::string format_directory_lines(const directory_record& record, text_charset charset) {
     std::string time_text = format_record_time(record.time);
+    // Each line appended in place: no line is made apart first.
     std::string lines;
-    lines += "         To: " + fit_field(view(record.addressee), 8, text_align::right, charset) + "\n";
-    lines += "       From: " + fit_field(view(record.sender), 8, text_align::right, charset) + "\n";
-    lines += "       Time: " + std::string(11 - std::min<std::size_t>(11, time_text.size()), ' ') +
-             time_text + "\n";
-    lines += "      Title: " + fit_field(view(record.title), 39, text_align::left, charset) + "\n";
+    lines.reserve(256);
+    auto add_line = [&](std::string_view label, std::string_view value) {
+        lines += label;
+        lines += value;
+        lines += '\n';
+    };
+    add_line("         To: ", fit_field(view(record.addressee), 8, text_align::right, charset));
+    add_line("       From: ", fit_field(view(record.sender), 8, text_align::right, charset));
+    lines += "       Time: ";
+    lines.append(11 - std::min<std::size_t>(11, time_text.size()), ' ');
+    add_line({}, time_text);
+    add_line("      Title: ", fit_field(view(record.title), 39, text_align::left, charset));
     if (record.keywords[0] != '\0') {
-        lines += "   Keywords: " + fit_field(view(record.keywords), 19, text_align::left, charset) +
-                 "\n";
+        add_line("   Keywords: ", fit_field(view(record.keywords), 19, text_align::left, charset));
     }
     return lines;
 }

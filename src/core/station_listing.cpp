@@ -124,10 +124,24 @@ void finish_listing(station_listing& listing) {
     sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
+    // Each base's length found once (a short name's base is at most 8
+    // characters), rather than searching for the period at every
+    // comparison; a byte each, so that a large station's peak stays low.
+    std::vector<std::uint8_t> base_lengths(listing.hole_lists.size());
     listing.by_base.resize(listing.hole_lists.size());
-    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) listing.by_base[i] = i;
+    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) {
+        base_lengths[i] = static_cast<std::uint8_t>(base_at(listing, i).size());
+        listing.by_base[i] = i;
+    }
+    auto base = [&](std::uint32_t position) {
+        return std::string_view(listing.hole_lists[position].name.data(), base_lengths[position]);
+    };
     std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return listing_order(base_at(listing, a), base_at(listing, b));
+        std::string_view base_a = base(a);
+        std::string_view base_b = base(b);
+        int order = compare_ignoring_case(base_a, base_b);
+        if (order != 0) return order < 0;
+        return base_a != base_b ? base_a < base_b : a < b;
     });
 }
 
