@@ -53,7 +53,7 @@ constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
 
 // Keeps the cursor where it is while the scroll region goes back to the
 // whole screen (setting a region homes the cursor).
-constexpr char reset_region_sequence[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
+constexpr char reset_region_sequence[] = "\0337\033[r\0338";  // ESC 7, ESC [ r, ESC 8
 
 // Bracketed paste: while it is on, the terminal sends a paste between
 // ESC [200~ and ESC [201~, and the key decoder drops all of it. It is set on

@@ -17,10 +17,12 @@ TEST_F(demo_station, maker_takes_one_directory_or_help) {
         std::vector<std::string> arguments;
         int status;  // 0: the usage on standard output; 2: on standard error
     };
+    // clang-format off
     const maker_case cases[] = {
         {{"--help"}, 0}, {{"-h"}, 2},        {{"--bogus"}, 2}, {{"-"}, 2},
         {{}, 2},         {{"--help", "a"}, 2}, {{"a", "b"}, 2}, {{"--", "a"}, 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string line;
         for (const std::string& argument : c.arguments) line += " " + argument;

@@ -104,7 +104,9 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
     write("1A2F.HOL", hole_text_5000);
     // Clear screen, cursor home, a window title, a clipboard write, BEL,
     // backspace, carriage return and the 8-bit CSI.
+    // clang-format off
     std::string title = "\x1b[2J\x1b[H\x1b]0;owned\x07\x9b" "5A\b\r!";
+    // clang-format on
     std::string keywords = "\x1b]52;c;ZGF0YQ==\x07";
     write("PG.DIR", encode_directory_record(make_directory_record(
                         0x1A2F, 5120, title, "\x1b[1;1H", "\a\a\a", keywords, 0)));
@@ -113,7 +115,9 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
     EXPECT_EQ(session.row(8), "         To:      ???");
     EXPECT_EQ(session.row(9), "       From:   ?[1;1H");
+    // clang-format off
     EXPECT_EQ(session.row(11), "      Title: ?[2J?[H?]0;owned?\u00a2" "5A?" "?!");
+    // clang-format on
     EXPECT_EQ(session.row(12), "   Keywords: ?]52;c;ZGF0YQ==?");
     EXPECT_EQ(session.row(13), "     Length: 5000  (PG.DIR said 5120)");
     EXPECT_TRUE(session.events.titles.empty());
@@ -151,12 +155,14 @@ namespace {
 
 TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
     // Numeric names, so that each gets a page with its name on it.
+    // clang-format off
     const std::pair<std::string, std::string> names[] = {
         {"1\x1b[2J", "1?[2J"},
         {"2\x1b]0;x\a", "2?]0;x?"},
         {"3\x9b" "5A\b", "3\u00a2" "5A?"},
         {"4\a\r\x7f", "4???"},
     };
+    // clang-format on
     for (const auto& [base, shown] : names) write(base + ".HOL", hole_text_5000);
     terminal_session session(TOMRIX_BINARY, dir);
     std::set<std::string> pages;
@@ -196,6 +202,7 @@ TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file)
         return encode_directory_record(
             make_directory_record(number, length, title, "G4ABC", "ALL", "", 1000000000));
     };
+    // clang-format off
     const change_case cases[] = {
         {"PG.DIR rewritten in place with its records swapped",
          [&](const std::string&) {
@@ -211,6 +218,7 @@ TEST_F(directory_screen, changes_after_the_listing_show_nothing_of_another_file)
          },
          {{12, "Can't scan .HOL file!"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();

@@ -31,6 +31,7 @@ using file_actions = temp_station;
 
 TEST_F(file_actions, each_choice_touches_only_its_files) {
     const std::string h = hole_text;
+    // clang-format off
     const action_case cases[] = {
         {"D with an act file",
          [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); plain("2B04.ACT", "other"); },
@@ -99,6 +100,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
          [] { plain("1A2F.HOL"); plain(".2B04.HOL"); plain("123456789.HOL"); },
          "dd", {{".2B04.HOL", h}, {"123456789.HOL", h}}, tally_text(0, 1, 0), {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         if (c.linux_only && platform_under_test() != "linux") {
             std::printf("left out on %s: %s\n", platform_under_test().c_str(), c.name);
@@ -129,6 +131,7 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
             files_after;
         std::string tallies;
     };
+    // clang-format off
     const twin_case cases[] = {
         {"dc",
          [](const std::string& first, const std::string& second) {
@@ -155,6 +158,7 @@ TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
          },
          tally_text(1, 0, 1)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         clear_station();
@@ -184,9 +188,11 @@ TEST_F(file_actions, a_twin_s_companion_is_never_the_other_s) {
         const char* companion;
         const char* keys;  // on the first page, then the second
     };
+    // clang-format off
     const lone_companion_case cases[] = {
         {"ab.act", "dc"}, {"ab.act", "cd"}, {"ab.dl", "fc"}, {"ab.dl", "cf"},
     };
+    // clang-format on
     const bool windows = platform_under_test() == "windows";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.companion) + " " + c.keys);
@@ -237,12 +243,14 @@ TEST_F(file_actions, closed_standard_descriptors_never_become_station_files) {
         std::vector<std::string> arguments = {};
     };
     const std::string pg_dir = "DDFF";
+    // clang-format off
     const closed_case cases[] = {
         {{0}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
         {{0, 1, 2}, "", {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
         {{1, 2}, "", {{"1.DL", ""}, {"PG.DIR", pg_dir}}, {"--fake-out", "1"}},
         {{2}, "d", {{"PG.DIR", pg_dir}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string closed;
         for (int fd : c.closed) closed += std::to_string(fd) + " ";

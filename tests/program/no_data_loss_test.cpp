@@ -108,6 +108,7 @@ struct key_event {
     key_meaning meaning;
 };
 
+// clang-format off
 const key_event key_events[] = {
     {"c", key_meaning::c},          {"C", key_meaning::c},        {"d", key_meaning::d},
     {"D", key_meaning::d},          {"f", key_meaning::f},        {"F", key_meaning::f},
@@ -116,6 +117,7 @@ const key_event key_events[] = {
     {"\x1b[[D", key_meaning::other}, {"\x1b" "d", key_meaning::other}, {"\x1b[3~", key_meaning::other},
     {"\xc3\xa4", key_meaning::other},
 };
+// clang-format on
 
 struct tallies {
     int continued = 0, deleted = 0, faked_out = 0;
@@ -530,6 +532,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
     const extras parked_old = {{"0002.HOL.tomrix-PID", hole_text, 40}, {"0002.ACT", "data", 0}};
     const extras parked_twin = {
         {"0009.HOL", hole_text, 0}, {"0009.ACT", "keep", 0}, {"0009.hol.tomrix-PID", "p", 0}};
+    // clang-format off
     const command_case cases[] = {
         {"fake out what is a month old", {"--fake-out", "--older-than=30"}, false, names{}, 30},
         {"delete, days written with d", {"--older-than", "30d", "--delete"}, false, names{}, 30},
@@ -561,6 +564,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
         {"a parked file takes its name back", {"--delete", "--", "0009.hol"}, false, names{"0009.hol"},
          std::nullopt, parked_twin},
     };
+    // clang-format on
     const std::string ended = std::to_string(ended_process_id().value_or(99999));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,6 +82,7 @@ TEST_F(options, command_lines_against_a_station) {
             return lines_of(out).size() == lines && out.rfind(start, 0) == 0;
         };
     };
+    // clang-format off
     const line_case cases[] = {
         {{"--help"}, 0, is_usage, ""},
         {{"-h"}, 0, is_usage, ""},
@@ -122,6 +123,7 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--format", "tsv", "--list"}, 0, report_of(4, "name\tname_exact\t"), ""},
         {{"--list", "--format=json"}, 0, report_of(5, "[\n  {\"name\": \"1A2F.HOL\""), ""},
     };
+    // clang-format on
     const std::map<std::string, std::string> before = station_snapshot(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE("tomrix" + joined(c.arguments));
@@ -409,6 +411,7 @@ std::map<std::string, std::string> entries_now() {
 // said in the page's words, after the name it concerns.
 TEST_F(options, script_actions_do_what_the_page_does) {
     const std::string h = hole_text;
+    // clang-format off
     const script_case cases[] = {
         {"delete, act file in lower case, stale hole list kept",
          [] { plain("1A2F.HOL"); plain("1a2f.act", "data"); plain("2B04.OLH", "stale"); },
@@ -473,6 +476,7 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
          "2B04.HOL: Couldn't delete hole file! (read-only)\nFFFF: no such hole list; nothing done\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();
@@ -496,12 +500,14 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
         std::map<std::string, std::string> files_after;
     };
     const std::string pg_dir = record(1, 2000, "Keps");
+    // clang-format off
     const closed_case cases[] = {
         {{1}, {"--list"}, {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
         {{1, 2}, {"--list", "--format=json"}, {{"1.HOL", hole_text}, {"1.ACT", "data"}, {"PG.DIR", pg_dir}}},
         {{1, 2}, {"--fake-out", "1"}, {{"1.DL", ""}, {"PG.DIR", pg_dir}}},
         {{0, 1}, {"--delete", "1"}, {{"PG.DIR", pg_dir}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         clear_station();
@@ -528,6 +534,7 @@ TEST_F(options, closed_standard_output_is_said) {
     };
     const std::string write_error = "tomrix: write error: standard output is closed\n";
     const std::set<std::string> untouched{"1.HOL", "1.ACT", "9.OLH"};
+    // clang-format off
     const closed_output_case cases[] = {
         {{"--help"}, write_error, untouched},
         {{"--version"}, write_error, untouched},
@@ -536,6 +543,7 @@ TEST_F(options, closed_standard_output_is_said) {
         {{"--fake-out", "-n", "1"}, write_error, untouched},
         {{}, "tomrix: standard output is closed: no screen to show the pages on\n", untouched},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         clear_station();
@@ -664,10 +672,12 @@ TEST_F(options, example_pipeline_fakes_out_what_is_a_month_old) {
 // to refuse.
 TEST_F(options, other_modes_leave_the_terminal_alone) {
     write("1A2F.HOL", hole_text);
+    // clang-format off
     const std::vector<std::string> command_lines[] = {
         {"--list"}, {"--list", "--format=json"}, {"--help"}, {"--version"}, {"--bogus"},
         {"--fake-out", "1A2F"},
     };
+    // clang-format on
     for (const auto& arguments : command_lines) {
         SCOPED_TRACE(joined(arguments));
         session_options small;

@@ -114,7 +114,9 @@ TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {
 // it on: what follows it is dropped until the keys have been quiet for a
 // moment, on a pipe too.
 TEST_F(paste_mode, a_paste_holding_an_end_mark_acts_not_on_a_pipe) {
+    // clang-format off
     for (std::string paste : {"\x1b[200~x\x1b[201~ddq\x1b[201~", "\x1b[200~x\x9b" "201~ddq\x1b[201~"}) {
+    // clang-format on
         program_result run = run_with_keys(
             TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, paste}, {scaled_deadline_ms(500), "c"}}});
         EXPECT_EQ(run.exit_status, 0);

@@ -71,8 +71,10 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
     std::vector<std::string> before;
     for (int r = 1; r <= GetParam(); ++r) before.push_back(session.row(r));
     // Each of these ends in, or holds, one of the letters C, D, F, Q.
+    // clang-format off
     for (const char* keys : {"x", "\x1b[D", "\x1bOD", "\x1b[1;5C", "\x1b[[D", "\x1b" "d",
                              "\x1b[3~", "\x1bOQ", "\x1b[21~", "\xc3\x84"}) {
+    // clang-format on
         session.send(keys);
     }
     // A lone ESC, told apart by the pause after it: past the second the

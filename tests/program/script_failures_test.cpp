@@ -59,6 +59,7 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
     const std::string unlisted = "Can't read the station directory: Permission denied\n";
     const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
     const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
+    // clang-format off
     const rights_case cases[] = {
         {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", unlisted},
         {"delete there", 0711, {"--delete", "1A2F"}, 1, "", unlisted},
@@ -79,6 +80,7 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
          not_put_back + none_old, true},
         {"its dry run", 0755, {"--delete", "-n", "--older-than=30"}, 1, "", not_put_back + none_old, true},
     };
+    // clang-format on
     write("1A2F.HOL", hole_text);
     write("PG.DIR", "");
     const std::map<std::string, std::string> before = station_snapshot(".");
@@ -268,6 +270,7 @@ TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
     };
     const std::string hole_list_refused = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
     const std::string act_refused = "1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
+    // clang-format off
     const flags_case cases[] = {
         {"an immutable hole list", "1A2F.HOL", "+i", "--delete", "1A2F.HOL: would not delete\n",
          "1A2F.HOL: not deleted\n", hole_list_refused},
@@ -281,6 +284,7 @@ TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
         {"an append-only directory", ".", "+a", "--fake-out", "1A2F.HOL: would fake out, not all deleted\n",
          "1A2F.HOL: faked out, not all deleted\n", hole_list_refused},
     };
+    // clang-format on
     for (const flags_case& c : cases) {
         SCOPED_TRACE(c.name);
         run_shell("chattr -R -i -a '" + dir + "'");

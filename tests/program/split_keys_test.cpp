@@ -29,6 +29,7 @@ struct split_key {
 };
 
 // Each deleted (D), faked out (F) or quit (Q) on the first version.
+// clang-format off
 const split_key split_keys[] = {
     {"esc_150ms_bracket_D", {{0, "\x1b"}, {150, "[D"}}},                    // D
     {"esc_bracket_600ms_D", {{0, "\x1b["}, {600, "D"}}},                    // D
@@ -49,6 +50,7 @@ const split_key split_keys[] = {
     {"ss3_utf8_F", {{0, "\xc2\x8f" "F"}}},                                  // F
     {"esc_esc_bracket_D", {{0, "\x1b\x1b[D"}}},  // D, had the second ESC not been fed again
 };
+// clang-format on
 
 void PrintTo(const split_key& key, std::ostream* out) { *out << key.name; }
 

@@ -39,6 +39,7 @@ struct terminal_sent {
     bool single_byte_locale_only = false;
 };
 
+// clang-format off
 const terminal_sent terminal_sent_rows[] = {
     {"osc_reply_st", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\", 1},
     {"osc_reply_bel", "\x1b]11;rgb:1d1d/2020/2121\x07", 1},
@@ -86,6 +87,7 @@ const terminal_sent terminal_sent_rows[] = {
     {"mouse_8bit_reports_high_position", "\x9bM D\xc3\x9bM#D\xc3", 5, false},
     {"latin1_a_tilde_then_8bit_osc", "\xc3\x9d" "0;dfq\x9c", 2, false, false, true},
 };
+// clang-format on
 
 // A key after a paste waits for the quiet gap that ends it, and longer.
 bool ends_a_paste(const terminal_sent& row) { return row.bytes.find("201~") != std::string::npos; }

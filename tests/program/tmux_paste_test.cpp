@@ -46,11 +46,13 @@ std::vector<tmux_paste_case> paste_cases() {
     std::string large(4090, 'x');
     large += "\x1b[201~ddq";
     while (large.size() < 24 * 1024) large += "cdfq CDFQ ";
+    // clang-format off
     return {
         {"seven_bit_end_mark", "x\x1b[201~ddq"},
         {"eight_bit_end_mark", "x\x9b" "201~ddq"},
         {"end_mark_at_4090_of_24k", large},
     };
+    // clang-format on
 }
 
 class tmux_paste : public temp_station, public ::testing::WithParamInterface<tmux_paste_case> {

@@ -29,6 +29,7 @@ TEST(command_line, modes_and_their_options) {
     };
     using m = run_mode;
     using f = report_format;
+    // clang-format off
     const mode_case cases[] = {
         {{}, m::review, f::text, "", ""},
         {{"-C", "/srv/station"}, m::review, f::text, "[/srv/station]", ""},
@@ -52,6 +53,7 @@ TEST(command_line, modes_and_their_options) {
         {{"--di=a", "--li", "--fo=tsv", "--older=7d"}, m::list, f::tsv, "[a]", ""},
         {{"--directory", "--list", "--delete", "1"}, m::delete_files, f::text, "[--list]", "[1]"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string line = joined(c.arguments);
         command_line command = parse(c.arguments);
@@ -71,6 +73,7 @@ TEST(command_line, selection_by_age_and_dry_run) {
         bool dry_run;
     };
     using m = run_mode;
+    // clang-format off
     const age_case cases[] = {
         {{"--fake-out", "--older-than=30"}, m::fake_out, 30, false},
         {{"--older-than", "30d", "--delete", "-n"}, m::delete_files, 30, true},
@@ -78,6 +81,7 @@ TEST(command_line, selection_by_age_and_dry_run) {
         {{"--dry-run", "--delete", "1A2F"}, m::delete_files, std::nullopt, true},
         {{"--delete", "1A2F"}, m::delete_files, std::nullopt, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         command_line command = parse(c.arguments);
         EXPECT_EQ(command.usage_error, std::nullopt) << joined(c.arguments);
@@ -96,6 +100,7 @@ TEST(command_line, selection_by_age_and_dry_run) {
 }
 
 TEST(command_line, usage_errors_name_what_is_wrong) {
+    // clang-format off
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--bogus"}, "tomrix: unknown option '--bogus'\n"},
         {{"--bogus=1", "--help"}, "tomrix: unknown option '--bogus'\n"},
@@ -146,6 +151,7 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"--=x"}, "tomrix: unrecognized option '--=x'\n"},
         {{"--list", "--="}, "tomrix: unrecognized option '--='\n"},
     };
+    // clang-format on
     for (const auto& [arguments, error] : cases) {
         command_line command = parse(arguments);
         EXPECT_EQ(command.usage_error, error) << joined(arguments);
@@ -174,6 +180,7 @@ TEST(command_line, help_fits_a_small_terminal) {
 // In a UTF-8 locale a quoted argument shows as typed, not through code
 // page 437 (full-width "30" once showed as "\u2229\u255d\u00f4\u2229\u255d\u00c9").
 TEST(command_line, quoted_arguments_show_in_the_locale_charset) {
+    // clang-format off
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--list", "--older-than=\uff13\uff10"},
          "tomrix: --older-than needs a whole number of days (30 or 30d), not '\uff13\uff10'\n"},
@@ -181,6 +188,7 @@ TEST(command_line, quoted_arguments_show_in_the_locale_charset) {
         {{"--\u00e9"}, "tomrix: unknown option '--\u00e9'\n"},
         {{"x\u009b" "2J\xff"}, "tomrix: unexpected argument 'x?2J?'\n"},
     };
+    // clang-format on
     for (const auto& [arguments, error] : cases) {
         EXPECT_EQ(parse(arguments, text_charset::utf8).usage_error, error) << joined(arguments);
     }

@@ -72,6 +72,7 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
         delete_outcome outcome;
         std::map<std::string, std::string> files_after;
     };
+    // clang-format off
     const race_case cases[] = {
         // Writable, but another file than the one checked.
         {"a writable file renamed in",
@@ -84,6 +85,7 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
          delete_outcome::read_only,
          {{"1A2F.ACT", "partial"}, {"OTHER", "other"}}},
     };
+    // clang-format on
     for (const race_case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();

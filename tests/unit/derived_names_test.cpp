@@ -14,6 +14,7 @@ struct name_case {
 };
 
 TEST(derive_hole_file_names, base_act_dummy_and_number) {
+    // clang-format off
     const name_case cases[] = {
         {"1A2F.HOL", "1A2F", "1A2F.ACT", "1A2F.DL", 0x1A2F},
         {"ABC.HOL", "ABC", "ABC.ACT", "ABC.DL", 0xABC},
@@ -24,6 +25,7 @@ TEST(derive_hole_file_names, base_act_dummy_and_number) {
         {"0X1F.HOL", "0X1F", "0X1F.ACT", "0X1F.DL", 0x1F},
         {"0XZ.HOL", "0XZ", "0XZ.ACT", "0XZ.DL", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         hole_file_names names = derive_hole_file_names(c.file_name);
         EXPECT_EQ(names.base, c.base) << c.file_name;

@@ -17,6 +17,7 @@ struct display_case {
 };
 
 TEST(display_text, every_byte_is_one_safe_column) {
+    // clang-format off
     const display_case cases[] = {
         {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
         {"clear-screen sequence", "\x1b[2J", text_charset::utf8, "?[2J"},
@@ -27,6 +28,7 @@ TEST(display_text, every_byte_is_one_safe_column) {
         {"box drawing and Greek", "\xb3\xc4\xe0\xe1", text_charset::utf8, "\u2502\u2500\u03b1\u00df"},
         {"upper half without UTF-8", "\x9b\x80", text_charset::ascii, "??"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(display_text(c.bytes, c.charset), c.shown) << c.name;
     }
@@ -35,6 +37,7 @@ TEST(display_text, every_byte_is_one_safe_column) {
 // What the operator typed is in the locale's charset: UTF-8 shows as
 // typed, never through code page 437, and nothing in it can act.
 TEST(display_argument, typed_text_shows_as_typed_and_safely) {
+    // clang-format off
     const display_case cases[] = {
         {"plain ASCII", "1A2F", text_charset::utf8, "1A2F"},
         {"full-width digits", "\uff13\uff10", text_charset::utf8, "\uff13\uff10"},
@@ -52,15 +55,18 @@ TEST(display_argument, typed_text_shows_as_typed_and_safely) {
         {"a byte that leads nothing", "\xff", text_charset::utf8, "?"},
         {"UTF-8 without a UTF-8 locale", "\uff13", text_charset::ascii, "???"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(display_argument(c.bytes, c.charset), c.shown) << c.name;
 }
 
 TEST(is_printable_ascii, only_when_every_byte_shows_as_itself) {
+    // clang-format off
     const std::pair<std::string, bool> cases[] = {
         {"1A2F.HOL", true},  {" ~!\"\\", true},  {"", true},
         {"1\t2", false},      {"1\x7f", false},  {"caf\x82", false},
         {std::string("a\0b", 3), false},
     };
+    // clang-format on
     for (const auto& [bytes, printable] : cases) {
         EXPECT_EQ(is_printable_ascii(bytes), printable) << bytes;
         EXPECT_EQ(display_text(bytes, text_charset::utf8) == bytes, printable) << bytes;
@@ -76,6 +82,7 @@ struct field_case {
 };
 
 TEST(display_text, fields_fill_exactly_their_width_in_characters) {
+    // clang-format off
     const field_case cases[] = {
         {"short, right-aligned", "G4ABC", 8, text_align::right, "   G4ABC"},
         {"long, cut to width", "VK2XYZ/PORTABLE", 8, text_align::right, "VK2XYZ/P"},
@@ -84,6 +91,7 @@ TEST(display_text, fields_fill_exactly_their_width_in_characters) {
         {"upper bytes count one column each", "\x9b\x9b", 4, text_align::left, "\u00a2\u00a2  "},
         {"empty", "", 3, text_align::left, "   "},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(fit_field(c.field, c.width, c.align, text_charset::utf8), c.shown) << c.name;
     }
@@ -98,6 +106,7 @@ TEST(code_page_437, names_become_bytes_and_back) {
         std::optional<std::string> bytes;
         std::string shown;  // display_text of the bytes
     };
+    // clang-format off
     const name_case cases[] = {
         {"ASCII", u"1A2F.HOL", "1A2F.HOL", "1A2F.HOL"},
         {"letters of the upper half", u"\u00c4\u00e9.HOL", "\x8e\x82.HOL", "\u00c4\u00e9.HOL"},
@@ -107,6 +116,7 @@ TEST(code_page_437, names_become_bytes_and_back) {
         {"euro sign, not in the code page", u"\u20ac.HOL", std::nullopt, ""},
         {"a surrogate pair", u"\U0001F600", std::nullopt, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(cp437_bytes(c.text), c.bytes) << c.name;
         if (!c.bytes) continue;

@@ -38,6 +38,7 @@ TEST_F(file_actions_unit, each_outcome_with_its_files_and_words) {
         };
     };
     auto nothing = [] {};
+    // clang-format off
     const action_case cases[] = {
         {"delete", station(nothing), false, action_mode::act, true, "", "", {}},
         {"delete without an act file", [] { plain("1A2F.HOL"); return true; }, false, action_mode::act,
@@ -66,6 +67,7 @@ TEST_F(file_actions_unit, each_outcome_with_its_files_and_words) {
         {"fake out, dry run", station(nothing), true, action_mode::dry_run, true, "", "",
          {{"1A2F.HOL", h}, {"1A2F.ACT", "partial"}}},
     };
+    // clang-format on
     for (const action_case& c : cases) {
         clear_station();
         if (!c.lay_out()) {
@@ -93,10 +95,12 @@ TEST(action_files_of, take_the_spelling_the_listing_saw) {
         const char* act;
         const char* dummy;
     };
+    // clang-format off
     const spelling_case cases[] = {
         {"1A2F.HOL", "1a2f.act", "1A2F.DL"},
         {"2B04.HOL", "2B04.ACT", "2B04.dl"},
     };
+    // clang-format on
     for (const spelling_case& c : cases) {
         action_files files = action_files_of(c.hole_list, derive_hole_file_names(c.hole_list), listing);
         EXPECT_EQ(files.hole_list, c.hole_list);

@@ -46,6 +46,7 @@ protected:
 TEST_F(hole_status, lines_for_each_case) {
     const std::string s = header_2000;
     const std::string n = no_header;
+    // clang-format off
     const status_case cases[] = {
         {"header, one hole, PG.DIR agrees", s + "1 holes\n100, 199\n", 2000,
          "     Length: 2000\n     Status: 95% complete, 1 holes\n"},
@@ -71,12 +72,14 @@ TEST_F(hole_status, lines_for_each_case) {
         {"last header word cut short", s + "1 hole\n100, 199\n", 2000,
          "     Length: 2000\n     Status: 95% complete, 1 holes\n"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
 }
 
 TEST_F(hole_status, white_space_and_line_ends) {
     auto s_header = [] { return std::string(header_2000); };
     const std::string expected = "     Length: 2000\n     Status: 95% complete, 1 holes\n";
+    // clang-format off
     const status_case cases[] = {
         {"CR LF line ends", "1 pfh header received\r\n2000 pfh file length\r\n1 holes\r\n100, 199\r\n",
          2000, expected},
@@ -93,12 +96,14 @@ TEST_F(hole_status, white_space_and_line_ends) {
         {"sign without digits", s_header() + "1 holes\n-, 199\n", 2000,
          "Can't scan .HOL file!\n     Length: 2000\n"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
 }
 
 TEST_F(hole_status, numbers_have_32_bit_meaning) {
     const std::string s = header_2000;
     const std::string n = no_header;
+    // clang-format off
     const status_case cases[] = {
         {"4294967295 ends a hole like -1", s + "1 holes\n100, 4294967295\n", 2000,
          "     Length: 2000\n     Status: 100% complete, 1 holes\n"},
@@ -132,6 +137,7 @@ TEST_F(hole_status, numbers_have_32_bit_meaning) {
         {"hole count 4294967295 runs out of lines", s + "4294967295 holes\n0, 9\n", -1,
          "Can't scan .HOL file!\n"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
 }
 
@@ -159,6 +165,7 @@ TEST(status_figures, only_the_figures_each_form_shows) {
     };
     const std::string s = header_2000;
     const std::string n = no_header;
+    // clang-format off
     const figures_case cases[] = {
         {"header, PG.DIR agrees", s + "1 holes\n100, 199\n", 2000, "header 2000 - 95 - - 1"},
         {"header, PG.DIR differs", s + "1 holes\n100, 199\n", 1999, "header 2000 1999 95 - - 1"},
@@ -169,6 +176,7 @@ TEST(status_figures, only_the_figures_each_form_shows) {
         {"unreadable, listed", "garbled", 1000, "unreadable 1000 - - - - -"},
         {"unreadable, not listed", "garbled", -1, "unreadable - - - - - -"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::optional<hole_list_summary> holes = read_hole_list(c.text);
         status_figures figures = status_figures_of(holes, c.directory_length);

@@ -86,6 +86,7 @@ TEST_F(inode_flags, dry_run_predicts_the_refusal_they_make) {
     };
     const action_result deleted{true, "", "", false};
     const action_result hole_list_refused{false, "Couldn't delete hole file!\n", "permission denied", false};
+    // clang-format off
     const flags_case cases[] = {
         {"no flags", {{"1A2F.HOL", 0}, {"1A2F.ACT", 0}, {".", 0}}, false, deleted},
         {"a file system without flags", {{"1A2F.HOL", unsupported}, {".", unsupported}}, false, deleted},
@@ -108,6 +109,7 @@ TEST_F(inode_flags, dry_run_predicts_the_refusal_they_make) {
         {"fake out of an append-only act file", {{"1A2F.ACT", FS_APPEND_FL}}, true,
          {true, "Couldn't delete .ACT file!\n", "permission denied", true}},
     };
+    // clang-format on
     for (const flags_case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();

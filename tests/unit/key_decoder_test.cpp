@@ -65,6 +65,7 @@ struct key_case {
 };
 
 TEST(decode_key, sequences_are_one_key_each) {
+    // clang-format off
     const key_case cases[] = {
         {"letters", "cDfQx", "cDfQx"},
         {"left arrow", "\x1b[D", "#"},
@@ -107,6 +108,7 @@ TEST(decode_key, sequences_are_one_key_each) {
         {"cut UTF-8 character, then ESC", "\xe2\x94\x1b[D", "###"},
         {"other two-byte characters are not introducers", "\xc3\x9b" "D", "#D"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes), c.keys) << c.name;
     }
@@ -115,6 +117,7 @@ TEST(decode_key, sequences_are_one_key_each) {
 // What a terminal sends by itself, each with letters inside, then a real
 // key: none of it is a key but a mouse report, which is one other key.
 TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
+    // clang-format off
     const key_case cases[] = {
         {"OSC reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\d", "d"},
         {"OSC reply ended by BEL", "\x1b]11;rgb:1d1d/2020/2121\x07" "d", "d"},
@@ -180,6 +183,7 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
         {"CSI 2000 ~ is no paste", "\x1b[2000~d", "#d"},
         {"CSI 1;200 ~ is no paste", "\x1b[1;200~d", "#d"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes, c.after_gap), c.keys) << c.name;
     }
@@ -190,6 +194,7 @@ TEST(decode_key, what_the_terminal_sends_by_itself_is_dropped_whole) {
 // its lead byte alone, and every byte after the lead is read again: an
 // 8-bit control after a Latin-1 letter still begins its sequence.
 TEST(decode_key, utf8_characters_give_up_their_lead_byte_only) {
+    // clang-format off
     const key_case cases[] = {
         {"Latin-1 e-acute, then 8-bit CSI D", "\xe9\x9b" "D", "##"},
         {"then a letter", "\xe9\x9b" "Dc", "##c"},
@@ -207,6 +212,7 @@ TEST(decode_key, utf8_characters_give_up_their_lead_byte_only) {
         {"8-bit report: each position one byte", "\x9bM\xc3\xc3\xc3" "d", "#d"},
         {"UTF-8 CSI report still read as UTF-8", "\xc2\x9bM \xc3\x80" "Dd", "#d"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes), c.keys) << c.name;
     }
@@ -222,6 +228,7 @@ TEST(decode_key, utf8_characters_give_up_their_lead_byte_only) {
 // 0x9F are the 8-bit controls and 0xA0 to 0xFF a character each. Inside
 // strings and mouse reports the text is read as UTF-8 all the same.
 TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
+    // clang-format off
     const key_case cases[] = {
         {"letters", "cDfQx", "cDfQx"},
         {"e-acute, then 8-bit CSI D", "\xe9\x9b" "D", "##"},
@@ -237,6 +244,7 @@ TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
         {"UTF-8 mouse position", "\x1b[M \xc3\x80" "Dd", "#d"},
         {"paste", "\x1b[200~\xe9\x9b" "Dcdfq\x1b[201~", "d", "d"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::single_byte), c.keys) << c.name;
     }
@@ -297,6 +305,7 @@ TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
 #ifndef _WIN32
     ASSERT_STREQ(nl_langinfo(CODESET), "GBK");
 #endif
+    // clang-format off
     const key_case cases[] = {
         {"a character whose second byte is D", "\x81" "D" "c", "#c"},
         {"second bytes C, F, Q", "\xb0" "C" "\xfe" "F" "\x90" "Q", "###"},
@@ -312,16 +321,19 @@ TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
         {"C5 9C inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
         {"a lead byte at the end of input", "\x81", "#"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::multibyte), c.keys) << c.name;
     }
 }
 
 TEST(decode_key, waits_for_the_rest_of_an_unfinished_sequence) {
+    // clang-format off
     for (std::string prefix : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[", "\xe2\x94", "\x9b",
                                "\xc2\x9b", "\x8f", "\xc2", "\x1b]11;", "\x1b]c\x1b", "\x9d" "c", "\x1bO1;",
                                "\x1b[M", "\x1b[M \xc3", "\x1b[200~c", "\x1b[200~c\x1b[20", "\x1b[1;\r",
                                "\x1bO\r", "\x1b]c\x9b" "d", "\x1b]c\xc2\x85", "\x9b" "200~c\xc2\x9b" "20"}) {
+    // clang-format on
         key_decoder_state state;
         for (char byte : prefix) {
             key_step step = feed_key_byte(state, static_cast<unsigned char>(byte));
@@ -347,9 +359,11 @@ TEST(decode_key, a_begun_sequence_waits_for_ever_a_lone_escape_a_short_while) {
     EXPECT_EQ(wait_after("\xe2\x94"), key_wait::short_while);
     EXPECT_EQ(wait_after("\xc2"), key_wait::short_while);
     EXPECT_EQ(wait_after("\x1b]c\x1b"), key_wait::short_while) << "ESC inside a string";
+    // clang-format off
     for (std::string begun : {"\x1b[", "\x1b[1;", "\x1b[[", "\x1bO", "\x9b", "\x9b" "1", "\xc2\x9b",
                               "\x8f", "\xc2\x8f", "\x1bO1;", "\x1b[M", "\x1b[M \xc3", "\x1b]11;",
                               "\x1bP", "\xc2\x9d", "\x1b]\xc3", "\x1b[200~", "\x1b[200~c\x1b[20"}) {
+    // clang-format on
         EXPECT_EQ(wait_after(begun), key_wait::for_rest_of_key) << begun.substr(1);
         key_decoder_state state;
         for (char byte : begun) feed_key_byte(state, static_cast<unsigned char>(byte));
@@ -365,6 +379,7 @@ struct split_case {
 };
 
 TEST(read_key, split_sequences_stay_whole) {
+    // clang-format off
     const split_case cases[] = {
         {"ESC, 150 ms, [D", {{0, "\x1b"}, {150, "[D"}, {0, "c"}}, "#c"},
         {"ESC [, 600 ms, D", {{0, "\x1b["}, {600, "D"}, {0, "c"}}, "#c"},
@@ -418,6 +433,7 @@ TEST(read_key, split_sequences_stay_whole) {
         // The second ESC ends the first and begins the arrow: fed again.
         {"ESC ESC [ D, then c", {{0, "\x1b\x1b[D"}, {0, "c"}}, "##c"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(read_all_keys(c.script), c.keys) << c.name;
     }
@@ -482,11 +498,13 @@ TEST(read_key, ten_megabytes_of_one_string_or_paste) {
         const char* name;
         std::string start, repeated, end;
     };
+    // clang-format off
     const long_case cases[] = {
         {"OSC", "\x1b]2;", "cdfq \xc5\x9c", "\x07"},
         {"DCS", "\x90", "cdfq\x07", "\x9c"},
         {"paste", "\x1b[200~", "cdfq\x1b[20\x1b]", "\x1b[201~"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string body;
         while (body.size() < (10u << 20)) body += c.repeated;

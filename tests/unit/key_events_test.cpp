@@ -60,6 +60,7 @@ std::string keys_of(const std::vector<event_piece>& pieces) {
 }
 
 TEST(key_events, decode_as_a_terminal_s_keys_would) {
+    // clang-format off
     const event_case cases[] = {
         {"letters", {{0, {typed(u'd'), typed(u'C'), typed(u'q')}}}, "dCq"},
         {"a cursor key, then a letter", {{0, {no_character, typed(u'c')}}}, "#c"},
@@ -81,6 +82,7 @@ TEST(key_events, decode_as_a_terminal_s_keys_would) {
         {"a lone Esc, then a letter after the wait", {{0, {escape_key(0)}}, {1500, {typed(u'd')}}}, "#d"},
         {"Esc and a letter at once", {{0, {escape_key(0), typed(u'd')}}}, "#"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(keys_of(c.pieces), c.keys) << c.name;
 }
 

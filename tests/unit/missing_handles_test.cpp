@@ -63,12 +63,14 @@ using missing_handles = temp_station;
 
 TEST_F(missing_handles, are_no_keys_and_no_screen) {
     const std::map<std::string, std::string> untouched{{"1.HOL", hole_text}, {"1.ACT", "data"}};
+    // clang-format off
     const handles_case cases[] = {
         {"no input, no output", nullptr, false, untouched},
         {"no input", nullptr, true, untouched},
         {"no output, F from a file", "f", false, {{"1.DL", ""}}},
         {"no output, D from a file", "d", false, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();

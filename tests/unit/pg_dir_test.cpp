@@ -76,6 +76,7 @@ struct lookup_case {
 
 TEST(directory_index, lookup_and_lines) {
     std::string forty = "0123456789012345678901234567890123456789";
+    // clang-format off
     const lookup_case cases[] = {
         {"empty PG.DIR", "", 0x1A2F, std::nullopt, ""},
         {"unlisted number", records(1, 3), 0x1A2F, std::nullopt, ""},
@@ -122,6 +123,7 @@ TEST(directory_index, lookup_and_lines) {
         {"little-endian length", record_bytes({0xDEADBEEF, -1, "", "", "", "", 0}), 0xDEADBEEF, -1,
          ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::optional<shown_entry> shown = look_up(c.pg_dir, c.number);
         ASSERT_EQ(shown.has_value(), c.length.has_value()) << c.name;
@@ -140,16 +142,20 @@ TEST(directory_index, ten_records_and_a_piece_make_ten_entries) {
 }
 
 TEST(directory_index, untrusted_text_keeps_the_columns) {
+    // clang-format off
     std::string title = "A\x1b]0;owned\x07\x9b" "2J\rB";
+    // clang-format on
     std::optional<shown_entry> shown =
         look_up(record_bytes({7, 1, title, "\x1b[H", "\x08\x08", "\x1b[31m", 0}), 7);
     ASSERT_TRUE(shown);
+    // clang-format off
     EXPECT_EQ(shown->lines,
               "         To:       ??\n"
               "       From:      ?[H\n"
               "       Time: 01/01 00:00\n"
               "      Title: A?]0;owned?\u00a2" "2J?B                       \n"
               "   Keywords: ?[31m              \n");
+    // clang-format on
     EXPECT_EQ(shown->lines.find('\x1b'), std::string::npos);
 }
 
@@ -193,6 +199,7 @@ TEST(format_iso_time, utc_seconds_in_iso_8601) {
         std::int64_t seconds;
         const char* shown;
     };
+    // clang-format off
     const iso_case cases[] = {
         {0, "1970-01-01T00:00:00Z"},
         {1000000000, "2001-09-09T01:46:40Z"},
@@ -206,6 +213,7 @@ TEST(format_iso_time, utc_seconds_in_iso_8601) {
         {INT64_MIN, "0000-01-01T00:00:00Z"},
         {INT64_MAX, "9999-12-31T23:59:59Z"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(format_iso_time(c.seconds), c.shown) << c.seconds;
 }
 

@@ -65,6 +65,7 @@ TEST(text_report, every_row_fits_80_columns) {
     directory_record long_title = make_directory_record(
         0x1A2F, -2147483647 - 1, std::string(40, '\xb3'), "G4ABC", "ALL", "", 0);
     hole_list_summary extreme{0, 0, -2147483647 - 1, -2147483647 - 1, 0, 0};
+    // clang-format off
     const report_row rows[] = {
         row_of("1A2F.HOL", header_2000, long_title, 0),
         row_of("1A2F.HOL", extreme, std::nullopt, 0),
@@ -72,6 +73,7 @@ TEST(text_report, every_row_fits_80_columns) {
         row_of("1A2F.HOL", std::nullopt, long_title, std::nullopt),
         row_of("NOTES.HOL", std::nullopt, std::nullopt, -4000000000),
     };
+    // clang-format on
     std::string header = format_report_header(report_format::text);
     EXPECT_LE(columns_of(header) - 1, 80u) << header;
     for (const report_row& row : rows) {
@@ -96,6 +98,7 @@ TEST(text_report, titles_are_cut_at_a_word_boundary) {
         std::size_t room;
         const char* shown;
     };
+    // clang-format off
     const cut_case cases[] = {
         {"Keplerian elements", 18, "Keplerian elements"},
         {"Keplerian elements", 17, "Keplerian..."},
@@ -107,6 +110,7 @@ TEST(text_report, titles_are_cut_at_a_word_boundary) {
         {"Keplerian", 2, ".."},
         {"", 0, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
         EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
@@ -120,6 +124,7 @@ TEST(text_report, says_what_each_row_is) {
         report_row row;
         std::string line;
     };
+    // clang-format off
     const text_case cases[] = {
         {"percent of the header's length", row_of("1A2F.HOL", header_2000, record, 7200),
          "1A2F.HOL              95%      1        5120    0m Keps\n"},
@@ -132,6 +137,7 @@ TEST(text_report, says_what_each_row_is) {
         {"a name not shown exactly", row_of("1\x1b.HOL", header_2000, std::nullopt, 0),
          "1?.HOL*               95%      1           -    2h\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(format_report_row(c.row, report_format::text, text_charset::utf8, 7200), c.line)
             << c.name;
@@ -152,6 +158,7 @@ TEST(tsv_report, every_fact_in_its_column) {
         report_row row;
         std::vector<std::string> fields;
     };
+    // clang-format off
     const tsv_case cases[] = {
         {"header form", row_of("1A2F.HOL", header_2000, record, 0),
          {"1A2F.HOL", "yes", "1A2F", "ok", "1970-01-01T00:00:00Z", "2000", "1999", "", "", "95",
@@ -167,6 +174,7 @@ TEST(tsv_report, every_fact_in_its_column) {
         {"non-numeric", row_of("N\tO.HOL", std::nullopt, std::nullopt, 0),
          {"N?O.HOL", "no", "", "non_numeric", "", "", "", "", "", "", "", "", "", "", "", ""}},
     };
+    // clang-format on
     std::string ascii = format_report_row(cases[0].row, report_format::tsv, text_charset::ascii, 0);
     EXPECT_EQ(fields_of(ascii).at(14), "Keps?and?more?");
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@ TEST(walk_lines, the_page_line_tells_the_place_and_the_page_before) {
         walk_place place;
         const char* line;
     };
+    // clang-format off
     const line_case cases[] = {
         {"first page, nothing purged", {1, 12}, "Hole list 1 of 12."},
         {"first page after a purge", {1, 3, last_page_kind::untold, "", false, "", 2},
@@ -35,6 +36,7 @@ TEST(walk_lines, the_page_line_tells_the_place_and_the_page_before) {
          {4294967295u, 4294967295u, last_page_kind::deleted, "12345678", true},
          "Hole list 4294967295 of 4294967295.  Last: 12345678 deleted (hole list and act"},
     };
+    // clang-format on
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string line = format_walk_line(c.place, text_charset::ascii);
@@ -50,6 +52,7 @@ TEST(walk_lines, long_lines_are_cut_at_a_word_by_character) {
         int columns;
         std::string cut;
     };
+    // clang-format off
     const cut_case cases[] = {
         {"fits", "ab cd", 5, "ab cd"},
         {"cut inside a word goes back to the space", "ab cdef", 5, "ab"},
@@ -60,6 +63,7 @@ TEST(walk_lines, long_lines_are_cut_at_a_word_by_character) {
         {"characters, not bytes", "\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9\xc3\xa9", 5, "\xc3\xa9\xc3\xa9"},
         {"characters that fit", "\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9", 5, "\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9"},
     };
+    // clang-format on
     for (const cut_case& c : cases) EXPECT_EQ(cut_at_word(c.line, c.columns), c.cut) << c.name;
 }
 
@@ -70,12 +74,14 @@ TEST(walk_lines, a_folder_that_is_no_station_is_named_in_one_line) {
         std::string directory;
         std::string line;
     };
+    // clang-format off
     const folder_case cases[] = {
         {"a short path whole", "/home/op", "No PG.DIR in /home/op; -C DIR names a station.\n"},
         {"a long path cut from the left", long_path,
          "No PG.DIR in ..." + long_path.substr(long_path.size() - 38) + "; -C DIR names a station.\n"},
         {"a hostile path shown safe", "/tmp/\x1b]0;x\a", "No PG.DIR in /tmp/?]0;x?; -C DIR names a station.\n"},
     };
+    // clang-format on
     for (const folder_case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string line = not_a_station_line(c.directory, text_charset::ascii);

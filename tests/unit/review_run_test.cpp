@@ -39,6 +39,7 @@ using review_in_process = temp_station;
 
 TEST_F(review_in_process, each_choice_returns_its_outcome) {
     const std::string h = hole_text;
+    // clang-format off
     const page_case cases[] = {
         {"C", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "c",
          page_outcome::continued, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
@@ -60,6 +61,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
         {"end of key input", [] { write_whole_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
          {{"1A2F.HOL", h}}, menu_rows},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();
@@ -99,12 +101,14 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         const char* skipped_row;  // the walk reached XYZ.HOL, or not
     };
     const std::string skipped = "         Skipped:     1 (no file number)";
+    // clang-format off
     const walk_case cases[] = {
         {"cdf", 1, 1, 1, 3, skipped.c_str()},
         {"cq", 1, 0, 0, 2, ""},
         {"q", 0, 0, 0, 1, ""},
         {"d", 0, 1, 0, 1, ""},  // then key input ends: as Q
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         clear_station();

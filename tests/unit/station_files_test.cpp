@@ -80,6 +80,7 @@ TEST_F(station_files, search_finds_only_normal_files) {
         entry_kind kind;
         found_as found;
     };
+    // clang-format off
     const entry_case cases[] = {
         {"1A2F.HOL", entry_kind::plain, found_as::hole_list},
         {"2b04.hol", entry_kind::plain, found_as::hole_list},
@@ -97,6 +98,7 @@ TEST_F(station_files, search_finds_only_normal_files) {
         {".9D26.OLH", entry_kind::plain, found_as::nothing},
         {"9E37.OLH", entry_kind::hidden, found_as::nothing},
     };
+    // clang-format on
     write("target", "x");
     std::vector<std::string> hole_lists, stale;
     rows_left_out left_out;
@@ -122,12 +124,14 @@ TEST_F(station_files, names_beyond_ascii_are_the_platform_s_bytes) {
         const char* linux_name;    // as listed, none: not listed
         const char* windows_name;
     };
+    // clang-format off
     const name_case cases[] = {
         {u8"\u00c41.HOL", "\xc3\x84" "1.HOL", "\x8e" "1.HOL"},
         {u8"\u20ac2.HOL", "\xe2\x82\xac" "2.HOL", nullptr},
         {u8"\u00c4\u00c4\u00c43.HOL", "\xc3\x84\xc3\x84\xc3\x84" "3.HOL", "\x8e\x8e\x8e" "3.HOL"},
         {u8"\u00c4\u00c4\u00c4\u00c4\u00c44.HOL", nullptr, "\x8e\x8e\x8e\x8e\x8e" "4.HOL"},
     };
+    // clang-format on
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         std::ofstream(std::filesystem::path(c.name)) << "x";
@@ -150,6 +154,7 @@ TEST_F(station_files, delete_tells_missing_from_failed) {
         delete_outcome outcome;
     };
     // Read-only holds even for the superuser, who could unlink it.
+    // clang-format off
     const delete_case cases[] = {
         {"PLAIN.HOL", entry_kind::plain, delete_outcome::deleted},
         {"LOCKED.HOL", entry_kind::read_only, delete_outcome::read_only},
@@ -158,6 +163,7 @@ TEST_F(station_files, delete_tells_missing_from_failed) {
         {"HIDDEN.ACT", entry_kind::hidden, delete_outcome::not_regular},
         {"SYSTEM.ACT", entry_kind::system, delete_outcome::not_regular},
     };
+    // clang-format on
     write("target", "keep");
     rows_left_out left_out;
     for (const auto& c : cases) {
@@ -209,11 +215,13 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     write("abc.act", "exact base");
     if (names().size() < 16) GTEST_SKIP() << "this file system folds letter case";
     station_listing listing = list_station();
+    // clang-format off
     const companion_case cases[] = {
         {"AB", "ACT", "AB.ACT"},  {"ab", "ACT", "ab.act"},     {"AB", "DL", std::nullopt},
         {"ab", "DL", std::nullopt}, {"CD", "ACT", std::nullopt}, {"cd", "ACT", "cd.Act"},
         {"EF", "ACT", "EF.act"}, {"abc", "ACT", "abc.act"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(companion_on_disk(listing, c.base, c.extension), c.found)
             << c.base << "." << c.extension;
@@ -226,6 +234,7 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
         std::optional<entry_kind> there;  // none: nothing of that name
         dummy_outcome outcome;
     };
+    // clang-format off
     const dummy_case cases[] = {
         {"1A2F.DL", std::nullopt, dummy_outcome::created},
         {"2B04.DL", entry_kind::plain, dummy_outcome::kept},
@@ -235,6 +244,7 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
         {"6F48.DL", entry_kind::dangling_link, dummy_outcome::not_regular},
         {"7A59.DL", entry_kind::hidden, dummy_outcome::kept},
     };
+    // clang-format on
     write("target", "keep");
     rows_left_out left_out;
     for (const auto& c : cases) {
@@ -282,6 +292,7 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
         bool opens_following;  // with link_rule::follow
         bool opens_refusing;   // with link_rule::refuse
     };
+    // clang-format off
     const open_case cases[] = {
         {"PG.DIR", entry_kind::plain, true, true},
         {"RO.DIR", entry_kind::read_only, true, true},
@@ -292,6 +303,7 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
         {"LINK.DIR", entry_kind::symbolic_link, true, false},
         {"GONE.DIR", entry_kind::dangling_link, false, false},
     };
+    // clang-format on
     write("target", "x");
     auto opens = [](const char* name, link_rule links) {
         std::optional<station_file> file = open_for_reading(name, links);

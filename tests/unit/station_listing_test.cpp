@@ -24,12 +24,14 @@ TEST(short_names, match_any_letter_case_of_the_extension) {
         const char* name;
         bool is_hole_list;
     };
+    // clang-format off
     const name_case cases[] = {
         {"1A2F.HOL", true},     {"1a2f.hol", true},       {"12345678.HOL", true},
         {"A.HoL", true},        {".HOL", false},          {".1A2F.HOL", false},
         {"123456789.HOL", false}, {"A.B.HOL", false},     {"A.HOLD", false},
         {"AHOL", false},        {"1A2F.HO", false},       {"1A2F.HOL.", false},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
 }
 
@@ -42,6 +44,7 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
         bool has_directory_file;
         bool looks_like_station;
     };
+    // clang-format off
     const station_case cases[] = {
         {"stale hole lists alone", {{"1A2F.OLH", true}, {"NOTES.TXT", true}}, false, false},
         {"PG.DIR and stale hole lists", {{"PG.DIR", true}, {"1A2F.OLH", true}}, true, true},
@@ -50,6 +53,7 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
         {"only a directory named like a hole list", {{"1A2F.HOL", false}}, false, false},
         {"PG.DIR's look-alikes", {{"PG.DIRX", true}, {"XPG.DIR", true}, {"PG.DI", true}}, false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         station_listing listing;
@@ -72,6 +76,7 @@ TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
         std::optional<std::string> found;
         std::vector<std::string> candidates;
     };
+    // clang-format off
     const find_case cases[] = {
         {"1A2F.HOL", "1A2F.HOL", {}},
         {"1A2F", "1A2F.HOL", {}},
@@ -91,6 +96,7 @@ TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
         {"./1A2F.HOL", std::nullopt, {}},
         {"", std::nullopt, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         hole_list_match match = find_hole_list(lookup, c.name);
         EXPECT_EQ(match.found, c.found) << c.name;
@@ -151,6 +157,7 @@ TEST(parked_names, private_names_and_their_parts) {
         std::optional<std::string> name;
         long process;
     };
+    // clang-format off
     const parked_case cases[] = {
         {"56.HOL.tomrix-20791", "56.HOL", 20791},
         {"1a2f.act.tomrix-1", "1a2f.act", 1},
@@ -174,6 +181,7 @@ TEST(parked_names, private_names_and_their_parts) {
         {"000D.Olh.tomrix-5", "000D.Olh", 5},
         {"56.HOL", std::nullopt, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::optional<parked_name> parts = read_parked_name(c.entry);
         ASSERT_EQ(parts.has_value(), c.name.has_value()) << c.entry;

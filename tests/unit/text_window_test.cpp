@@ -54,6 +54,7 @@ TEST(text_window, print_goto_wrap_scroll_and_clamp) {
         std::string steps;  // after the goto's
         int cursor_row, cursor_column;
     };
+    // clang-format off
     const print_case cases[] = {
         {"plain text", 1, 1, "ab", "'ab'", 1, 3},
         {"line end", 3, 5, "ab\ncd", "'ab' / 'cd'", 4, 3},
@@ -68,6 +69,7 @@ TEST(text_window, print_goto_wrap_scroll_and_clamp) {
         {"at the bottom the row stays", 22, 1, "a\nb\nc", "'a' / 'b' / 'c'", 22, 2},
         {"a wrap at the bottom scrolls", 22, 80, "ab", "'a' / 'b'", 22, 2},
     };
+    // clang-format on
     for (const print_case& c : cases) {
         SCOPED_TRACE(c.name);
         text_window window;
@@ -86,10 +88,12 @@ TEST(text_window, positions_are_clamped_into_the_window) {
         int row, column;
         const char* step;
     };
+    // clang-format off
     const goto_case cases[] = {
         {22, 0, 0, "@1,1"},     {22, -4, 90, "@1,80"}, {22, 23, 81, "@22,80"},
         {22, 14, 10, "@14,10"}, {19, 22, 1, "@19,1"},  {19, 19, 80, "@19,80"},
     };
+    // clang-format on
     for (const goto_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.window_rows) + " rows, " + std::to_string(c.row) + "," +
                      std::to_string(c.column));
@@ -106,11 +110,13 @@ TEST(text_window, window_rows_follow_the_size_but_never_below_the_page) {
         int rows;
         bool fits;
     };
+    // clang-format off
     const size_case cases[] = {
         {std::nullopt, 22, true}, {console_size{25, 80}, 22, true}, {console_size{60, 200}, 22, true},
         {console_size{24, 80}, 21, true}, {console_size{22, 80}, 19, true},
         {console_size{21, 80}, 22, false}, {console_size{30, 79}, 22, false},
     };
+    // clang-format on
     for (const size_case& c : cases) {
         SCOPED_TRACE(c.size ? std::to_string(c.size->rows) + "x" + std::to_string(c.size->columns) : "none");
         EXPECT_EQ(window_rows_for(c.size), c.rows);
@@ -186,6 +192,7 @@ TEST(text_window, steps_as_plain_text_lines) {
         std::vector<draw_step> steps;
         const char* text;
     };
+    // clang-format off
     const plain_case cases[] = {
         {"text and line ends", {{draw_kind::text, 0, 0, "ab"}, {draw_kind::line_end}, {draw_kind::text, 0, 0, "c"}},
          "ab\r\nc"},
@@ -203,6 +210,7 @@ TEST(text_window, steps_as_plain_text_lines) {
           {draw_kind::clear_window}, {draw_kind::move, 1, 1}, {draw_kind::text, 0, 0, "p"}},
          "T\r\np"},
     };
+    // clang-format on
     for (const plain_case& c : cases) {
         SCOPED_TRACE(c.name);
         plain_text_position at;
@@ -232,6 +240,7 @@ TEST(text_window, steps_move_a_screen_cursor) {
         screen_cursor to;
         bool scrolls;
     };
+    // clang-format off
     const cursor_case cases[] = {
         {"clear screen", {9, 9}, {draw_kind::clear_screen}, 22, {1, 1}, false},
         {"clear window", {9, 9}, {draw_kind::clear_window}, 22, {4, 1}, false},
@@ -243,6 +252,7 @@ TEST(text_window, steps_move_a_screen_cursor) {
         {"a shorter window scrolls sooner", {24, 7}, {draw_kind::line_end}, 21, {24, 1}, true},
         {"below a shorter window too", {25, 7}, {draw_kind::line_end}, 21, {25, 1}, true},
     };
+    // clang-format on
     for (const cursor_case& c : cases) {
         SCOPED_TRACE(c.name);
         screen_cursor at = c.from;
