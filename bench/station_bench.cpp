@@ -27,8 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/pg_dir.h"
 #include "core/hole_list.h"
+#include "core/pg_dir.h"
 #include "station_writer.h"
 
 namespace {
@@ -73,9 +73,9 @@ std::string make_station(int n, station_kind kind = station_kind::whole) {
     std::string dir = mkdtemp(pattern);
     std::string pg_dir;
     for (int r = 0; r < 1000; ++r) {
-        pg_dir += encode_directory_record(make_directory_record(
-            file_number(r), 20000, "Keplerian elements for this week", "G4ABC", "ALL", "KEPS",
-            1795000000u + static_cast<std::uint32_t>(r)));
+        pg_dir += encode_directory_record(
+            make_directory_record(file_number(r), 20000, "Keplerian elements for this week", "G4ABC", "ALL",
+                                  "KEPS", 1795000000u + static_cast<std::uint32_t>(r)));
     }
     bool whole = kind == station_kind::whole;
     if (whole) write_file(dir, "PG.DIR", pg_dir);
@@ -140,8 +140,7 @@ int launch(char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-program_figures run_program(const std::string& binary, const std::string& dir,
-                            const std::string& keys) {
+program_figures run_program(const std::string& binary, const std::string& dir, const std::string& keys) {
     int key_pipe[2], out_pipe[2];
     if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
     auto start = clock_type::now();
@@ -191,7 +190,8 @@ program_figures run_program(const std::string& binary, const std::string& dir,
     figures.seconds = seconds_since(start);
     feeder.join();
     char memory_text[32] = {};
-    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0) figures.peak_kib = std::atol(memory_text);
+    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0)
+        figures.peak_kib = std::atol(memory_text);
     close(memory_pipe[0]);
     std::size_t pos = 0;
     while ((pos = output.find(prompt, pos)) != std::string::npos) {
@@ -249,7 +249,8 @@ list_figures run_listing(const std::vector<std::string>& command, const std::str
     waitpid(pid, nullptr, 0);
     figures.seconds = seconds_since(start);
     char memory_text[32] = {};
-    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0) figures.peak_kib = std::atol(memory_text);
+    if (read(memory_pipe[0], memory_text, sizeof memory_text - 1) > 0)
+        figures.peak_kib = std::atol(memory_text);
     close(memory_pipe[0]);
     return figures;
 }
@@ -287,8 +288,8 @@ int list_floor() {
                 title = field_text(decode_directory_record({record, sizeof record}).title);
             }
         }
-        std::printf("%s\t%zd\t%s\t%s\n", name.c_str(), length,
-                    format_iso_time(status.st_mtime).c_str(), title.c_str());
+        std::printf("%s\t%zd\t%s\t%s\n", name.c_str(), length, format_iso_time(status.st_mtime).c_str(),
+                    title.c_str());
     }
     close(pg_dir);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -301,8 +302,7 @@ double run_floor(const std::string& dir) {
     if (pipe(out_pipe) != 0) std::exit(1);
     std::thread drain([&] {
         char buffer[1 << 16];
-        while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
-        }
+        while (read(out_pipe[0], buffer, sizeof buffer) > 0) {}
     });
     auto start = clock_type::now();
     int pg_dir = open((dir + "/PG.DIR").c_str(), O_RDONLY);
@@ -335,9 +335,10 @@ double run_floor(const std::string& dir) {
                                                text_charset::utf8);
             }
         }
-        page += "<C>ontinue to receive this file (TOMRIX does nothing)"
-                "<D>elete this partially received file<F>ake out NEXIL with a dummy .DL file"
-                "<Q>uit TOMRIXC D F Q : ";
+        page +=
+            "<C>ontinue to receive this file (TOMRIX does nothing)"
+            "<D>elete this partially received file<F>ake out NEXIL with a dummy .DL file"
+            "<Q>uit TOMRIXC D F Q : ";
         if (write(out_pipe[1], page.data(), page.size()) < 0) break;
     }
     double seconds = seconds_since(start);
@@ -391,8 +392,7 @@ double key_input_cpu_seconds(const std::string& binary, const std::string& dir, 
         close(key_pipe[1]);
     });
     char buffer[1 << 16];
-    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {}
     close(out_pipe[0]);
     feeder.join();
     int status = 0;
@@ -407,7 +407,8 @@ void print_key_input_figures(const std::string& binary) {
     std::string station = make_station(1);
     auto best = [&](double megabytes) {
         double least = key_input_cpu_seconds(binary, station, megabytes);
-        for (int i = 1; i < 5; ++i) least = std::min(least, key_input_cpu_seconds(binary, station, megabytes));
+        for (int i = 1; i < 5; ++i)
+            least = std::min(least, key_input_cpu_seconds(binary, station, megabytes));
         return least;
     };
     double start_up = best(0);
@@ -459,8 +460,7 @@ std::optional<long long> review_instructions(const std::string& binary, int page
         close(key_pipe[1]);
     });
     char buffer[1 << 16];
-    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {}
     close(out_pipe[0]);
     feeder.join();
     int status = 0;
@@ -492,9 +492,10 @@ void print_instruction_figures(const std::string& binary, const char* counts_kep
         std::printf("\n(no instruction count: valgrind did not run)\n");
         return;
     }
-    std::printf("\n| review of %d one-page hole lists, all C, keys and output on pipes,"
-                " user space, callgrind | instructions | per page |\n",
-                pages);
+    std::printf(
+        "\n| review of %d one-page hole lists, all C, keys and output on pipes,"
+        " user space, callgrind | instructions | per page |\n",
+        pages);
     std::printf("|---|---:|---:|\n");
     for (auto [station, total] : {std::pair{"hole lists alone (no act file, no PG.DIR)", *alone},
                                   std::pair{"each with an act file and a PG.DIR entry", *whole}}) {
@@ -515,8 +516,9 @@ auto best_of(int runs, F measure) {
 }
 
 void print_list_table(const std::string& binary, const std::vector<int>& sizes) {
-    std::printf("\n| hole lists | --list time per file | floor per file | --list / floor |"
-                " lines | peak RSS | peak RSS, --format=tsv |\n");
+    std::printf(
+        "\n| hole lists | --list time per file | floor per file | --list / floor |"
+        " lines | peak RSS | peak RSS, --format=tsv |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
     double first_per_file = 0, last_per_file = 0;
     for (int n : sizes) {
@@ -537,12 +539,13 @@ void print_list_table(const std::string& binary, const std::vector<int>& sizes) 
         last_per_file = per_file;
         std::printf("| %d | %.2f us | %.2f us | %.2f | %zu | %.1f MB | %.1f MB |\n", n, per_file * 1e6,
                     floor.seconds / n * 1e6, report.seconds / floor.seconds, report.lines,
-                    static_cast<double>(report.peak_kib) / 1024.0, static_cast<double>(tsv.peak_kib) / 1024.0);
+                    static_cast<double>(report.peak_kib) / 1024.0,
+                    static_cast<double>(tsv.peak_kib) / 1024.0);
         std::fflush(stdout);
     }
     if (sizes.size() > 1) {
-        std::printf("\n--list time per file, %d against %d hole lists: %.2f\n", sizes.back(),
-                    sizes.front(), last_per_file / first_per_file);
+        std::printf("\n--list time per file, %d against %d hole lists: %.2f\n", sizes.back(), sizes.front(),
+                    last_per_file / first_per_file);
     }
 }
 
@@ -571,15 +574,19 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {1000, 10000, 100000};
 
-    std::printf("| hole lists | keys | time per file | start-up to first page | bytes per page |"
-                " characters per page | bytes / characters | peak RSS | floor per file |"
-                " TOMRIX / floor |\n");
+    std::printf(
+        "| hole lists | keys | time per file | start-up to first page | bytes per page |"
+        " characters per page | bytes / characters | peak RSS | floor per file |"
+        " TOMRIX / floor |\n");
     std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : sizes) {
         int runs = n >= 100000 ? 3 : 5;
         std::string station = make_station(n);
-        program_figures all_c = best_of(runs, [&] { return run_program(argv[1], station, std::string(n, 'c')); });
-        struct floor_time { double seconds; };
+        program_figures all_c =
+            best_of(runs, [&] { return run_program(argv[1], station, std::string(n, 'c')); });
+        struct floor_time {
+            double seconds;
+        };
         double floor = best_of(runs, [&] { return floor_time{run_floor(station)}; }).seconds;
         remove_station(station);
 
@@ -600,10 +607,10 @@ int main(int argc, char** argv) {
                 std::snprintf(floor_text, sizeof floor_text, "%.2f us", floor / n * 1e6);
                 std::snprintf(ratio_text, sizeof ratio_text, "%.2f", figures.seconds / floor);
             }
-            std::printf("| %d | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n,
-                        keys, figures.seconds / n * 1e6, figures.startup_seconds * 1e3, per_page_bytes,
-                        per_page_chars, per_page_bytes / per_page_chars, static_cast<double>(figures.peak_kib) / 1024.0,
-                        floor_text, ratio_text);
+            std::printf("| %d | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n, keys,
+                        figures.seconds / n * 1e6, figures.startup_seconds * 1e3, per_page_bytes,
+                        per_page_chars, per_page_bytes / per_page_chars,
+                        static_cast<double>(figures.peak_kib) / 1024.0, floor_text, ratio_text);
             if (figures.pages != n) std::printf("(only %d pages of %d were shown)\n", figures.pages, n);
         }
         std::fflush(stdout);

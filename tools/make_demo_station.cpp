@@ -19,13 +19,12 @@ const char usage[] =
     "modified five and six weeks ago.\n";
 
 std::string demo_pg_dir() {
-    return encode_directory_record(make_directory_record(0x1A2F, 5120,
-                                                         "Keplerian elements for this week",
+    return encode_directory_record(make_directory_record(0x1A2F, 5120, "Keplerian elements for this week",
                                                          "G4ABC", "ALL", "KEPS AMSAT", 1795000000)) +
-           encode_directory_record(make_directory_record(0x2B04, 20000, "Station log, orbit 41870",
-                                                         "VK2XYZ", "W1AW", "", 1795100000)) +
-           encode_directory_record(make_directory_record(0x3C15, 1000, "Short bulletin", "KA1ABC",
-                                                         "ALL", "NEWS", 1795200000));
+           encode_directory_record(make_directory_record(0x2B04, 20000, "Station log, orbit 41870", "VK2XYZ",
+                                                         "W1AW", "", 1795100000)) +
+           encode_directory_record(
+               make_directory_record(0x3C15, 1000, "Short bulletin", "KA1ABC", "ALL", "NEWS", 1795200000));
 }
 
 // The demo goes only where nothing is: never over a real station's files.
@@ -59,8 +58,7 @@ int main(int argc, char** argv) {
                  {"PG.DIR", demo_pg_dir()},
                  {"1A2F.HOL", "1 pfh header received\n5120 pfh file length\n1 holes\n1024, 2047\n", 42},
                  {"1A2F.ACT", std::string(4096, 'a'), 42},
-                 {"2B04.HOL",
-                  "1 pfh header received\n20480 pfh file length\n2 holes\n0, 99\n10000, -1\n"},
+                 {"2B04.HOL", "1 pfh header received\n20480 pfh file length\n2 holes\n0, 99\n10000, -1\n"},
                  {"2B04.ACT", std::string(9900, 'b')},
                  {"3C15.HOL", "0 pfh header received\n0 pfh file length\n2 holes\n0, 99\n500, -1\n", 35},
                  {"3C15.ACT", std::string(400, 'c'), 35},

@@ -36,30 +36,29 @@ std::string svg_of(const terminal_session& session) {
     int width = columns * cell_width + 2 * margin;
     int height = rows * cell_height + 2 * margin;
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-                      "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-                      std::to_string(width) + " " + std::to_string(height) + "\">\n";
+                      "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
+                      " " + std::to_string(height) + "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#101010\"/>\n";
-    svg += "<rect x=\"" + std::to_string(margin + (session.cursor_column() - 1) * cell_width) +
-           "\" y=\"" + std::to_string(margin + (session.cursor_row() - 1) * cell_height + 2) +
-           "\" width=\"" + std::to_string(cell_width) + "\" height=\"" +
-           std::to_string(cell_height) + "\" fill=\"#b0b0b0\"/>\n";
-    svg += "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"15\" "
-           "fill=\"#d0d0d0\" xml:space=\"preserve\">\n";
+    svg += "<rect x=\"" + std::to_string(margin + (session.cursor_column() - 1) * cell_width) + "\" y=\"" +
+           std::to_string(margin + (session.cursor_row() - 1) * cell_height + 2) + "\" width=\"" +
+           std::to_string(cell_width) + "\" height=\"" + std::to_string(cell_height) +
+           "\" fill=\"#b0b0b0\"/>\n";
+    svg +=
+        "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"15\" "
+        "fill=\"#d0d0d0\" xml:space=\"preserve\">\n";
     for (int r = 1; r <= rows; ++r) {
         std::string text = session.row(r);
         if (text.empty()) continue;
         svg += "<text x=\"" + std::to_string(margin) + "\" y=\"" +
-               std::to_string(margin + r * cell_height - 4) + "\">" + xml_escaped(text) +
-               "</text>\n";
+               std::to_string(margin + r * cell_height - 4) + "\">" + xml_escaped(text) + "</text>\n";
     }
     return svg + "</g>\n</svg>\n";
 }
 
 bool lay_out_station(const std::string& dir) {
     std::string pg_dir =
-        encode_directory_record(make_directory_record(0x1A2F, 5120,
-                                                      "Keplerian elements for this week", "G4ABC",
-                                                      "ALL", "KEPS AMSAT", 1795000000)) +
+        encode_directory_record(make_directory_record(0x1A2F, 5120, "Keplerian elements for this week",
+                                                      "G4ABC", "ALL", "KEPS AMSAT", 1795000000)) +
         encode_directory_record(
             make_directory_record(0x2B04, 20000, "Station log", "VK2XYZ", "W1AW", "", 1795100000));
     return write_station(

@@ -17,14 +17,10 @@ struct option_entry {
 };
 
 const option_entry option_table[] = {
-    {"help", 'h', false, option_id::help},
-    {"version", '\0', false, option_id::version},
-    {"directory", 'C', true, option_id::directory},
-    {"list", '\0', false, option_id::list},
-    {"format", '\0', true, option_id::format},
-    {"delete", '\0', false, option_id::delete_files},
-    {"fake-out", '\0', false, option_id::fake_out},
-    {"older-than", '\0', true, option_id::older_than},
+    {"help", 'h', false, option_id::help},          {"version", '\0', false, option_id::version},
+    {"directory", 'C', true, option_id::directory}, {"list", '\0', false, option_id::list},
+    {"format", '\0', true, option_id::format},      {"delete", '\0', false, option_id::delete_files},
+    {"fake-out", '\0', false, option_id::fake_out}, {"older-than", '\0', true, option_id::older_than},
     {"dry-run", 'n', false, option_id::dry_run},
 };
 
@@ -90,7 +86,8 @@ void take_option(option_id id, const std::string& argument, text_charset charset
             if (std::optional<report_format> format = format_named(argument)) {
                 command.format = *format;
             } else {
-                given.error = "tomrix: unknown format " + quoted(argument, charset) + " (text, tsv or json)\n";
+                given.error =
+                    "tomrix: unknown format " + quoted(argument, charset) + " (text, tsv or json)\n";
             }
             break;
         case option_id::older_than:

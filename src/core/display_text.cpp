@@ -78,9 +78,10 @@ void append_display_byte(std::string& out, unsigned char byte, text_charset char
 std::size_t utf8_character_length(std::string_view bytes, std::size_t at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     unsigned char lead = byte(at);
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                         : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || at + length > bytes.size()) return 0;
     unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
@@ -128,8 +129,7 @@ bool is_printable_ascii(std::string_view bytes) {
     return true;
 }
 
-std::string fit_field(std::string_view field, std::size_t width, text_align align,
-                      text_charset charset) {
+std::string fit_field(std::string_view field, std::size_t width, text_align align, text_charset charset) {
     std::string_view shown = field.substr(0, field.find('\0'));
     return pad_to_width(display_text(shown.substr(0, width), charset), width, align);
 }

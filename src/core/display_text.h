@@ -50,8 +50,7 @@ enum class text_align { left, right };
 // A fixed-width text field of a record, shown in exactly `width` columns:
 // the field ends at its first NUL, at most `width` of its bytes are shown,
 // and the rest is padded with spaces on the side opposite `align`.
-std::string fit_field(std::string_view field, std::size_t width, text_align align,
-                      text_charset charset);
+std::string fit_field(std::string_view field, std::size_t width, text_align align, text_charset charset);
 
 // `text` (UTF-8, counted as utf8_columns counts it) in at least `width`
 // columns: spaces added on the side opposite `align`.

@@ -16,9 +16,9 @@ enum class file_failure {
     out_of_resources,       // no descriptor, handle or memory left
     interrupted,            // a signal came; the call may be made again
     no_such_process,
-    bad_descriptor,         // the descriptor is not open
-    no_more_files,          // a directory search has seen every entry
-    end_of_file,            // a read is at the end of the file
+    bad_descriptor,  // the descriptor is not open
+    no_more_files,   // a directory search has seen every entry
+    end_of_file,     // a read is at the end of the file
     other,
 };
 

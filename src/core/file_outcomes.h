@@ -36,11 +36,11 @@ enum class dummy_outcome {
 };
 
 enum class parked_fate {
-    put_back,        // renamed back to its name
-    left,            // not put back: the run only looks
-    name_taken,      // its name exists again: it stays parked
-    owner_running,   // the process that parked it (or one with its id) runs
-    failed,          // the rename back failed (or would) for another reason
+    put_back,       // renamed back to its name
+    left,           // not put back: the run only looks
+    name_taken,     // its name exists again: it stays parked
+    owner_running,  // the process that parked it (or one with its id) runs
+    failed,         // the rename back failed (or would) for another reason
 };
 
 struct parked_file {

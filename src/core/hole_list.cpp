@@ -33,8 +33,7 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 void skip_space(text_reader& in) {
     int c;
-    while (is_space(c = in.get())) {
-    }
+    while (is_space(c = in.get())) {}
     in.unget(c);
 }
 
@@ -129,7 +128,8 @@ std::optional<hole_list_summary> read_hole_list(const hole_list_source& next_pie
         std::int32_t last = 0;
         if (!read_hole(in, start, last)) return std::nullopt;
         holes.received = wrapping_add(holes.received, wrapping_sub(start, next));
-        if (last != -1) holes.missing = wrapping_add(holes.missing, wrapping_add(wrapping_sub(last, start), 1));
+        if (last != -1)
+            holes.missing = wrapping_add(holes.missing, wrapping_add(wrapping_sub(last, start), 1));
         next = wrapping_add(last, 1);
         holes.last_start = start;
     }
@@ -199,19 +199,17 @@ std::string format_hole_status(const status_figures& figures) {
         }
         case status_form::received_only:
             return "     Status: " + to_string(*figures.received) + " bytes received, " +
-                   to_string(*figures.missing) + "+ bytes in " + to_string(*figures.hole_count) +
-                   " holes.\n";
+                   to_string(*figures.missing) + "+ bytes in " + to_string(*figures.hole_count) + " holes.\n";
         case status_form::directory:
             // The two spaces before the count are part of the line as
             // operators see it.
-            return "     Length: " + to_string(*figures.length) + "\n     Status: " +
-                   to_string(*figures.percent) + "% complete,  " + to_string(*figures.hole_count) +
-                   " holes\n";
+            return "     Length: " + to_string(*figures.length) +
+                   "\n     Status: " + to_string(*figures.percent) + "% complete,  " +
+                   to_string(*figures.hole_count) + " holes\n";
     }
     return {};
 }
 
-std::string format_hole_status(const std::optional<hole_list_summary>& holes,
-                               std::int32_t directory_length) {
+std::string format_hole_status(const std::optional<hole_list_summary>& holes, std::int32_t directory_length) {
     return format_hole_status(status_figures_of(holes, directory_length));
 }

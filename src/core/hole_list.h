@@ -65,8 +65,7 @@ status_figures status_figures_of(const std::optional<hole_list_summary>& holes,
 std::string format_hole_status(const status_figures& figures);
 
 // The same for a hole list and a directory length.
-std::string format_hole_status(const std::optional<hole_list_summary>& holes,
-                               std::int32_t directory_length);
+std::string format_hole_status(const std::optional<hole_list_summary>& holes, std::int32_t directory_length);
 
 // (length - missing) * 100 / length, truncated, within 0 to 100; 0 when the
 // length is 0 or below.

@@ -129,7 +129,8 @@ key_step begin_character(key_decoder_state& state, unsigned char lead, key_phase
 // What the C library makes of the character under way with `byte` after
 // it, in the locale's charset: true when it is whole, false when it is no
 // character; nothing while more bytes may make one.
-std::optional<bool> multibyte_character_whole(const key_decoder_state& state, std::optional<unsigned char> byte) {
+std::optional<bool> multibyte_character_whole(const key_decoder_state& state,
+                                              std::optional<unsigned char> byte) {
     char bytes[1 + most_bytes_held + 1];
     std::size_t count = 0;
     bytes[count++] = static_cast<char>(state.lead);
@@ -194,8 +195,7 @@ key_step begin_key(key_decoder_state& state, unsigned char byte) {
         case key_charset::single_byte:
             if (is_c1(byte)) return begin_c1(state, byte, true);
             return completed(state, other);  // a character of the charset
-        case key_charset::multibyte:
-            return begin_multibyte(state, byte);
+        case key_charset::multibyte: return begin_multibyte(state, byte);
     }
     return completed(state, other);
 }
@@ -207,7 +207,8 @@ bool is_introducer_after_escape(unsigned char byte) {
 }
 
 key_step after_escape(key_decoder_state& state, unsigned char byte) {
-    if (is_introducer_after_escape(byte)) return begin_c1(state, static_cast<unsigned char>(byte + 0x40), false);
+    if (is_introducer_after_escape(byte))
+        return begin_c1(state, static_cast<unsigned char>(byte + 0x40), false);
     // ESC pressed twice; or ESC before a byte of 0x80 and up (an 8-bit
     // introducer, a UTF-8 character): the ESC stands alone.
     if (byte == escape_byte || byte >= 0x80) return ended_before(state);
@@ -359,14 +360,12 @@ key_step in_paste(key_decoder_state& state, unsigned char byte) {
 
 key_step decode_byte(key_decoder_state& state, unsigned char byte) {
     switch (state.phase) {
-        case key_phase::ground:
-            return begin_key(state, byte);
+        case key_phase::ground: return begin_key(state, byte);
         case key_phase::after_lone_escape:
             // The rest of a sequence, or a reply, that came too slowly: still read whole.
             if (is_introducer_after_escape(byte)) return after_escape(state, byte);
             return begin_key(state, byte);
-        case key_phase::escape:
-            return after_escape(state, byte);
+        case key_phase::escape: return after_escape(state, byte);
         case key_phase::sequence_start:
             // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
             if (byte == '[') {
@@ -374,22 +373,14 @@ key_step decode_byte(key_decoder_state& state, unsigned char byte) {
                 return wait_for_more(state, key_phase::sequence);
             }
             return in_sequence(state, byte);
-        case key_phase::sequence:
-            return in_sequence(state, byte);
-        case key_phase::single_shift:
-            return in_single_shift(state, byte);
-        case key_phase::mouse_report:
-            return in_mouse_report(state, byte);
-        case key_phase::control_string:
-            return in_control_string(state, byte);
-        case key_phase::string_escape:
-            return in_string_escape(state, byte);
-        case key_phase::paste:
-            return in_paste(state, byte);
-        case key_phase::utf8:
-            return in_utf8(state, byte);
-        case key_phase::multibyte:
-            return in_multibyte(state, byte);
+        case key_phase::sequence: return in_sequence(state, byte);
+        case key_phase::single_shift: return in_single_shift(state, byte);
+        case key_phase::mouse_report: return in_mouse_report(state, byte);
+        case key_phase::control_string: return in_control_string(state, byte);
+        case key_phase::string_escape: return in_string_escape(state, byte);
+        case key_phase::paste: return in_paste(state, byte);
+        case key_phase::utf8: return in_utf8(state, byte);
+        case key_phase::multibyte: return in_multibyte(state, byte);
     }
     return completed(state, other);
 }
@@ -438,20 +429,17 @@ key_wait key_wait_for(const key_decoder_state& state) {
     if (state.dropping_keys) return key_wait::for_quiet_gap;
     switch (state.phase) {
         case key_phase::ground:
-        case key_phase::after_lone_escape:
-            return key_wait::for_next_key;
+        case key_phase::after_lone_escape: return key_wait::for_next_key;
         case key_phase::escape:
         case key_phase::string_escape:
         case key_phase::utf8:
-        case key_phase::multibyte:
-            return key_wait::short_while;
+        case key_phase::multibyte: return key_wait::short_while;
         case key_phase::sequence_start:
         case key_phase::sequence:
         case key_phase::single_shift:
         case key_phase::mouse_report:
         case key_phase::control_string:
-        case key_phase::paste:
-            return key_wait::for_rest_of_key;
+        case key_phase::paste: return key_wait::for_rest_of_key;
     }
     return key_wait::for_next_key;
 }

@@ -39,8 +39,8 @@ enum class key_charset : std::uint8_t {
 };
 
 enum class key_kind {
-    character,     // a plain byte; `code` holds it
-    other,         // a cursor, function or Alt key, a lone ESC, a character beyond ASCII, a NUL, a mouse report
+    character,  // a plain byte; `code` holds it
+    other,      // a cursor, function or Alt key, a lone ESC, a character beyond ASCII, a NUL, a mouse report
     end_of_input,  // the keyboard is gone: end of file, hang-up, read error
 };
 
@@ -51,32 +51,33 @@ struct key {
 
 // Where the decoder is inside a key.
 enum class key_phase : std::uint8_t {
-    ground,            // between keys
-    after_lone_escape, // between keys, just after a lone ESC taken when its wait ran out
-    escape,            // ESC came: a sequence, an Alt key or a lone ESC
-    sequence_start,    // CSI came (ESC [, 0x9B or U+009B); the Linux console's ESC [ [ may follow
-    sequence,          // inside CSI or SS3: parameter and intermediate bytes up to the final byte
-    single_shift,      // SS3 came (ESC O, 0x8F or U+008F): a byte names the key, or parameters follow
-    mouse_report,      // CSI M came: three characters of button and position follow
-    control_string,    // inside OSC, DCS, APC, PM or SOS, up to its terminator
-    string_escape,     // ESC inside a control string: ST, or the start of the next key
-    paste,             // between ESC [200~ and ESC [201~
-    utf8,              // inside a multi-byte UTF-8 character
-    multibyte,         // inside a character of another multibyte charset
+    ground,             // between keys
+    after_lone_escape,  // between keys, just after a lone ESC taken when its wait ran out
+    escape,             // ESC came: a sequence, an Alt key or a lone ESC
+    sequence_start,     // CSI came (ESC [, 0x9B or U+009B); the Linux console's ESC [ [ may follow
+    sequence,           // inside CSI or SS3: parameter and intermediate bytes up to the final byte
+    single_shift,       // SS3 came (ESC O, 0x8F or U+008F): a byte names the key, or parameters follow
+    mouse_report,       // CSI M came: three characters of button and position follow
+    control_string,     // inside OSC, DCS, APC, PM or SOS, up to its terminator
+    string_escape,      // ESC inside a control string: ST, or the start of the next key
+    paste,              // between ESC [200~ and ESC [201~
+    utf8,               // inside a multi-byte UTF-8 character
+    multibyte,          // inside a character of another multibyte charset
 };
 
 struct key_decoder_state {
     key_charset charset = key_charset::utf8;
     key_phase phase = key_phase::ground;
-    std::uint8_t utf8_left = 0;   // inside a string, a report or a paste: continuation bytes still to come
-    bool utf8_c2_lead = false;    // there, the lead was 0xC2: the character is a C1 control (U+0080 to U+009F)
-    bool bel_ends_string = false; // the control string is an OSC, which BEL ends too
-    std::uint8_t mouse_left = 0;  // characters of a mouse report still to come
-    bool csi_digits_only = false; // the CSI's parameters are digits alone so far, their value in csi_number
-    std::uint16_t csi_number = 0; // kept up to 999: enough to know ESC [200~
-    std::uint8_t paste_matched = 0;  // bytes of the paste's end mark, ESC [201~, seen so far (a CSI of one byte counts two)
-    bool csi_one_byte = false;       // the CSI was the byte 0x9B: a mouse report's characters are single bytes
-    bool dropping_keys = false;      // a paste has ended: every key is dropped until a quiet gap
+    std::uint8_t utf8_left = 0;  // inside a string, a report or a paste: continuation bytes still to come
+    bool utf8_c2_lead = false;   // there, the lead was 0xC2: the character is a C1 control (U+0080 to U+009F)
+    bool bel_ends_string = false;  // the control string is an OSC, which BEL ends too
+    std::uint8_t mouse_left = 0;   // characters of a mouse report still to come
+    bool csi_digits_only = false;  // the CSI's parameters are digits alone so far, their value in csi_number
+    std::uint16_t csi_number = 0;  // kept up to 999: enough to know ESC [200~
+    std::uint8_t paste_matched =
+        0;  // bytes of the paste's end mark, ESC [201~, seen so far (a CSI of one byte counts two)
+    bool csi_one_byte = false;   // the CSI was the byte 0x9B: a mouse report's characters are single bytes
+    bool dropping_keys = false;  // a paste has ended: every key is dropped until a quiet gap
     // The typed character under way: its lead byte, and the bytes after it.
     // A character given up gives its bytes back, to be read again before
     // any byte not fed yet; the two together never hold more than three.
@@ -107,10 +108,10 @@ std::optional<key> read_given_back_bytes(key_decoder_state& state);
 
 // How long the key reader may wait for the next byte before key_pause.
 enum class key_wait {
-    for_next_key,      // no key begun: for as long as it takes
-    short_while,       // a lone ESC (also one inside a string) or part of a UTF-8 character: about a second
-    for_rest_of_key,   // inside CSI, SS3, a mouse report, a string or a paste: for as long as it takes
-    for_quiet_gap,     // keys are dropped after a paste: until no byte has come for the gap
+    for_next_key,     // no key begun: for as long as it takes
+    short_while,      // a lone ESC (also one inside a string) or part of a UTF-8 character: about a second
+    for_rest_of_key,  // inside CSI, SS3, a mouse report, a string or a paste: for as long as it takes
+    for_quiet_gap,    // keys are dropped after a paste: until no byte has come for the gap
 };
 key_wait key_wait_for(const key_decoder_state& state);
 

@@ -13,7 +13,6 @@ constexpr char32_t replacement_character = 0xFFFD;
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-
 // The character completed by `unit`, if any: surrogate pairs are joined.
 std::optional<char32_t> complete_character(char16_t unit, key_event_state& state, std::string& out) {
     char16_t high = state.high_surrogate;

@@ -1,9 +1,7 @@
 // The lines one review page shows of a hole list.
 #include "core/page_facts.h"
 
-std::int32_t directory_length_of(const page_facts& facts) {
-    return facts.record ? facts.record->length : -1;
-}
+std::int32_t directory_length_of(const page_facts& facts) { return facts.record ? facts.record->length : -1; }
 
 std::string format_page_lines(const page_facts& facts, text_charset charset) {
     std::string shown_base = display_text(facts.names.base, charset);

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "core/pg_dir.h"
+#include "core/derived_names.h"
 #include "core/display_text.h"
 #include "core/hole_list.h"
-#include "core/derived_names.h"
+#include "core/pg_dir.h"
 
 struct page_facts {
     hole_file_names names;
-    std::optional<directory_record> record;   // none: PG.DIR has no entry
-    std::optional<hole_list_summary> holes;   // none: the hole list is unreadable
-    std::optional<std::int64_t> modified;     // the hole list's, when it could be opened
+    std::optional<directory_record> record;  // none: PG.DIR has no entry
+    std::optional<hole_list_summary> holes;  // none: the hole list is unreadable
+    std::optional<std::int64_t> modified;    // the hole list's, when it could be opened
     // The hole list could not be opened because the program ran out of
     // descriptors or memory: nothing is known of the file itself.
     bool out_of_resources = false;

@@ -24,11 +24,13 @@ std::string parked_file_line(const parked_file& file, text_charset charset) {
     return {};
 }
 
-station_listing listing_after_put_back(const station_listing& listing, const std::vector<parked_file>& parked) {
+station_listing listing_after_put_back(const station_listing& listing,
+                                       const std::vector<parked_file>& parked) {
     station_listing after = listing;
     for (const parked_file& file : parked) {
         if (file.fate != parked_fate::left) continue;
-        after.parked.erase(std::remove(after.parked.begin(), after.parked.end(), file.parked), after.parked.end());
+        after.parked.erase(std::remove(after.parked.begin(), after.parked.end(), file.parked),
+                           after.parked.end());
         // Listed as parked, so a regular file.
         add_to_listing(after, file.parts.name, true);
     }

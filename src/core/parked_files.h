@@ -16,7 +16,8 @@ std::string parked_file_line(const parked_file& file, text_charset charset);
 // come back (parked_fate::left) listed under its name, no longer as parked.
 // A dry run selects and matches on it, so that it previews what the run
 // that acts does.
-station_listing listing_after_put_back(const station_listing& listing, const std::vector<parked_file>& parked);
+station_listing listing_after_put_back(const station_listing& listing,
+                                       const std::vector<parked_file>& parked);
 
 // The entry that holds `name` now: the parked file of `parked` that would
 // come back as `name`, when one would; otherwise `name` itself.

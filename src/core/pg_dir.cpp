@@ -2,8 +2,8 @@
 #include "core/pg_dir.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -52,22 +52,23 @@ std::string encode_directory_record(const directory_record& record) {
     return bytes;
 }
 
-directory_record make_directory_record(std::uint32_t file_number, std::int32_t length,
-                                       std::string_view title, std::string_view sender,
-                                       std::string_view addressee, std::string_view keywords,
-                                       std::uint32_t time) {
-    return {file_number,           length, field_from<40>(title), field_from<20>(sender),
-            field_from<20>(addressee), field_from<20>(keywords), time};
+directory_record make_directory_record(std::uint32_t file_number, std::int32_t length, std::string_view title,
+                                       std::string_view sender, std::string_view addressee,
+                                       std::string_view keywords, std::uint32_t time) {
+    return {file_number,
+            length,
+            field_from<40>(title),
+            field_from<20>(sender),
+            field_from<20>(addressee),
+            field_from<20>(keywords),
+            time};
 }
 
 directory_record decode_directory_record(std::string_view bytes) {
     return {
-        little_endian_32(bytes, 0),
-        static_cast<std::int32_t>(little_endian_32(bytes, 4)),
-        text_field<40>(bytes, 8),
-        text_field<20>(bytes, 48),
-        text_field<20>(bytes, 68),
-        text_field<20>(bytes, 88),
+        little_endian_32(bytes, 0),   static_cast<std::int32_t>(little_endian_32(bytes, 4)),
+        text_field<40>(bytes, 8),     text_field<20>(bytes, 48),
+        text_field<20>(bytes, 68),    text_field<20>(bytes, 88),
         little_endian_32(bytes, 108),
     };
 }
@@ -90,11 +91,9 @@ std::vector<index_entry> build_directory_index(std::string_view bytes) {
     return index;
 }
 
-const index_entry* find_index_entry(const std::vector<index_entry>& index,
-                                    std::uint32_t file_number) {
-    auto found = std::find_if(index.begin(), index.end(), [&](const index_entry& entry) {
-        return entry.file_number == file_number;
-    });
+const index_entry* find_index_entry(const std::vector<index_entry>& index, std::uint32_t file_number) {
+    auto found = std::find_if(index.begin(), index.end(),
+                              [&](const index_entry& entry) { return entry.file_number == file_number; });
     return found == index.end() ? nullptr : &*found;
 }
 
@@ -125,8 +124,8 @@ std::string format_record_time(std::uint32_t seconds) {
 
 std::string format_iso_time(std::int64_t seconds) {
     constexpr std::int64_t seconds_per_day = 86400;
-    constexpr std::int64_t first = -62167219200;   // 0000-01-01T00:00:00Z
-    constexpr std::int64_t last = 253402300799;    // 9999-12-31T23:59:59Z
+    constexpr std::int64_t first = -62167219200;  // 0000-01-01T00:00:00Z
+    constexpr std::int64_t last = 253402300799;   // 9999-12-31T23:59:59Z
     seconds = std::clamp(seconds, first, last);
     std::int64_t days = seconds / seconds_per_day;
     std::int64_t of_day = seconds % seconds_per_day;
@@ -136,8 +135,8 @@ std::string format_iso_time(std::int64_t seconds) {
     }
     civil_date date = civil_date_from_days(days);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month,
-                  date.day, static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
+                  static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
                   static_cast<int>(of_day % 60));
     return text;
 }

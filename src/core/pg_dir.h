@@ -39,10 +39,9 @@ std::optional<directory_record> decode_record_of(std::string_view bytes, std::ui
 std::string encode_directory_record(const directory_record& record);
 
 // A record with its text fields copied from C strings, cut to their size.
-directory_record make_directory_record(std::uint32_t file_number, std::int32_t length,
-                                       std::string_view title, std::string_view sender,
-                                       std::string_view addressee, std::string_view keywords,
-                                       std::uint32_t time);
+directory_record make_directory_record(std::uint32_t file_number, std::int32_t length, std::string_view title,
+                                       std::string_view sender, std::string_view addressee,
+                                       std::string_view keywords, std::uint32_t time);
 
 struct index_entry {
     std::uint32_t file_number;
@@ -54,8 +53,7 @@ struct index_entry {
 std::vector<index_entry> build_directory_index(std::string_view bytes);
 
 // The first entry for `file_number`, or nullptr.
-const index_entry* find_index_entry(const std::vector<index_entry>& index,
-                                    std::uint32_t file_number);
+const index_entry* find_index_entry(const std::vector<index_entry>& index, std::uint32_t file_number);
 
 struct civil_date {
     int year;

@@ -116,8 +116,7 @@ std::string json_row(const report_row& row, text_charset charset) {
 // The text columns: name, done, holes, directory length, age, and the title
 // in what is left of 80 columns.
 constexpr std::size_t text_width = 80;
-constexpr std::size_t name_width = 13, done_width = 11, holes_width = 6, length_width = 11,
-                      age_width = 5;
+constexpr std::size_t name_width = 13, done_width = 11, holes_width = 6, length_width = 11, age_width = 5;
 
 void add_column(std::string& line, std::string_view text, std::size_t width, text_align align) {
     if (!line.empty()) line += ' ';
@@ -135,15 +134,14 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
     const page_facts& facts = row.facts;
     status_figures figures = figures_of(facts);
     std::string line;
-    add_column(line, display_text(row.name, charset) + (is_printable_ascii(row.name) ? "" : "*"),
-               name_width, text_align::left);
+    add_column(line, display_text(row.name, charset) + (is_printable_ascii(row.name) ? "" : "*"), name_width,
+               text_align::left);
     add_column(line, done_text(row, figures), done_width, text_align::right);
     add_column(line, figures.hole_count ? std::to_string(*figures.hole_count) : "", holes_width,
                text_align::right);
     std::optional<std::int32_t> length = directory_length(facts);
     add_column(line, length ? std::to_string(*length) : "-", length_width, text_align::right);
-    add_column(line, facts.modified ? format_age(now - *facts.modified) : "", age_width,
-               text_align::right);
+    add_column(line, facts.modified ? format_age(now - *facts.modified) : "", age_width, text_align::right);
     if (facts.record) {
         // Each byte of a title shows as one column.
         std::size_t room = text_width - std::min(text_width, utf8_columns(line) + 1);

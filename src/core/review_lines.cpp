@@ -9,7 +9,8 @@ std::string last_page_words(const walk_place& place, text_charset charset) {
     std::string name = display_text(place.last_name, charset);
     switch (place.last) {
         case last_page_kind::deleted:
-            return name + (place.act_deleted ? " deleted (hole list and act file)." : " deleted (hole list; no act file).");
+            return name + (place.act_deleted ? " deleted (hole list and act file)."
+                                             : " deleted (hole list; no act file).");
         case last_page_kind::faked_out:
             return name + " faked out (" + display_text(place.dummy, charset) + " made).";
         case last_page_kind::skipped: return name + " skipped (no file number).";
@@ -21,7 +22,8 @@ std::string last_page_words(const walk_place& place, text_charset charset) {
 }  // namespace
 
 std::string format_walk_line(const walk_place& place, text_charset charset) {
-    std::string line = "Hole list " + std::to_string(place.number) + " of " + std::to_string(place.total) + ".";
+    std::string line =
+        "Hole list " + std::to_string(place.number) + " of " + std::to_string(place.total) + ".";
     if (place.last != last_page_kind::untold) line += "  Last: " + last_page_words(place, charset);
     if (place.purged > 0) {
         line += "  Deleted at start: " + std::to_string(place.purged) + " stale .OLH file" +
@@ -51,9 +53,10 @@ std::string not_a_station_line(std::string_view directory, text_charset charset)
     // before its line end and leave an empty line under it.
     constexpr std::size_t room = window_columns - 1 - before.size() - after.size();
     // display_text shows each byte as one character: the bytes can be cut.
-    std::string shown = directory.size() <= room
-                            ? display_text(directory, charset)
-                            : std::string(cut) + display_text(directory.substr(directory.size() - (room - cut.size())),
-                                                              charset);
+    std::string shown =
+        directory.size() <= room
+            ? display_text(directory, charset)
+            : std::string(cut) +
+                  display_text(directory.substr(directory.size() - (room - cut.size())), charset);
     return std::string(before) + shown + std::string(after) + "\n";
 }

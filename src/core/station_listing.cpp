@@ -10,8 +10,8 @@ namespace {
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 // Below, at or above zero as `a` comes before, with or after `b` in upper
@@ -26,9 +26,7 @@ int compare_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool less_ignoring_case(std::string_view a, std::string_view b) {
-    return compare_ignoring_case(a, b) < 0;
-}
+bool less_ignoring_case(std::string_view a, std::string_view b) { return compare_ignoring_case(a, b) < 0; }
 
 // By upper-case form, then by spelling, so that the order is total.
 bool listing_order(std::string_view a, std::string_view b) {
@@ -43,10 +41,9 @@ using name_range =
 
 // The entries of `sorted` (in listing_order) equal to `name` in any case.
 name_range spellings_of(const std::vector<std::string>& sorted, std::string_view name) {
-    auto first = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                  [](const std::string& a, std::string_view b) {
-                                      return less_ignoring_case(a, b);
-                                  });
+    auto first =
+        std::lower_bound(sorted.begin(), sorted.end(), name,
+                         [](const std::string& a, std::string_view b) { return less_ignoring_case(a, b); });
     auto last = first;
     while (last != sorted.end() && equal_ignoring_case(*last, name)) ++last;
     return {first, last};
@@ -61,7 +58,8 @@ bool has_case_twin(const station_listing& listing, std::string_view base) {
                                   [&](std::uint32_t position, std::string_view b) {
                                       return less_ignoring_case(base_at(listing, position), b);
                                   });
-    for (auto it = first; it != listing.by_base.end() && equal_ignoring_case(base_at(listing, *it), base); ++it) {
+    for (auto it = first; it != listing.by_base.end() && equal_ignoring_case(base_at(listing, *it), base);
+         ++it) {
         if (base_at(listing, *it) != base) return true;
     }
     return false;
@@ -90,8 +88,7 @@ bool is_short_name(std::string_view name) {
     std::size_t period = name.find('.');
     if (period == std::string_view::npos || period == 0 || period > 8) return false;
     std::string_view extension = name.substr(period + 1);
-    return !extension.empty() && extension.size() <= 3 &&
-           extension.find('.') == std::string_view::npos;
+    return !extension.empty() && extension.size() <= 3 && extension.find('.') == std::string_view::npos;
 }
 
 bool has_extension(std::string_view name, std::string_view extension) {
@@ -149,14 +146,15 @@ bool looks_like_station(const station_listing& listing) {
     return listing.has_directory_file || !listing.hole_lists.empty();
 }
 
-std::optional<std::string> companion_on_disk(const station_listing& listing,
-                                             std::string_view base, std::string_view extension) {
+std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
+                                             std::string_view extension) {
     std::string name = std::string(base) + "." + std::string(extension);
     auto [first, last] = spellings_of(listing.companions, name);
     if (std::find(first, last, name) != last) return name;
     // The base spelled as the hole list's, the extension in another case:
     // with abc.hol, abc.act before ABC.ACT.
-    auto exact_base = std::find_if(first, last, [&](const std::string& spelling) { return base_of(spelling) == base; });
+    auto exact_base =
+        std::find_if(first, last, [&](const std::string& spelling) { return base_of(spelling) == base; });
     if (exact_base != last) return *exact_base;
     if (first == last || has_case_twin(listing, base)) return std::nullopt;
     return *first;
@@ -181,7 +179,8 @@ hole_list_lookup lookup_of(const entries& hole_lists, name_of name) {
 }  // namespace
 
 hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists) {
-    return lookup_of(hole_lists, [](const listed_hole_list& entry) -> std::string_view { return entry.name; });
+    return lookup_of(hole_lists,
+                     [](const listed_hole_list& entry) -> std::string_view { return entry.name; });
 }
 
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
@@ -217,7 +216,8 @@ std::optional<parked_name> read_parked_name(std::string_view entry) {
     std::string_view name = entry.substr(0, marker);
     std::string_view digits = entry.substr(marker + private_marker.size());
     // Up to nine digits: every process id there is, without overflow.
-    if (!is_parkable_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0') return std::nullopt;
+    if (!is_parkable_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0')
+        return std::nullopt;
     long process = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;

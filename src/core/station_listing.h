@@ -93,8 +93,8 @@ std::optional<parked_name> read_parked_name(std::string_view entry);
 // case, unless another hole list's base differs from `base` only in letter
 // case: then only this exact base counts, so that a page never touches a
 // file that belongs to another page.
-std::optional<std::string> companion_on_disk(const station_listing& listing,
-                                             std::string_view base, std::string_view extension);
+std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
+                                             std::string_view extension);
 
 // The hole lists looked up by the names an operator gives them: each one by
 // its file name and by its base name, in any letter case.

@@ -45,9 +45,7 @@ void new_line(text_window& window) {
 
 }  // namespace
 
-bool page_fits(console_size size) {
-    return size.rows >= least_rows && size.columns >= least_columns;
-}
+bool page_fits(console_size size) { return size.rows >= least_rows && size.columns >= least_columns; }
 
 int window_rows_for(std::optional<console_size> size) {
     if (!size || !page_fits(*size)) return standard_last_row - title_rows;

@@ -93,8 +93,8 @@ struct text_window {
 
 // The console's operations, as steps added to `pending` and the replay.
 void window_clear_screen(text_window& window);
-void window_define(text_window& window);  // cursor to the window's top-left
-void window_clear(text_window& window);   // cursor to the window's top-left
+void window_define(text_window& window);                     // cursor to the window's top-left
+void window_clear(text_window& window);                      // cursor to the window's top-left
 void window_goto(text_window& window, int row, int column);  // clamped into the window
 
 // Text at the cursor, teletype fashion: "\n" goes to column 1 of the next

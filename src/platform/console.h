@@ -53,10 +53,10 @@ void terminal_start(const console_size_rules& rules);
 // What each console does in its own way; the rest of the calls below are
 // the same for every console (console_window.cpp).
 struct console_operations {
-    text_window& (*window)();    // its text window
-    text_charset (*charset)();   // as console_charset
-    key (*read_key)();           // as console_read_key
-    bool (*closes_at_exit)();    // as console_closes_at_exit
+    text_window& (*window)();   // its text window
+    text_charset (*charset)();  // as console_charset
+    key (*read_key)();          // as console_read_key
+    bool (*closes_at_exit)();   // as console_closes_at_exit
 };
 
 // The platform's console: the terminal, or the Windows console.
@@ -92,9 +92,9 @@ text_window& console_window();
 bool console_window_resize(std::optional<console_size> size);
 std::string console_screen_instead();
 
-void console_clear_screen();   // cursor to screen row 1, column 1
-void console_define_window();  // cursor to the window's top-left
-void console_clear_window();   // cursor to the window's top-left
+void console_clear_screen();                    // cursor to screen row 1, column 1
+void console_define_window();                   // cursor to the window's top-left
+void console_clear_window();                    // cursor to the window's top-left
 void console_goto(int window_row, int column);  // clamped into the window
 
 // Writes program text at the cursor, teletype fashion: "\n" goes to column 1

@@ -25,7 +25,7 @@ struct console_state {
     text_window window;
     text_charset charset = text_charset::ascii;
     std::string output;  // the window's steps as bytes, and the rest to send
-    key_reader keys;  // key bytes read and not yet decoded
+    key_reader keys;     // key bytes read and not yet decoded
     // Standard output is no terminal (a scripted review, its keys from a
     // pipe too): the steps go out as plain text lines, never a control
     // sequence.
@@ -48,8 +48,7 @@ volatile sig_atomic_t resized = 0;
 // The signals whose handlers touch the terminal. While one of those
 // handlers runs the others wait, so that none finds the terminal half given
 // back or half taken.
-constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                   SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 // Keeps the cursor where it is while the scroll region goes back to the
 // whole screen (setting a region homes the cursor).
@@ -131,8 +130,9 @@ std::string bytes_of(const std::vector<draw_step>& steps) {
 // The window's steps go out before any byte sent after them.
 void take_pending_steps() {
     if (console.plain) {
-        window_show_pending(console.window,
-                            [](const draw_step& step) { append_plain_text(console.text, step, console.output); });
+        window_show_pending(console.window, [](const draw_step& step) {
+            append_plain_text(console.text, step, console.output);
+        });
         return;
     }
     window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
@@ -300,7 +300,6 @@ void on_continue(int) {
 }
 
 void on_resize(int) { resized = 1; }
-
 
 text_charset locale_charset() {
     std::setlocale(LC_CTYPE, "");

@@ -43,7 +43,7 @@ struct console_state {
     bool input_is_console = false;
     bool output_is_console = false;
     console_size size{standard_last_row, window_columns};  // the window when last looked at
-    text_window window;  // text is UTF-8
+    text_window window;                                    // text is UTF-8
     bool resized = false;
     drawn_screen screen;
     plain_text_position text;  // output on a pipe: its line and column
@@ -149,7 +149,8 @@ void draw_on_console(const draw_step& step) {
 }
 
 void show_cursor() {
-    SetConsoleCursorPosition(console.output, screen_point(console.screen.cursor.row, console.screen.cursor.column));
+    SetConsoleCursorPosition(console.output,
+                             screen_point(console.screen.cursor.row, console.screen.cursor.column));
 }
 
 // ---- Output on a pipe or a file: the text alone, line by line.
@@ -159,7 +160,8 @@ void write_bytes(const std::string& bytes) {
     while (done < bytes.size()) {
         DWORD written = 0;
         auto length = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0) return;
+        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0)
+            return;
         done += written;
     }
 }
@@ -218,11 +220,15 @@ void redraw_if_needed() {
 
 bool is_modifier(WORD virtual_key) {
     switch (virtual_key) {
-        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN:
-        case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-            return true;
-        default:
-            return false;
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL: return true;
+        default: return false;
     }
 }
 
@@ -274,7 +280,8 @@ bool wait_for_console_key(int timeout_ms) {
         if (console_key_ready()) return true;
         long long left = timeout_ms < 0 ? size_check_ms : deadline - monotonic_ms();
         if (left <= 0) return false;
-        DWORD waited = WaitForSingleObject(console.input, static_cast<DWORD>(std::min<long long>(left, size_check_ms)));
+        DWORD waited =
+            WaitForSingleObject(console.input, static_cast<DWORD>(std::min<long long>(left, size_check_ms)));
         if (waited == WAIT_FAILED) return true;
         look_at_size();
         redraw_if_needed();
@@ -289,7 +296,8 @@ long read_console_keys(char* buffer, std::size_t size) {
         for (DWORD i = 0; i < count; ++i) {
             if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
             if (!gives_key_bytes(records[i])) continue;
-            append_key_event_bytes(event_of(records[i].Event.KeyEvent), console.key_events, console.key_bytes);
+            append_key_event_bytes(event_of(records[i].Event.KeyEvent), console.key_events,
+                                   console.key_bytes);
         }
         if (console.key_bytes.empty()) return -1;
     }
@@ -375,8 +383,8 @@ void take_input_modes() {
     if (!GetConsoleMode(console.input, &saved_input_mode)) return;
     console.input_is_console = true;
     input_mode_saved = true;
-    DWORD mode = saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                         ENABLE_VIRTUAL_TERMINAL_INPUT);
+    DWORD mode = saved_input_mode &
+                 ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
     SetConsoleMode(console.input, mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
 }
 

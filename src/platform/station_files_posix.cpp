@@ -83,8 +83,8 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
     // A directory removed while the program is in it lists as empty: it is
     // not an empty station.
     struct stat status {};
-    bool removed = failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 &&
-                   status.st_nlink == 0;
+    bool removed =
+        failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 && status.st_nlink == 0;
     open_directory.reset();
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
     if (removed) return std::string("it has been removed");
@@ -355,7 +355,8 @@ dummy_outcome check_dummy_file(const std::string& name) {
     }
     failed_call failure = last_failure();
     if (failure.kind != file_failure::no_such_file) return dummy_outcome_of(failure.kind);
-    if (std::optional<failed_call> unwritable = directory_write_failure()) return dummy_outcome_of(unwritable->kind);
+    if (std::optional<failed_call> unwritable = directory_write_failure())
+        return dummy_outcome_of(unwritable->kind);
     return dummy_outcome::created;
 }
 
@@ -366,7 +367,8 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     int descriptor = open(name.c_str(), flags);
     if (descriptor < 0) {
         bool ran_out = last_failure().kind == file_failure::out_of_resources;
-        if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
+        if (failure != nullptr)
+            *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
     station_file file(descriptor, 0);

@@ -36,8 +36,8 @@ std::string error_text(DWORD error) {
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                   0, buffer, sizeof buffer, nullptr);
     std::string text(buffer, length);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' ||
-                             text.back() == ' ')) {
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
         text.pop_back();
     }
     return text.empty() ? "error " + std::to_string(error) : text;
@@ -129,7 +129,8 @@ dummy_outcome existing_dummy(const std::string& name) {
     HANDLE existing = open_entry(name, FILE_READ_ATTRIBUTES, share_all, FILE_FLAG_BACKUP_SEMANTICS);
     if (existing == INVALID_HANDLE_VALUE) return dummy_outcome::failed;
     std::optional<DWORD> attributes = disk_attributes(existing);
-    bool kept = attributes && (*attributes & not_a_file) == 0 && spelled_as(existing, wide_name(name)) == true;
+    bool kept =
+        attributes && (*attributes & not_a_file) == 0 && spelled_as(existing, wide_name(name)) == true;
     CloseHandle(existing);
     return kept ? dummy_outcome::kept : dummy_outcome::not_regular;
 }
@@ -168,7 +169,8 @@ station_listing list_station() {
             std::u16string text(wide, wide + std::char_traits<wchar_t>::length(wide));
             // A name with a character outside the code page is no MS-DOS name.
             std::optional<std::string> name = cp437_bytes(text);
-            if (name && is_short_name(*name)) add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
+            if (name && is_short_name(*name))
+                add_to_listing(listing, *name, is_normal(found.dwFileAttributes));
         } while (FindNextFileW(search, &found));
         failed_call failure = last_failure();
         FindClose(search);
@@ -261,7 +263,8 @@ dummy_outcome check_dummy_file(const std::string& name) {
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
     failed_call failure = last_failure();
-    return failure.kind == file_failure::no_such_file ? dummy_outcome::created : dummy_outcome_of(failure.kind);
+    return failure.kind == file_failure::no_such_file ? dummy_outcome::created
+                                                      : dummy_outcome_of(failure.kind);
 }
 
 std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
@@ -271,7 +274,8 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         bool ran_out = last_failure().kind == file_failure::out_of_resources;
-        if (failure != nullptr) *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
+        if (failure != nullptr)
+            *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
     station_file opened(reinterpret_cast<std::intptr_t>(file), 0);
@@ -287,7 +291,8 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
 std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
     DWORD count = 0;
     auto length = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr)) return std::nullopt;
+    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr))
+        return std::nullopt;
     return count;
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/station_files.h"
 #include "core/station_listing.h"
+#include "platform/station_files.h"
 
 std::int64_t seconds_now();  // since 1970-01-01 UTC
 

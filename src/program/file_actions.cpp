@@ -10,8 +10,7 @@ namespace {
 std::string set_aside_note(delete_outcome outcome, const std::string& name, text_charset charset) {
     if (outcome == delete_outcome::put_back_by_another_run) return "not deleted: another run put it back\n";
     if (outcome != delete_outcome::set_aside) return {};
-    return "Kept as " + display_text(set_aside_name(name), charset) +
-           ": another file took its name.\n";
+    return "Kept as " + display_text(set_aside_name(name), charset) + ": another file took its name.\n";
 }
 
 std::string reason_of(delete_outcome outcome) {
@@ -69,7 +68,8 @@ action_result delete_hole_and_act(const action_files& files, text_charset charse
 }
 
 action_result fake_out(const action_files& files, text_charset charset, action_mode mode) {
-    dummy_outcome dummy = mode == action_mode::act ? make_dummy_file(files.dummy) : check_dummy_file(files.dummy);
+    dummy_outcome dummy =
+        mode == action_mode::act ? make_dummy_file(files.dummy) : check_dummy_file(files.dummy);
     if (dummy != dummy_outcome::created && dummy != dummy_outcome::kept) {
         return {false, "Couldn't create fake .DL file!\n", reason_of(dummy), false};
     }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/display_text.h"
 #include "core/derived_names.h"
+#include "core/display_text.h"
 #include "core/station_listing.h"
 
 // The files an action on one hole list touches, spelled as on disk.

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/command_line.h"
-#include "program/review_run.h"
+#include "platform/console.h"
+#include "platform/station_files.h"
 #include "program/open_station.h"
 #include "program/plain_output.h"
 #include "program/review_page.h"
+#include "program/review_run.h"
 #include "program/script_actions.h"
-#include "platform/station_files.h"
 #include "program/station_report.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -43,8 +43,9 @@ int after_output(int status) {
 int review() {
     // Keys on a terminal would act on pages that nobody sees.
     if (keys_from_terminal() && !screen_is_terminal()) {
-        print_error("tomrix: the review shows its pages on a terminal; standard output is not one "
-                    "(--list writes a report)\n");
+        print_error(
+            "tomrix: the review shows its pages on a terminal; standard output is not one "
+            "(--list writes a report)\n");
         return 1;
     }
     std::optional<console_size> size = output_terminal_size();
@@ -76,11 +77,12 @@ int run(int argc, char** argv) {
     if (command.mode == run_mode::version) return after_output(show(version_text()));
     if (!enter_directories(command.directories, charset)) return 1;
     switch (command.mode) {
-        case run_mode::list: return after_output(run_report(command.format, command.older_than_days, charset));
+        case run_mode::list:
+            return after_output(run_report(command.format, command.older_than_days, charset));
         case run_mode::delete_files:
         case run_mode::fake_out: {
-            script_action action = command.mode == run_mode::fake_out ? script_action::fake_out
-                                                                       : script_action::delete_files;
+            script_action action =
+                command.mode == run_mode::fake_out ? script_action::fake_out : script_action::delete_files;
             return after_output(run_script_actions(
                 {action, command.names, command.older_than_days, command.dry_run}, charset));
         }

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/parked_files.h"
-#include "program/plain_output.h"
-#include "platform/station_files.h"
 #include "core/review_lines.h"
+#include "platform/station_files.h"
+#include "program/plain_output.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ station_listing list_putting_back(bool put_back, std::string& notes, std::vector
 bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
     for (const std::string& directory : directories) {
         if (std::optional<std::string> reason = enter_directory(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_argument(directory, charset) + "': " +
-                        *reason + "\n");
+            print_error("tomrix: cannot enter directory '" + display_argument(directory, charset) +
+                        "': " + *reason + "\n");
             return false;
         }
     }

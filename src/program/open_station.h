@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/display_text.h"
-#include "program/pg_dir_lookup.h"
 #include "core/station_listing.h"
+#include "program/pg_dir_lookup.h"
 
 // Enters each of `directories` in turn. False, after a line on standard
 // error that names the directory (shown in `charset`) and why, when one
@@ -27,7 +27,7 @@ std::string not_a_station_line_here(text_charset charset);
 
 // What a mode asks of the station when it opens it.
 struct station_use {
-    bool put_back;          // put back what interrupted runs parked
+    bool put_back;  // put back what interrupted runs parked
     // Delete the stale hole lists, after the listing, where the directory
     // looks like a station (looks_like_station).
     bool purge;
@@ -37,10 +37,10 @@ struct station_use {
 
 struct opened_station {
     station_listing listing;
-    directory_index index;  // empty unless loaded
-    std::string notes;      // a line per parked file, for the mode to show
+    directory_index index;            // empty unless loaded
+    std::string notes;                // a line per parked file, for the mode to show
     std::vector<parked_file> parked;  // every parked file found, with its fate
-    std::size_t purged = 0;  // the stale hole lists deleted
+    std::size_t purged = 0;           // the stale hole lists deleted
     // What the mode shows now, each line ending in "\n": why the run ends
     // (in a folder that is not a station, with the not_a_station_line after
     // "No partially downloaded files exist."), or "Can't open PG.DIR.\n"

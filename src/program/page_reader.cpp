@@ -17,5 +17,6 @@ page_facts fetch_page_facts(const std::string& file_name, const hole_file_names&
 }
 
 std::string out_of_resources_line(const std::string& file_name, text_charset charset) {
-    return display_text(file_name, charset) + ": can't open it: the program ran out of file descriptors or memory\n";
+    return display_text(file_name, charset) +
+           ": can't open it: the program ran out of file descriptors or memory\n";
 }

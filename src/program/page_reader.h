@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "program/pg_dir_lookup.h"
 #include "core/page_facts.h"
+#include "program/pg_dir_lookup.h"
 
 // Takes `names`, the hole list's as its listing derived them, and when they
 // hold a file number fetches the file's PG.DIR record and reads its hole

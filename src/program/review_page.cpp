@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "program/file_actions.h"
 #include "program/page_reader.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ page_outcome review_hole_file(const listed_hole_list& hole_list, const station_l
     draw_menu();
     action_files files = action_files_of(file_name, facts.names, listing);
     switch (choose_key("CDFQ")) {
-        case 'C':
-            return page_outcome::continued;
+        case 'C': return page_outcome::continued;
         case 'D': {
             action_result result = delete_hole_and_act(files, console_charset());
             tell_failure(result);
@@ -72,8 +71,7 @@ page_outcome review_hole_file(const listed_hole_list& hole_list, const station_l
             tell_failure(result);
             return result.counted ? page_outcome::faked_out : page_outcome::fake_out_failed;
         }
-        default:
-            return page_outcome::quit;
+        default: return page_outcome::quit;
     }
 }
 

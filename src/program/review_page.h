@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "program/pg_dir_lookup.h"
 #include "core/key_decoder.h"
 #include "core/station_listing.h"
 #include "platform/console.h"
+#include "program/pg_dir_lookup.h"
 
 enum class page_outcome {
     continued,
@@ -15,7 +15,7 @@ enum class page_outcome {
     faked_out,        // the dummy exists (whatever the deletion then did)
     fake_out_failed,  // no dummy could be made; nothing deleted
     quit,
-    skipped,          // the name holds no file number: no menu, no key
+    skipped,  // the name holds no file number: no menu, no key
     // The hole list could not be opened: the program ran out of descriptors
     // or memory. No page is shown; the walk ends.
     out_of_resources,
@@ -26,8 +26,7 @@ enum class page_outcome {
 // and on its act and dummy files as `listing` spells them; says what became
 // of it. Never ends the program.
 page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
-                              const directory_index& index,
-                              const std::string& walk_line);
+                              const directory_index& index, const std::string& walk_line);
 
 // Waits for a key whose upper-case form is in `letters` and returns that
 // letter. Other keys are ignored without a sound; when key input has ended

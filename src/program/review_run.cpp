@@ -1,11 +1,11 @@
 // Start-up and the walk over the hole-list files.
 #include "program/review_run.h"
 
+#include "core/review_lines.h"
+#include "platform/console.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
-#include "platform/console.h"
-#include "core/review_lines.h"
 
 void count_outcome(review_tallies& tallies, page_outcome outcome) {
     switch (outcome) {
@@ -24,7 +24,8 @@ namespace {
 
 // Sets what `next`, the place of the page after the hole list at `position`
 // of `listing`, tells of that page's `outcome`.
-void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position, const station_listing& listing) {
+void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position,
+                    const station_listing& listing) {
     const std::string& hole_list = listing.hole_lists[position].name;
     hole_file_names names = derive_hole_file_names(hole_list);
     next.last = last_page_kind::untold;
@@ -92,9 +93,8 @@ int run_review() {
     // One look at the directory serves both searches. Every hole list that
     // exists now is reviewed once, whatever the pages delete or create.
     // First back what an interrupted run left parked, so that it is seen.
-    opened_station station = open_station({.put_back = true, .purge = true, .needs_hole_lists = true,
-                                           .loads_index = true},
-                                          console_charset());
+    opened_station station = open_station(
+        {.put_back = true, .purge = true, .needs_hole_lists = true, .loads_index = true}, console_charset());
     station_tidings tidings = opened_station_tidings(station, tidings_shown::on_review_screen);
     console_print(tidings.before_work);
     int status = station.usable ? review_station(station) : 1;

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "core/page_facts.h"
+#include "core/parked_files.h"
+#include "platform/station_files.h"
 #include "program/age_selection.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
-#include "core/page_facts.h"
-#include "core/parked_files.h"
 #include "program/plain_output.h"
-#include "platform/station_files.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ std::string unmatched_message(const hole_list_match& match, const hole_list_look
 }
 
 // What the line on standard output says of an action.
-std::string outcome_words(const script_request& request, const action_result& result, const std::string& act) {
+std::string outcome_words(const script_request& request, const action_result& result,
+                          const std::string& act) {
     bool deletes = request.action == script_action::delete_files;
     bool in_full = result.message.empty();
     if (deletes && result.act_left) {
@@ -108,8 +109,9 @@ bool act_on(const script_request& request, const std::string& name, const statio
         return false;
     }
     const std::vector<listed_hole_list>& hole_lists = station.listing.hole_lists;
-    auto found = std::find_if(hole_lists.begin(), hole_lists.end(),
-                              [&](const listed_hole_list& hole_list) { return hole_list.name == *match.found; });
+    auto found = std::find_if(hole_lists.begin(), hole_lists.end(), [&](const listed_hole_list& hole_list) {
+        return hole_list.name == *match.found;
+    });
     return act_on_hole_list(request, static_cast<std::size_t>(found - hole_lists.begin()), station, charset);
 }
 
@@ -120,14 +122,15 @@ std::string nothing_older_message(int days) {
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    opened_station opened = open_station({.put_back = !request.dry_run, .purge = false,
-                                          .needs_hole_lists = false, .loads_index = false},
-                                         charset);
+    opened_station opened = open_station(
+        {.put_back = !request.dry_run, .purge = false, .needs_hole_lists = false, .loads_index = false},
+        charset);
     if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.
-    station_listing listing = request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
+    station_listing listing =
+        request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
                          make_hole_list_lookup(listing.odd_hole_lists), parked};
     // A file left parked that should have come back fails the run.
@@ -139,7 +142,8 @@ int run_script_actions(const script_request& request, text_charset charset) {
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
         if (selected.empty()) print_error(nothing_older_message(*request.older_than_days));
-        for (std::size_t position : selected) all_done &= act_on_hole_list(request, position, station, charset);
+        for (std::size_t position : selected)
+            all_done &= act_on_hole_list(request, position, station, charset);
     } else {
         for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
     }

@@ -4,12 +4,12 @@
 #include <numeric>
 #include <vector>
 
+#include "core/parked_files.h"
+#include "platform/station_files.h"
 #include "program/age_selection.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
-#include "core/parked_files.h"
 #include "program/plain_output.h"
-#include "platform/station_files.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ int report_failure(const std::string& message) {
 }  // namespace
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    opened_station station = open_station({.put_back = false, .purge = false, .needs_hole_lists = true,
-                                           .loads_index = true},
-                                          charset);
+    opened_station station = open_station(
+        {.put_back = false, .purge = false, .needs_hole_lists = true, .loads_index = true}, charset);
     if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_check.h"
 #include "core/pg_dir.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -37,11 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const index_entry& entry : index) {
         const index_entry* first = find_index_entry(index, entry.file_number);
         FUZZ_CHECK(first != nullptr && first->offset <= entry.offset);
-        directory_record record =
-            decode_directory_record(bytes.substr(entry.offset, directory_record_size));
+        directory_record record = decode_directory_record(bytes.substr(entry.offset, directory_record_size));
         FUZZ_CHECK(record.file_number == entry.file_number);
-        FUZZ_CHECK(encode_directory_record(record).substr(0, 112) ==
-                   bytes.substr(entry.offset, 112));
+        FUZZ_CHECK(encode_directory_record(record).substr(0, 112) == bytes.substr(entry.offset, 112));
         check_lines(format_directory_lines(record, text_charset::utf8), text_charset::utf8);
         check_lines(format_directory_lines(record, text_charset::ascii), text_charset::ascii);
     }

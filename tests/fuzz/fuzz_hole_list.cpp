@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_check.h"
 #include "core/hole_list.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first four bytes, when there are enough, are the directory length.

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../support/key_script.h"
-#include "fuzz_check.h"
-#include "core/display_text.h"
 #include "core/derived_names.h"
+#include "core/display_text.h"
 #include "core/key_decoder.h"
 #include "core/station_listing.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ bool between_keys(const key_decoder_state& state) {
 // The bytes that, right after ESC (even a lone one that timed out), open a
 // CSI, an SS3 or a control string.
 bool opens_after_escape(unsigned char byte) {
-    return byte == '[' || byte == 'O' || byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+    return byte == '[' || byte == 'O' || byte == ']' || byte == 'P' || byte == '_' || byte == '^' ||
+           byte == 'X';
 }
 
 // The 8-bit introducers, which begin a key wherever they stand outside a
@@ -62,7 +63,8 @@ void check_keys(std::string_view bytes, key_charset charset) {
         ++keys;
         FUZZ_CHECK(step.value->kind != key_kind::end_of_input);
         if (step.value->kind == key_kind::character) {
-            FUZZ_CHECK(step.byte_used && step.value->code == byte && byte != 0 && byte < 0x80 && byte != 0x1B);
+            FUZZ_CHECK(step.byte_used && step.value->code == byte && byte != 0 && byte < 0x80 &&
+                       byte != 0x1B);
             FUZZ_CHECK(between_keys(before));
             if (before.phase == key_phase::after_lone_escape) FUZZ_CHECK(!opens_after_escape(byte));
             FUZZ_CHECK(between_keys(state));
@@ -120,7 +122,8 @@ void check_reader(std::string_view data) {
             std::optional<key> paused = key_pause(state);
             FUZZ_CHECK(paused && paused->kind == key_kind::other);
             expected += shown(*paused);
-            while (std::optional<key> given_back = read_given_back_bytes(state)) expected += shown(*given_back);
+            while (std::optional<key> given_back = read_given_back_bytes(state))
+                expected += shown(*given_back);
         }
     };
     long long gap = 0;  // pieces without bytes only lengthen the pause
@@ -173,7 +176,7 @@ void check_split_keys(std::string_view data) {
     byte_taker in{data};
     std::vector<key_piece> script;
     std::string expected;
-    long long gap = 0;       // the pause before the next byte
+    long long gap = 0;         // the pause before the next byte
     bool needs_pause = false;  // the last key is a lone ESC or a cut character
     bool needs_gap = false;    // a paste has just ended: keys are dropped until a quiet gap
     bool after_lone_escape = false;
@@ -215,9 +218,9 @@ void check_split_keys(std::string_view data) {
     // control) when `no_c1` holds; any pauses between its bytes.
     auto send_character = [&](bool no_c1, bool short_gaps) {
         unsigned char length = static_cast<unsigned char>(2 + in.take() % 3);
-        unsigned char lead = length == 2 ? (no_c1 ? 0xC3 + in.take() % 0x1D : 0xC2 + in.take() % 0x1E)
-                           : length == 3 ? 0xE0 + in.take() % 0x10
-                                         : 0xF0 + in.take() % 0x05;
+        unsigned char lead = length == 2   ? (no_c1 ? 0xC3 + in.take() % 0x1D : 0xC2 + in.take() % 0x1E)
+                             : length == 3 ? 0xE0 + in.take() % 0x10
+                                           : 0xF0 + in.take() % 0x05;
         send(lead);
         for (unsigned char i = 1; i < length; ++i) {
             gap = short_gaps ? short_gap() : any_gap();
@@ -311,14 +314,16 @@ void check_split_keys(std::string_view data) {
                         send(control);
                     }
                     auto byte = static_cast<unsigned char>(0x20 + in.take() % 0x20);
-                    digits_only = digits_only && byte >= '0' && byte <= '9' && number * 10 + (byte - '0') <= 999;
+                    digits_only =
+                        digits_only && byte >= '0' && byte <= '9' && number * 10 + (byte - '0') <= 999;
                     if (digits_only) number = number * 10 + (byte - '0');
                     send(byte);
                 }
                 auto final_byte = static_cast<unsigned char>(0x40 + in.take() % 0x3F);
                 // CSI [ (the Linux console's), CSI M (a mouse report) and
                 // CSI 200 ~ (a paste) are made below.
-                if (!linux_console && count == 0 && (final_byte == '[' || final_byte == 'M')) final_byte = 'D';
+                if (!linux_console && count == 0 && (final_byte == '[' || final_byte == 'M'))
+                    final_byte = 'D';
                 if (final_byte == '~' && digits_only && number == 200) final_byte = 'D';
                 gap = any_gap();
                 send(final_byte);
@@ -363,9 +368,9 @@ void check_split_keys(std::string_view data) {
                 break;
             case 5: {  // a whole UTF-8 character of two to four bytes
                 std::size_t length = 2 + form;
-                unsigned char lead = length == 2 ? 0xC3 + in.take() % 0x1D
-                                   : length == 3 ? 0xE0 + in.take() % 0x10
-                                                 : 0xF0 + in.take() % 0x05;
+                unsigned char lead = length == 2   ? 0xC3 + in.take() % 0x1D
+                                     : length == 3 ? 0xE0 + in.take() % 0x10
+                                                   : 0xF0 + in.take() % 0x05;
                 send(lead);
                 for (std::size_t i = 1; i < length; ++i) {
                     gap = short_gap();
@@ -377,7 +382,9 @@ void check_split_keys(std::string_view data) {
             case 6: {  // a character cut short: a second passes, or a new key begins
                 // Its lead byte is one key, and each byte after it another
                 // (A0 to BF: no C1 control), read again.
-                unsigned char lead = form == 0 ? 0xC2 : form == 1 ? 0xE0 + in.take() % 0x10 : 0xF0 + in.take() % 0x04;
+                unsigned char lead = form == 0   ? 0xC2
+                                     : form == 1 ? 0xE0 + in.take() % 0x10
+                                                 : 0xF0 + in.take() % 0x04;
                 if (lead == 0xED) lead = 0xEC;
                 send(lead);
                 expected += '#';
@@ -395,7 +402,9 @@ void check_split_keys(std::string_view data) {
                 expected += '#';
                 break;
             case 8: {  // a byte that is no key of its own making: stray, or never in UTF-8
-                unsigned char byte = form == 0 ? continuation() : form == 1 ? 0xC0 + in.take() % 2 : 0xF5 + in.take() % 0x0B;
+                unsigned char byte = form == 0   ? continuation()
+                                     : form == 1 ? 0xC0 + in.take() % 2
+                                                 : 0xF5 + in.take() % 0x0B;
                 if (is_introducer(byte)) byte = 0x80;
                 send(byte);
                 expected += '#';

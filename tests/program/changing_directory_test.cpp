@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 
+#include "support/tally_rows.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
-#include "support/tally_rows.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ TEST_F(changing_directory, walk_reviews_each_file_once_and_deletes_only_the_chos
     for (;;) {
         auto summary_shown = [&] { return is_summary_row(session.row(tally_screen_row(tally::continued))); };
         ASSERT_TRUE(session.wait_until([&] {
-            return summary_shown() ||
-                   (session.row(22).find("C D F Q :") != std::string::npos &&
-                    (pages.empty() || session.row(7) != "File Number: " + pages.back()));
+            return summary_shown() || (session.row(22).find("C D F Q :") != std::string::npos &&
+                                       (pages.empty() || session.row(7) != "File Number: " + pages.back()));
         })) << "neither a new page nor the summary";
         if (summary_shown()) break;
         std::string base = session.row(7).substr(13);

@@ -10,7 +10,9 @@ namespace {
 
 using demo_station = temp_station;
 
-bool starts_with_usage(const std::string& text) { return text.rfind("usage: make_demo_station DIRECTORY\n", 0) == 0; }
+bool starts_with_usage(const std::string& text) {
+    return text.rfind("usage: make_demo_station DIRECTORY\n", 0) == 0;
+}
 
 TEST_F(demo_station, maker_takes_one_directory_or_help) {
     struct maker_case {
@@ -53,7 +55,8 @@ TEST_F(demo_station, maker_never_writes_over_files) {
 TEST_F(demo_station, some_hole_lists_are_weeks_old) {
     ASSERT_EQ(run_with_arguments(TOMRIX_DEMO_STATION_MAKER, dir, {"station"}).exit_status, 0);
     const std::string station = dir + "/station";
-    program_result dry_run = run_with_arguments(TOMRIX_BINARY, station, {"--fake-out", "-n", "--older-than=30"});
+    program_result dry_run =
+        run_with_arguments(TOMRIX_BINARY, station, {"--fake-out", "-n", "--older-than=30"});
     EXPECT_EQ(dry_run.exit_status, 0);
     EXPECT_EQ(dry_run.output, "1A2F.HOL: would fake out\n3C15.HOL: would fake out\n");
     EXPECT_EQ(dry_run.errors, "");

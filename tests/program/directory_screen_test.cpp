@@ -108,8 +108,8 @@ TEST_F(directory_screen, broadcast_text_cannot_drive_the_terminal) {
     std::string title = "\x1b[2J\x1b[H\x1b]0;owned\x07\x9b" "5A\b\r!";
     // clang-format on
     std::string keywords = "\x1b]52;c;ZGF0YQ==\x07";
-    write("PG.DIR", encode_directory_record(make_directory_record(
-                        0x1A2F, 5120, title, "\x1b[1;1H", "\a\a\a", keywords, 0)));
+    write("PG.DIR", encode_directory_record(
+                        make_directory_record(0x1A2F, 5120, title, "\x1b[1;1H", "\a\a\a", keywords, 0)));
     terminal_session session(TOMRIX_BINARY, dir);
     ASSERT_TRUE(session.wait_for_menu());
     EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
@@ -139,8 +139,8 @@ TEST_F(directory_screen, upper_half_bytes_only_in_utf8_locales) {
         bool utf8 = std::string(locale) == "LANG=C.UTF-8";
         terminal_session session(TOMRIX_BINARY, dir, 25, 80, {locale});
         ASSERT_TRUE(session.wait_for_menu());
-        EXPECT_EQ(session.row(11), utf8 ? "      Title: \u00a2\u2502\u03b1 caf\u00e9"
-                                        : "      Title: ??? caf?");
+        EXPECT_EQ(session.row(11),
+                  utf8 ? "      Title: \u00a2\u2502\u03b1 caf\u00e9" : "      Title: ??? caf?");
         EXPECT_EQ(std::any_of(session.raw_output.begin(), session.raw_output.end(),
                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
                   utf8);

@@ -10,9 +10,9 @@
 
 #include "support/program_run.h"
 #include "support/program_under_test.h"
+#include "support/tally_rows.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
-#include "support/tally_rows.h"
 
 namespace {
 
@@ -126,8 +126,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
 TEST_F(file_actions, case_twins_each_keep_to_their_own_files) {
     struct twin_case {
         const char* keys;  // first page, second page
-        std::function<std::map<std::string, std::string>(const std::string& first,
-                                                         const std::string& second)>
+        std::function<std::map<std::string, std::string>(const std::string& first, const std::string& second)>
             files_after;
         std::string tallies;
     };
@@ -299,7 +298,8 @@ TEST_F(file_actions, no_hole_list_ends_with_status_1) {
     EXPECT_NE(result.output.find(plain_line("No partially downloaded files exist.") + "No PG.DIR in "),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find(plain_line("; -C DIR names a station.")), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(plain_line("; -C DIR names a station.")), std::string::npos)
+        << result.output;
     EXPECT_EQ(tallies_in(result.output), "no summary");
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.OLH", "NOTES.TXT"}));
 }

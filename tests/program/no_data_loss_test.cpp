@@ -42,8 +42,7 @@ std::string upper(std::string text) {
 bool is_normal_name(const std::string& name, const std::string& extension) {
     std::size_t period = name.find('.');
     return period != std::string::npos && period >= 1 && period <= 8 &&
-           name.find('.', period + 1) == std::string::npos &&
-           upper(name.substr(period + 1)) == extension;
+           name.find('.', period + 1) == std::string::npos && upper(name.substr(period + 1)) == extension;
 }
 
 bool is_regular(const station& s, const std::string& name) {
@@ -74,7 +73,8 @@ std::string base_of(const std::string& name) { return name.substr(0, name.find('
 std::optional<std::uint32_t> file_number_of(const std::string& name) {
     std::string base = base_of(name);
     std::size_t digits = !base.empty() && (base[0] == '-' || base[0] == '+') ? 1 : 0;
-    if (digits >= base.size() || !std::isxdigit(static_cast<unsigned char>(base[digits]))) return std::nullopt;
+    if (digits >= base.size() || !std::isxdigit(static_cast<unsigned char>(base[digits])))
+        return std::nullopt;
     return static_cast<std::uint32_t>(std::strtoul(base.c_str(), nullptr, 16));
 }
 
@@ -83,8 +83,7 @@ std::optional<std::uint32_t> file_number_of(const std::string& name) {
 // extension in any case, then the same name in any letter case. Where
 // another hole list's base differs from `base` only in case, only
 // companions with this exact base belong to this page.
-std::optional<std::string> companion_in(const station& snapshot,
-                                        const std::vector<std::string>& hole_lists,
+std::optional<std::string> companion_in(const station& snapshot, const std::vector<std::string>& hole_lists,
                                         const std::string& base, const std::string& extension) {
     std::string name = base + "." + extension;
     if (snapshot.count(name) != 0) return name;
@@ -198,8 +197,10 @@ struct generated_station {
 };
 
 generated_station generate(std::mt19937& random) {
-    const char* bases[] = {"1A2F", "1a2f", "2B", "2b", "ABC", "12G4", "XYZ", "G1", "FFFFFFFF", "123456789", "C0"};
-    const char* extensions[] = {"HOL", "hol", "Hol", "HOL", "ACT", "act", "DL", "dl", "OLH", "olh", "TXT", "HO"};
+    const char* bases[] = {"1A2F", "1a2f", "2B",       "2b",        "ABC", "12G4",
+                           "XYZ",  "G1",   "FFFFFFFF", "123456789", "C0"};
+    const char* extensions[] = {"HOL", "hol", "Hol", "HOL", "ACT", "act",
+                                "DL",  "dl",  "OLH", "olh", "TXT", "HO"};
     const char* hole_texts[] = {
         "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n",
         "0 pfh header received\n0 pfh file length\n2 holes\n0, 99\n500, -1\n",
@@ -217,10 +218,14 @@ generated_station generate(std::mt19937& random) {
         if (g.entries.count(name) != 0) continue;
         auto roll = random() % 20;
         entry e{entry_kind::file, ext == "HOL" ? pick(hole_texts) : "data " + std::to_string(random())};
-        if (roll < 3) e.kind = entry_kind::read_only_file;
-        else if (roll < 5) e = {entry_kind::directory, ""};
-        else if (roll < 7) e = {entry_kind::symlink, random() % 2 ? "TARGET" : "nowhere"};
-        else if (roll < 8) e = {entry_kind::fifo, ""};
+        if (roll < 3)
+            e.kind = entry_kind::read_only_file;
+        else if (roll < 5)
+            e = {entry_kind::directory, ""};
+        else if (roll < 7)
+            e = {entry_kind::symlink, random() % 2 ? "TARGET" : "nowhere"};
+        else if (roll < 8)
+            e = {entry_kind::fifo, ""};
         // Wine shows links and FIFOs as plain files: there these rolls make
         // the other odd entries instead.
         if (on_windows() && e.kind == entry_kind::symlink) e = {entry_kind::read_only_file, e.content};
@@ -275,8 +280,7 @@ station read_back(const std::string& dir) {
             entries[name] = {entry_kind::fifo, ""};
         } else {
             bool writable = (status.st_mode & S_IWUSR) != 0;
-            entries[name] = {writable ? entry_kind::file : entry_kind::read_only_file,
-                             read_whole_file(path)};
+            entries[name] = {writable ? entry_kind::file : entry_kind::read_only_file, read_whole_file(path)};
         }
     }
     return entries;
@@ -325,9 +329,9 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
         std::vector<std::string> holes = hole_lists_in_order(model.now);
         // Stale hole lists go only in a station: PG.DIR or a hole list is there.
-        bool station_like = !holes.empty() || std::any_of(model.now.begin(), model.now.end(), [](const auto& entry) {
-                                return upper(entry.first) == "PG.DIR";
-                            });
+        bool station_like =
+            !holes.empty() || std::any_of(model.now.begin(), model.now.end(),
+                                          [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
         for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
@@ -368,10 +372,11 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         early_ends += model.next_key == model.keys.size() && !holes.empty();
         remove_tree(dir);
     }
-    std::printf("no_data_loss: %lu sessions from seed %lu: %lu odd entries (read-only, links, "
-                "directories, FIFOs, hidden or long names), %lu keys, %lu actions counted, "
-                "%lu runs whose keys ran out\n",
-                sessions, first_seed, odd_entries, key_presses, actions, early_ends);
+    std::printf(
+        "no_data_loss: %lu sessions from seed %lu: %lu odd entries (read-only, links, "
+        "directories, FIFOs, hidden or long names), %lu keys, %lu actions counted, "
+        "%lu runs whose keys ran out\n",
+        sessions, first_seed, odd_entries, key_presses, actions, early_ends);
 }
 
 // The hole list a name given to a script action means, by the model's own
@@ -459,9 +464,9 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         arguments.insert(arguments.end(), names.begin(), names.end());
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, arguments);
         station after = read_back(dir);
-        bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
-                  std::count(result.output.begin(), result.output.end(), '\n') ==
-                      static_cast<long>(names.size());
+        bool ok =
+            result.exit_status == (all_done ? 0 : 1) && after == model.now &&
+            std::count(result.output.begin(), result.output.end(), '\n') == static_cast<long>(names.size());
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1)
             << how_it_ended(result) << result.output << result.errors;
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
@@ -478,9 +483,10 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
         done += all_done;
         remove_tree(dir);
     }
-    std::printf("no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
-                "%lu sessions done in full\n",
-                sessions, first_seed, names_given, acted_on, done);
+    std::printf(
+        "no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
+        "%lu sessions done in full\n",
+        sessions, first_seed, names_given, acted_on, done);
 }
 
 // Back-dates `name` by `days` (and a minute, so that "more than" holds).
@@ -498,8 +504,8 @@ void back_date(const std::string& path, double days) {
 // changes nothing, and that a usage error touches nothing.
 TEST(no_data_loss, script_command_lines_match_the_model) {
     const std::pair<const char*, double> ages[] = {
-        {"1A2F.HOL", 40}, {"2B04.HOL", 31}, {"3C15.HOL", 2},   {"4D26.HOL", 29.9}, {"5e37.hol", 45},
-        {"NOTES.HOL", 90}, {"-C.HOL", 1},   {"-d.HOL", 1},     {"6F48.HOL", 60},   {"7A59.HOL", 0},
+        {"1A2F.HOL", 40},  {"2B04.HOL", 31}, {"3C15.HOL", 2}, {"4D26.HOL", 29.9}, {"5e37.hol", 45},
+        {"NOTES.HOL", 90}, {"-C.HOL", 1},    {"-d.HOL", 1},   {"6F48.HOL", 60},   {"7A59.HOL", 0},
     };
     station entries;
     for (const auto& [name, days] : ages) entries[name] = {entry_kind::file, hole_text};
@@ -628,7 +634,8 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
             std::erase(result.output, '\r');  // Windows ends its lines with CR LF
             std::vector<std::string> lines;
             std::size_t start = 0;
-            for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1) {
+            for (std::size_t end; (end = result.output.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
                 lines.push_back(result.output.substr(start, end - start));
             }
             ASSERT_EQ(lines.size(), acted.size()) << result.output;

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
-#include <cstring>
 
 #include "core/pg_dir.h"
 #include "support/program_run.h"
@@ -78,9 +78,8 @@ TEST_F(options, command_lines_against_a_station) {
         return out.rfind("Usage: tomrix", 0) == 0 && out.find("--fake-out") != std::string::npos;
     };
     auto report_of = [](std::size_t lines, const char* start) {
-        return [=](const std::string& out) {
-            return lines_of(out).size() == lines && out.rfind(start, 0) == 0;
-        };
+        return
+            [=](const std::string& out) { return lines_of(out).size() == lines && out.rfind(start, 0) == 0; };
     };
     // clang-format off
     const line_case cases[] = {
@@ -168,23 +167,21 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
 
 // A station with a hole list in every form its page can take.
 void lay_out_varied_station() {
-    write_whole_file("1A2F.HOL", hole_text);                                       // PG.DIR agrees
-    write_whole_file("2B04.HOL", hole_text);                                       // PG.DIR differs
-    write_whole_file("3C15.HOL", hole_text);                                       // no entry
+    write_whole_file("1A2F.HOL", hole_text);  // PG.DIR agrees
+    write_whole_file("2B04.HOL", hole_text);  // PG.DIR differs
+    write_whole_file("3C15.HOL", hole_text);  // no entry
     write_whole_file("4D26.HOL", "0 pfh header received\n0 pfh file length\n2 holes\n0, 99\n500, -1\n");
     write_whole_file("5E37.HOL", "0 pfh header received\n0 pfh file length\n2 holes\n0, 99\n500, -1\n");
-    write_whole_file("6F48.HOL", "garbled");                                       // with an entry
+    write_whole_file("6F48.HOL", "garbled");  // with an entry
     write_whole_file("7A59.HOL", "1 pfh header received\n2000 pfh file length\n3 holes\n0, 9\n");
-    write_whole_file("NOTES.HOL", hole_text);                                      // no file number
+    write_whole_file("NOTES.HOL", hole_text);  // no file number
     write_whole_file("8b6a.hol", hole_text);
-    write_whole_file("9C\x01\x1b.HOL", hole_text);                                 // not shown exactly
+    write_whole_file("9C\x01\x1b.HOL", hole_text);  // not shown exactly
     write_whole_file("12G4.HOL", "1 pfh header received\n-5 pfh file length\n0 holes\n");
     write_whole_file("PG.DIR", record(0x1A2F, 2000, "Keplerian elements", "G4ABC", "KEPS") +
                                    record(0x2B04, 5120, "Say \"hi\" \\ \x9b\x82 end", "VK2\tXYZ") +
-                                   record(0x4D26, 1000, "Bulletin") +
-                                   record(0x6F48, 777, "Lost") +
-                                   record(0x8B6A, 2000, "Lower case") +
-                                   record(0x9C, 300, "Odd name"));
+                                   record(0x4D26, 1000, "Bulletin") + record(0x6F48, 777, "Lost") +
+                                   record(0x8B6A, 2000, "Lower case") + record(0x9C, 300, "Odd name"));
 }
 
 // A page's lines, and the report's fields that they say.
@@ -229,7 +226,8 @@ page_reading read_page(const std::vector<std::string>& lines) {
         } else if (starts(line, "     Length: ", rest) && std::sscanf(rest.c_str(), "%d", &a) == 1) {
             f["length line"] = std::to_string(a);
             std::size_t note = rest.find("  (PG.DIR said ");
-            if (note != std::string::npos && std::sscanf(rest.c_str() + note, "  (PG.DIR said %d)", &b) == 1) {
+            if (note != std::string::npos &&
+                std::sscanf(rest.c_str() + note, "  (PG.DIR said %d)", &b) == 1) {
                 f["said"] = std::to_string(b);
             }
         } else if (starts(line, "     Status: ", rest) &&
@@ -311,22 +309,28 @@ TEST_F(options, report_rows_show_what_each_page_shows) {
         ASSERT_EQ(fields.size(), keys.size()) << lines[i];
         std::map<std::string, std::string> row;
         for (std::size_t k = 0; k < keys.size(); ++k) row[keys[k]] = fields[k];
-        std::string key = row["file_number"].empty() ? row["name"].substr(0, row["name"].find('.'))
-                                                     : row["file_number"];
+        std::string key =
+            row["file_number"].empty() ? row["name"].substr(0, row["name"].find('.')) : row["file_number"];
         rows[key] = row;
         names_in_order.push_back(row["name"]);
     }
-    EXPECT_EQ(names_in_order,
-              (std::vector<std::string>{"12G4.HOL", "9C??.HOL", "1A2F.HOL", "2B04.HOL", "3C15.HOL",
-                                        "4D26.HOL", "5E37.HOL", "6F48.HOL", "7A59.HOL", "8b6a.hol",
-                                        "NOTES.HOL"}));
+    EXPECT_EQ(names_in_order, (std::vector<std::string>{"12G4.HOL", "9C??.HOL", "1A2F.HOL", "2B04.HOL",
+                                                        "3C15.HOL", "4D26.HOL", "5E37.HOL", "6F48.HOL",
+                                                        "7A59.HOL", "8b6a.hol", "NOTES.HOL"}));
 
     std::vector<std::vector<std::string>> pages = pages_in(review.output);
     ASSERT_EQ(pages.size(), rows.size());
-    const std::vector<std::string> figures = {"status",        "hole_list_length", "directory_length",
-                                              "bytes_received", "bytes_missing",   "percent_complete",
-                                              "holes",          "from",            "to",
-                                              "title",          "keywords"};
+    const std::vector<std::string> figures = {"status",
+                                              "hole_list_length",
+                                              "directory_length",
+                                              "bytes_received",
+                                              "bytes_missing",
+                                              "percent_complete",
+                                              "holes",
+                                              "from",
+                                              "to",
+                                              "title",
+                                              "keywords"};
     for (const auto& lines_of_page : pages) {
         page_reading page = read_page(lines_of_page);
         std::string key = page.fields.count("file_number") ? page.fields["file_number"] : "NOTES";
@@ -338,8 +342,9 @@ TEST_F(options, report_rows_show_what_each_page_shows) {
         }
         // The page shows the time to the minute.
         std::string uploaded = row["uploaded"];
-        std::string shown = uploaded.empty() ? "" : uploaded.substr(5, 2) + "/" + uploaded.substr(8, 2) +
-                                                        " " + uploaded.substr(11, 5);
+        std::string shown = uploaded.empty() ? ""
+                                             : uploaded.substr(5, 2) + "/" + uploaded.substr(8, 2) + " " +
+                                                   uploaded.substr(11, 5);
         EXPECT_EQ(shown, page.fields["time"]);
         EXPECT_EQ(row["name_exact"], key == "9C??" ? "no" : "yes");
         // Every file is dated, a name without a number from its entry.
@@ -550,7 +555,8 @@ TEST_F(options, closed_standard_output_is_said) {
         plain("1.HOL");
         plain("1.ACT", "data");
         plain("9.OLH", "stale");
-        program_result result = run_with_keys(TOMRIX_BINARY, dir, "d", {.closed = {1}, .arguments = c.arguments});
+        program_result result =
+            run_with_keys(TOMRIX_BINARY, dir, "d", {.closed = {1}, .arguments = c.arguments});
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.errors, c.errors);
         EXPECT_EQ(names(), c.files_after);
@@ -561,13 +567,14 @@ TEST_F(options, closed_standard_output_is_said) {
 // locale as typed, never through code page 437.
 TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
     const std::string typed = "\uff13\uff10";  // full-width "30"
-    plain("1.HOL");  // a station, so that only the name is said
+    plain("1.HOL");                            // a station, so that only the name is said
     setenv("LC_ALL", "C.UTF-8", 1);
     program_result directory = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--list"});
     program_result name = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "--", typed + "\u0085"});
     unsetenv("LC_ALL");
     EXPECT_EQ(directory.exit_status, 1);
-    EXPECT_EQ(directory.errors, "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");
+    EXPECT_EQ(directory.errors,
+              "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");
     EXPECT_EQ(name.exit_status, 1);
     EXPECT_EQ(name.errors, typed + "?: no such hole list; nothing done\n");
     EXPECT_EQ(name.output, typed + "?: nothing done\n");
@@ -633,7 +640,7 @@ void lay_out_aged_station() {
     write_whole_file("PG.DIR", "");
 }
 
-const std::set<std::string> month_faked_out = {"1A2F.DL",  "2B04.DL",    "-C.DL", "3C15.HOL",
+const std::set<std::string> month_faked_out = {"1A2F.DL",   "2B04.DL",    "-C.DL", "3C15.HOL",
                                                "NOTES.HOL", "4D\t26.HOL", ".HOL",  "PG.DIR"};
 
 // The cron command the README gives: one command that fakes out what has

@@ -26,14 +26,15 @@ const std::string paste_off = "\x1b[?2004l";
 // on, 'l' for off.
 std::string paste_mode_changes(const std::string& output) {
     std::string changes;
-    for (std::size_t at = output.find("\x1b[?2004"); at != std::string::npos; at = output.find("\x1b[?2004", at + 1)) {
+    for (std::size_t at = output.find("\x1b[?2004"); at != std::string::npos;
+         at = output.find("\x1b[?2004", at + 1)) {
         changes += output.substr(at + 7, 1);
     }
     return changes;
 }
 
 class paste_mode : public temp_station {
-protected:
+  protected:
     void SetUp() override {
         temp_station::SetUp();
         write_two_hole_lists();
@@ -101,9 +102,9 @@ TEST_F(paste_mode, off_at_ctrl_z_on_again_after_fg) {
 }
 
 TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {
-    program_result run = run_with_keys(TOMRIX_BINARY, dir, "",
-                                       {.keys_after_prompt = {{0, "\x1b[200~cdfq\x1b[201~"},
-                                                              {scaled_deadline_ms(500), "c"}}});
+    program_result run =
+        run_with_keys(TOMRIX_BINARY, dir, "",
+                      {.keys_after_prompt = {{0, "\x1b[200~cdfq\x1b[201~"}, {scaled_deadline_ms(500), "c"}}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(paste_mode_changes(run.output), "");
     EXPECT_EQ(tallies_in(run.output), tally_text(1, 0, 0));
@@ -116,7 +117,7 @@ TEST_F(paste_mode, keys_on_a_pipe_set_nothing_and_a_paste_is_dropped) {
 TEST_F(paste_mode, a_paste_holding_an_end_mark_acts_not_on_a_pipe) {
     // clang-format off
     for (std::string paste : {"\x1b[200~x\x1b[201~ddq\x1b[201~", "\x1b[200~x\x9b" "201~ddq\x1b[201~"}) {
-    // clang-format on
+        // clang-format on
         program_result run = run_with_keys(
             TOMRIX_BINARY, dir, "", {.keys_after_prompt = {{0, paste}, {scaled_deadline_ms(500), "c"}}});
         EXPECT_EQ(run.exit_status, 0);

@@ -43,8 +43,9 @@ TEST_P(review_screen, page_actions_and_summary) {
     std::string second = first == "1A2F" ? "2B04" : "1A2F";
     session.send(first == "1A2F" ? "d" : "f");
     ASSERT_TRUE(session.wait_for_text(7, "File Number: " + second));
-    EXPECT_EQ(session.row(4), first == "1A2F" ? "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."
-                                              : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
+    EXPECT_EQ(session.row(4), first == "1A2F"
+                                  ? "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."
+                                  : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
     expect_menu(session);
     session.send("f");
     ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out)));
@@ -74,7 +75,7 @@ TEST_P(review_screen, rejected_keys_change_nothing) {
     // clang-format off
     for (const char* keys : {"x", "\x1b[D", "\x1bOD", "\x1b[1;5C", "\x1b[[D", "\x1b" "d",
                              "\x1b[3~", "\x1bOQ", "\x1b[21~", "\xc3\x84"}) {
-    // clang-format on
+        // clang-format on
         session.send(keys);
     }
     // A lone ESC, told apart by the pause after it: past the second the
@@ -113,7 +114,8 @@ TEST_P(review_screen, no_hole_list) {
         } else {
             std::string tail = dir.substr(dir.size() - std::min<std::size_t>(dir.size(), 20));
             EXPECT_EQ(session.row(5).rfind("No PG.DIR in ", 0), 0u) << session.row(5);
-            EXPECT_NE(session.row(5).find(tail + "; -C DIR names a station."), std::string::npos) << session.row(5);
+            EXPECT_NE(session.row(5).find(tail + "; -C DIR names a station."), std::string::npos)
+                << session.row(5);
         }
         EXPECT_EQ(session.cursor_row(), station ? 5 : 6);
         EXPECT_EQ(session.cursor_column(), 1);
@@ -195,14 +197,16 @@ TEST_F(review_run_ends, running_out_of_descriptors_ends_the_walk) {
         terminal_session session(TOMRIX_BINARY, dir, options);
         int status = session.wait_for_exit();
         // Too few for the loader, or for the listing: one more.
-        if (exit_status(status) == 127 || session.screen_contains("Can't read the station directory")) continue;
+        if (exit_status(status) == 127 || session.screen_contains("Can't read the station directory"))
+            continue;
         reached = true;
         EXPECT_EQ(exit_status(status), 1);
         EXPECT_FALSE(session.screen_contains("C D F Q")) << "a page offered its menu";
         EXPECT_FALSE(session.screen_contains("Can't scan"));
         expect_tally(session, tally::continued, 0);
         expect_tally(session, tally::faked_out, 0);
-        EXPECT_EQ(session.row(22), "1A2F.HOL: can't open it: the program ran out of file descriptors or memory");
+        EXPECT_EQ(session.row(22),
+                  "1A2F.HOL: can't open it: the program ran out of file descriptors or memory");
         EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     }
     EXPECT_TRUE(reached) << "no limit let the review list the station";

@@ -12,9 +12,9 @@
 
 #include "support/program_run.h"
 #include "support/program_under_test.h"
+#include "support/tally_rows.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
-#include "support/tally_rows.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ shell_result run_shell(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, n);
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -164,8 +165,9 @@ TEST_F(script_failures, running_out_of_memory_is_said) {
     }
     const std::map<std::string, std::string> before = station_snapshot(".");
     setenv("TOMRIX_TEST_ALLOCATION_LIMIT", "65536", 1);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--list"}, {"--list", "--format=json"}, {"--fake-out", "--older-than=0"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--list"},
+                                                      {"--list", "--format=json"},
+                                                      {"--fake-out", "--older-than=0"}}) {
         SCOPED_TRACE(arguments.front() + " " + arguments.back());
         program_result result = run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, arguments);
         EXPECT_EQ(result.exit_status, 1) << "signal " << result.signal;
@@ -180,7 +182,8 @@ TEST_F(script_failures, running_out_of_memory_is_said) {
 // The station directory removed while the program is in it lists as
 // empty; it is not an empty station, in any mode.
 TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
-    std::string in_removed = "cd '" + dir + "' && mkdir GONE && cd GONE && rmdir ../GONE && '" + binary() + "' ";
+    std::string in_removed =
+        "cd '" + dir + "' && mkdir GONE && cd GONE && rmdir ../GONE && '" + binary() + "' ";
     for (const char* arguments : {"--list", "--fake-out --older-than=0", "--delete -n --older-than=0"}) {
         SCOPED_TRACE(arguments);
         shell_result result = run_shell(in_removed + arguments);
@@ -194,12 +197,14 @@ TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
 TEST_F(script_failures, read_only_file_system_is_named) {
     ASSERT_EQ(mkdir("MOUNT", 0755), 0);
     std::string mount = dir + "/MOUNT";
-    std::string command = "unshare -m sh -c 'mount -t tmpfs tmpfs \"" + mount + "\" && printf x > \"" + mount +
-                          "/1A2F.HOL\" && mount -o remount,ro \"" + mount + "\" && echo mounted && \"" + binary() +
-                          "\" -C \"" + mount + "\" --delete -n 1A2F; echo \"status $?\"; \"" + binary() + "\" -C \"" +
-                          mount + "\" --fake-out 1A2F; echo \"status $?\"'";
+    std::string command = "unshare -m sh -c 'mount -t tmpfs tmpfs \"" + mount + "\" && printf x > \"" +
+                          mount + "/1A2F.HOL\" && mount -o remount,ro \"" + mount +
+                          "\" && echo mounted && \"" + binary() + "\" -C \"" + mount +
+                          "\" --delete -n 1A2F; echo \"status $?\"; \"" + binary() + "\" -C \"" + mount +
+                          "\" --fake-out 1A2F; echo \"status $?\"'";
     shell_result result = run_shell(command);
-    if (result.output.rfind("mounted\n", 0) != 0) GTEST_SKIP() << "no read-only mount to be had here: " << result.output;
+    if (result.output.rfind("mounted\n", 0) != 0)
+        GTEST_SKIP() << "no read-only mount to be had here: " << result.output;
     EXPECT_EQ(result.output,
               "mounted\n"
               "1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
@@ -214,8 +219,8 @@ TEST_F(script_failures, read_only_file_system_is_named) {
 // shell that becomes the program knows it beforehand.
 TEST_F(script_failures, squatted_private_name_is_named) {
     write("1A2F.HOL", hole_text);
-    shell_result result = run_shell("cd '" + dir + "' && mkdir 1A2F.HOL.tomrix-$$ && exec '" + binary() +
-                                    "' --delete 1A2F");
+    shell_result result =
+        run_shell("cd '" + dir + "' && mkdir 1A2F.HOL.tomrix-$$ && exec '" + binary() + "' --delete 1A2F");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output,
               "1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
@@ -240,8 +245,9 @@ TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
     program_result result = run_with_keys(binary(), dir, "", options);
     chmod(dir.c_str(), 0755);
     ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
-    EXPECT_EQ(result.errors, parked + ": its process 1 still runs; left until it ends\n"
-                             "tomrix: no hole list is older than 30 days\n");
+    EXPECT_EQ(result.errors, parked +
+                                 ": its process 1 still runs; left until it ends\n"
+                                 "tomrix: no hole list is older than 30 days\n");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(names(), (std::set<std::string>{parked, "PG.DIR"}));
 }
@@ -326,9 +332,11 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     };
     const std::string live_line =
         live + ": its process " + std::to_string(getpid()) + " still runs; left until it ends\n";
-    const std::string taken_line = taken + ": left by an interrupted run; 3C15.HOL exists again, so it stays\n";
+    const std::string taken_line =
+        taken + ": left by an interrupted run; 3C15.HOL exists again, so it stays\n";
     const std::string put_back = "Put back 1A2F.HOL, left by an interrupted run.\n";
-    const std::string said = dead + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n";
+    const std::string said =
+        dead + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n";
 
     lay_out();
     const std::map<std::string, std::string> before = station_snapshot(".");

@@ -106,7 +106,7 @@ void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
 const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL"};
 
 class terminal_sent_test : public temp_station, public ::testing::WithParamInterface<terminal_sent> {
-protected:
+  protected:
     void SetUp() override {
         temp_station::SetUp();
         make_station();
@@ -145,13 +145,15 @@ using terminal_sent_through_a_pipe = terminal_sent_test;
 
 TEST_P(terminal_sent_through_a_pipe, acts_not) {
     const terminal_sent& row = GetParam();
-    if (platform_under_test() == "windows" && row.single_byte_locale_only) GTEST_SKIP() << "keys are UTF-8 there";
+    if (platform_under_test() == "windows" && row.single_byte_locale_only)
+        GTEST_SKIP() << "keys are UTF-8 there";
     for (const std::string& locale : locales_for(row)) {
         SCOPED_TRACE("LC_ALL=" + locale);
         make_station();
         std::vector<timed_keys> keys = {{0, row.bytes + "d"}};
         if (ends_a_paste(row)) keys = {{0, row.bytes}, {pause_after_paste_ms(), "d"}};
-        program_result run = run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = keys, .locale = locale});
+        program_result run =
+            run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = keys, .locale = locale});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
         expect_one_deleted();
@@ -164,7 +166,8 @@ using terminal_sent_split = terminal_sent_test;
 
 TEST_P(terminal_sent_split, acts_not_after_a_long_pause) {
     const terminal_sent& row = GetParam();
-    if (platform_under_test() == "windows" && row.single_byte_locale_only) GTEST_SKIP() << "keys are UTF-8 there";
+    if (platform_under_test() == "windows" && row.single_byte_locale_only)
+        GTEST_SKIP() << "keys are UTF-8 there";
     for (const std::string& locale : locales_for(row)) {
         SCOPED_TRACE("LC_ALL=" + locale);
         make_station();
@@ -209,7 +212,8 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     ASSERT_TRUE(session.wait_until([&] { return hole_lists_left() < 3; }, key_ms));
     ASSERT_TRUE(session.wait_for_keys_read(key_ms));
     session.send("q");
-    ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out), key_ms))
+    ASSERT_TRUE(
+        session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out), key_ms))
         << session.raw_output;
     // Alone on the console wine made for it, the tally waits for a key.
     if (wine) {
@@ -225,8 +229,10 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
 }
 
 auto row_name = [](const auto& row) { return std::string(row.param.name); };
-INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_through_a_pipe, ::testing::ValuesIn(terminal_sent_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_through_a_pipe, ::testing::ValuesIn(terminal_sent_rows),
+                         row_name);
 INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_split, ::testing::ValuesIn(terminal_sent_rows), row_name);
-INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_on_a_terminal, ::testing::ValuesIn(terminal_sent_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(rows, terminal_sent_on_a_terminal, ::testing::ValuesIn(terminal_sent_rows),
+                         row_name);
 
 }  // namespace

@@ -34,7 +34,7 @@ double cpu_seconds(const rusage& usage) {
 }
 
 class terminal_signals : public temp_station {
-protected:
+  protected:
     void SetUp() override {
         temp_station::SetUp();
         write_two_hole_lists();
@@ -163,8 +163,8 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
     ASSERT_TRUE(session.wait_for_menu());
     session.send("\x13");
     session.send("q");
-    ASSERT_TRUE(session.wait_until(
-        [&] { return same_modes(session.current_modes(), session.modes_before); }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return same_modes(session.current_modes(), session.modes_before); }));
     // Nothing is to happen in the next 200 ms: a slow run only makes it truer.
     EXPECT_EQ(session.wait_for_exit(200), -1) << "the summary cannot have been written";
     session.send("\x11");  // Ctrl-Q
@@ -392,8 +392,8 @@ TEST_F(terminal_signals, ctrl_z_that_cannot_stop_the_program_leaves_it_working) 
     terminal_session session(TOMRIX_BINARY, dir);
     ASSERT_TRUE(session.wait_for_menu());
     // The whole page is on the screen once the cursor stands after the prompt.
-    ASSERT_TRUE(session.wait_until(
-        [&] { return session.cursor_row() == 22 && session.cursor_column() == 20; }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return session.cursor_row() == 22 && session.cursor_column() == 20; }));
     std::vector<std::string> page = screen_rows(session, 25);
     // The terminal turns Ctrl-Z into SIGTSTP and never queues it as a key,
     // so no wait can tell when the program has taken it. None is needed: the

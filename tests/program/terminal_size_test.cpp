@@ -24,20 +24,17 @@ struct size_case {
 };
 
 class terminal_size : public temp_station {
-protected:
+  protected:
     void SetUp() override {
         temp_station::SetUp();
         write_two_hole_lists();
         write("9C15.OLH", "stale");
     }
-    std::set<std::string> all_files() {
-        return {"1A2F.HOL", "1A2F.ACT", "2B04.HOL", "9C15.OLH"};
-    }
+    std::set<std::string> all_files() { return {"1A2F.HOL", "1A2F.ACT", "2B04.HOL", "9C15.OLH"}; }
 };
 
 TEST_F(terminal_size, too_small_at_start_says_so_and_touches_nothing) {
-    for (size_case size : {size_case{21, 80}, size_case{25, 79}, size_case{20, 80},
-                           size_case{10, 40}}) {
+    for (size_case size : {size_case{21, 80}, size_case{25, 79}, size_case{20, 80}, size_case{10, 40}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         session_options options;
         options.rows = size.rows;
@@ -45,8 +42,7 @@ TEST_F(terminal_size, too_small_at_start_says_so_and_touches_nothing) {
         options.error_to_pipe = true;
         terminal_session session(TOMRIX_BINARY, dir, options);
         EXPECT_EQ(exit_status(session.wait_for_exit()), 3);
-        EXPECT_NE(session.error_output.find(std::to_string(size.columns) + "x" +
-                                            std::to_string(size.rows)),
+        EXPECT_NE(session.error_output.find(std::to_string(size.columns) + "x" + std::to_string(size.rows)),
                   std::string::npos)
             << session.error_output;
         EXPECT_NE(session.error_output.find("80x22"), std::string::npos) << session.error_output;
@@ -113,14 +109,12 @@ TEST_F(terminal_size, too_small_while_running_shows_one_line_and_only_q_acts) {
     for (size_case size : {size_case{25, 60}, size_case{20, 80}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         session.resize(size.rows, size.columns);
-        ASSERT_TRUE(
-            session.wait_until([&] { return shows_only_the_size_line(session, size.rows); }))
+        ASSERT_TRUE(session.wait_until([&] { return shows_only_the_size_line(session, size.rows); }))
             << session.row(1);
         session.send("cdfx\x1b[A\r ");
         ASSERT_TRUE(session.wait_for_keys_read());
         // Nothing is to happen; give it the time to do something wrong.
-        EXPECT_FALSE(session.wait_until(
-            [&] { return !shows_only_the_size_line(session, size.rows); }, 300));
+        EXPECT_FALSE(session.wait_until([&] { return !shows_only_the_size_line(session, size.rows); }, 300));
         EXPECT_EQ(session.wait_for_exit(0), -1);
         EXPECT_EQ(names(), files);
         session.resize(25, 80);

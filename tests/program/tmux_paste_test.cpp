@@ -3,12 +3,12 @@
 // the rest of the buffer comes after an end mark. None of it acts, also
 // when the fake end mark falls at the end of the first 4 KB the program
 // reads; the page still waits, and a key typed after a pause acts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "support/program_under_test.h"
+#include "support/tally_rows.h"
 #include "support/temp_station.h"
 #include "support/test_deadlines.h"
-#include "support/tally_rows.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<tmux_paste_case> paste_cases() {
 }
 
 class tmux_paste : public temp_station, public ::testing::WithParamInterface<tmux_paste_case> {
-protected:
+  protected:
     void SetUp() override {
         if (platform_under_test() == "windows") GTEST_SKIP() << "tmux runs Linux programs";
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
@@ -86,13 +86,14 @@ protected:
 
     // Runs a tmux command on this test's own server; what it printed.
     std::string tmux(const std::string& arguments) {
-        std::string command = "TERM=xterm tmux -S " + shell_quoted(tmux_dir + "/socket") +
-                              " -f /dev/null " + arguments + " 2>&1";
+        std::string command = "TERM=xterm tmux -S " + shell_quoted(tmux_dir + "/socket") + " -f /dev/null " +
+                              arguments + " 2>&1";
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return "popen failed";
         char buffer[4096];
-        for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+        for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, count);
         pclose(pipe);
         return output;
     }
@@ -117,7 +118,8 @@ protected:
         if (fd < 0) return true;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(default_deadline_ms());
         int unread = -1;
-        while ((ioctl(fd, FIONREAD, &unread) != 0 || unread != 0) && std::chrono::steady_clock::now() < deadline) {
+        while ((ioctl(fd, FIONREAD, &unread) != 0 || unread != 0) &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         close(fd);

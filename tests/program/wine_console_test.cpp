@@ -33,7 +33,7 @@ const int key_ms = default_deadline_ms();
 constexpr int control_c_status = 0xC000013A & 0xFF;
 
 class wine_console : public temp_station {
-protected:
+  protected:
     void SetUp() override {
         temp_station::SetUp();
         if (platform_under_test() != "windows") GTEST_SKIP() << "drives the Windows build under wine";
@@ -112,7 +112,9 @@ TEST_F(wine_console, page_keys_and_the_tally) {
     // TOMRIX is the only process on the console wine made for it, as when
     // started from Explorer: the tally waits for a key.
     ASSERT_TRUE(session.wait_until(
-        [&] { return session.row(23) == "         Hit any key to continue ..." && session.cursor_column() == 37; },
+        [&] {
+            return session.row(23) == "         Hit any key to continue ..." && session.cursor_column() == 37;
+        },
         key_ms));
     session.send("\x1b[A");  // a cursor key is a key here
     EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
@@ -140,7 +142,8 @@ TEST_F(wine_console, too_small_at_start_is_refused_before_anything_is_touched) {
     write("OLD.OLH", "stale");
     std::set<std::string> before = names();
     // As cmd.exe is given it: the program's Unix path on wine's drive Z:.
-    std::string program = std::getenv("TOMRIX_TEST_PROGRAM") != nullptr ? std::getenv("TOMRIX_TEST_PROGRAM") : "";
+    std::string program =
+        std::getenv("TOMRIX_TEST_PROGRAM") != nullptr ? std::getenv("TOMRIX_TEST_PROGRAM") : "";
     std::string windows_program = "Z:" + program;
     std::replace(windows_program.begin(), windows_program.end(), '/', '\\');
     for (bool through_cmd : {false, true}) {

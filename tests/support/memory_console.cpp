@@ -53,9 +53,7 @@ void draw(const draw_step& step) {
     }
 }
 
-void draw_pending() {
-    window_show_pending(screen.window, draw);
-}
+void draw_pending() { window_show_pending(screen.window, draw); }
 
 // The size the console reports now.
 console_size memory_size() {
@@ -94,7 +92,8 @@ key memory_read_key() {
 
 bool memory_closes_at_exit() { return screen.closes_at_exit; }
 
-const console_operations memory_console{memory_window, memory_charset, memory_read_key, memory_closes_at_exit};
+const console_operations memory_console{memory_window, memory_charset, memory_read_key,
+                                        memory_closes_at_exit};
 
 }  // namespace
 
@@ -132,4 +131,3 @@ void memory_console_resize_after(int keys_read, console_size size) {
 }
 
 void memory_console_closes_at_exit() { screen.closes_at_exit = true; }
-

@@ -38,8 +38,8 @@ void write_all(int fd, const std::string& bytes) {
 bool read_until(int fd, std::string& output, const std::string& text, int timeout_ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (output.find(text) == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd ready{fd, POLLIN, 0};
         if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -126,8 +126,8 @@ std::string reachable_copy(const std::string& binary) {
 
 }  // namespace
 
-program_result run_with_keys(const std::string& binary, const std::string& dir,
-                             const std::string& keys, const run_options& options) {
+program_result run_with_keys(const std::string& binary, const std::string& dir, const std::string& keys,
+                             const run_options& options) {
     const std::string& program = options.unprivileged ? reachable_copy(binary) : binary;
     int keys_pipe[2];
     int output_pipe[2];
@@ -140,8 +140,8 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         dup2(keys_pipe[0], STDIN_FILENO);
         dup2(output_pipe[1], STDOUT_FILENO);
         dup2(errors_pipe[1], STDERR_FILENO);
-        for (int fd : {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], errors_pipe[0],
-                       errors_pipe[1]}) {
+        for (int fd :
+             {keys_pipe[0], keys_pipe[1], output_pipe[0], output_pipe[1], errors_pipe[0], errors_pipe[1]}) {
             close(fd);
         }
         if (!options.keys_from.empty()) {
@@ -157,7 +157,8 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
         }
         if (!options.locale.empty()) setenv("LC_ALL", options.locale.c_str(), 1);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        if (options.unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+        if (options.unprivileged &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(126);
         }
         exec_program_under_test(program, options.arguments);
@@ -184,9 +185,8 @@ program_result run_with_keys(const std::string& binary, const std::string& dir,
     wait4(pid, &status, 0, &usage);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    result.cpu_seconds =
-        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 

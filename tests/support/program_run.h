@@ -40,8 +40,8 @@ struct run_options {
     std::string locale{};
 };
 
-program_result run_with_keys(const std::string& binary, const std::string& dir,
-                             const std::string& keys, const run_options& options = {});
+program_result run_with_keys(const std::string& binary, const std::string& dir, const std::string& keys,
+                             const run_options& options = {});
 
 // A run with no keys (input at its end at once) and `arguments`.
 program_result run_with_arguments(const std::string& binary, const std::string& dir,

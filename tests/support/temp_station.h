@@ -9,8 +9,7 @@
 #include <string>
 
 // A hole list of 2000 bytes with one hole of 100: 95% complete.
-inline constexpr const char* hole_text =
-    "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
+inline constexpr const char* hole_text = "1 pfh header received\n2000 pfh file length\n1 holes\n100, 199\n";
 
 std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);
@@ -34,7 +33,7 @@ std::map<std::string, std::string> station_snapshot(const std::string& dir);
 // Creates a fresh directory and makes it the current directory; removes it
 // (read-only entries included) and returns to the previous one afterwards.
 class temp_station : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -51,7 +50,7 @@ protected:
 
     std::string dir;
 
-private:
+  private:
     std::string previous_dir;
 };
 

@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -189,9 +189,9 @@ struct launch {
 
 }  // namespace
 
-terminal_session::terminal_session(const std::string& binary, const std::string& dir,
-                                   int screen_rows, int screen_columns,
-                                   const std::vector<std::string>& environment, bool ignore_hangup)
+terminal_session::terminal_session(const std::string& binary, const std::string& dir, int screen_rows,
+                                   int screen_columns, const std::vector<std::string>& environment,
+                                   bool ignore_hangup)
     : terminal_session(binary, dir,
                        session_options{screen_rows, screen_columns, environment, ignore_hangup}) {}
 
@@ -216,9 +216,15 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
     vterm_screen_reset(screen, 1);
     events.mode_changes = 0;  // the reset reports the starting values
 
-    launch how{binary, dir, {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
-               options.ignore_hangup, options.ignore_tty_output_stop, -1, options.keyboard_read_only,
-               options.arguments, options.open_file_limit};
+    launch how{binary,
+               dir,
+               {"TERM=xterm", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"},
+               options.ignore_hangup,
+               options.ignore_tty_output_stop,
+               -1,
+               options.keyboard_read_only,
+               options.arguments,
+               options.open_file_limit};
     std::vector<std::string> entries;
     for (const std::string& name : options.passed_through) {
         if (const char* value = std::getenv(name.c_str())) entries.push_back(name + "=" + value);
@@ -353,9 +359,7 @@ bool terminal_session::wait_for_keys_read(int timeout_ms) {
         timeout_ms);
 }
 
-bool terminal_session::wait_for_menu(int timeout_ms) {
-    return wait_for_text(22, "C D F Q :", timeout_ms);
-}
+bool terminal_session::wait_for_menu(int timeout_ms) { return wait_for_text(22, "C D F Q :", timeout_ms); }
 
 int terminal_session::wait_for_exit(int timeout_ms) {
     long long deadline = now_ms() + timeout_ms;
@@ -442,13 +446,9 @@ bool same_modes(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-bool raw_modes(const termios& modes) {
-    return (modes.c_lflag & (ICANON | ECHO)) == 0;
-}
+bool raw_modes(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
 
-int exit_status(int wait_status) {
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-}
+int exit_status(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
 std::vector<std::string> screen_rows(const terminal_session& session, int rows) {
     std::vector<std::string> text;

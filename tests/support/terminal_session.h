@@ -18,7 +18,7 @@
 struct terminal_events {
     std::vector<std::string> titles;  // window or icon titles set
     int bells = 0;
-    int mode_changes = 0;  // other terminal properties given a new value
+    int mode_changes = 0;           // other terminal properties given a new value
     std::map<int, int> properties;  // their values
 };
 
@@ -44,18 +44,16 @@ struct session_options {
     // Input flags (ISTRIP) set on the terminal before the program starts.
     tcflag_t input_flags_set = 0;
     std::vector<std::string> arguments{};  // the command line after the program's name
-    long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
+    long open_file_limit = 0;              // RLIMIT_NOFILE when above 0
     // Variables passed on from the test's own environment where it sets them
     // (a launcher needs its own: wine its WINEPREFIX, WINEDEBUG and HOME).
     std::vector<std::string> passed_through = {};
 };
 
 struct terminal_session {
-    terminal_session(const std::string& binary, const std::string& dir, int rows = 25,
-                     int columns = 80, const std::vector<std::string>& environment = {},
-                     bool ignore_hangup = false);
-    terminal_session(const std::string& binary, const std::string& dir,
-                     const session_options& options);
+    terminal_session(const std::string& binary, const std::string& dir, int rows = 25, int columns = 80,
+                     const std::vector<std::string>& environment = {}, bool ignore_hangup = false);
+    terminal_session(const std::string& binary, const std::string& dir, const session_options& options);
     ~terminal_session();
     terminal_session(const terminal_session&) = delete;
     terminal_session& operator=(const terminal_session&) = delete;
@@ -101,7 +99,7 @@ struct terminal_session {
     pid_t pid = -1;
     rusage usage{};  // the program's, once it has ended
 
-private:
+  private:
     void pump(int timeout_ms);
     void read_reports();
     void read_error_output();

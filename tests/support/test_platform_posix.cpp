@@ -36,14 +36,16 @@ void set_environment(const std::string& name, const std::optional<std::string>& 
     }
 }
 
-std::optional<std::string> run_unprivileged(const std::string& dir, const std::function<std::string()>& body) {
+std::optional<std::string> run_unprivileged(const std::string& dir,
+                                            const std::function<std::string()>& body) {
     if (geteuid() != 0) return std::nullopt;
     int result_pipe[2];
     if (pipe(result_pipe) != 0) return std::nullopt;
     pid_t child = fork();
     if (child == 0) {
         close(result_pipe[0]);
-        if (chdir(dir.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+        if (chdir(dir.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+            setuid(65534) != 0) {
             _exit(1);
         }
         std::string result = body();

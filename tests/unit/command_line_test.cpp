@@ -90,11 +90,25 @@ TEST(command_line, selection_by_age_and_dry_run) {
         EXPECT_EQ(command.dry_run, c.dry_run) << joined(c.arguments);
     }
     const std::pair<const char*, std::optional<int>> days[] = {
-        {"30", 30}, {"30d", 30}, {"0", 0}, {"007", 7}, {"999999", 999999}, {"1000000", std::nullopt},
-        {"", std::nullopt}, {"d", std::nullopt}, {"30dd", std::nullopt}, {"3 0", std::nullopt},
-        {"-1", std::nullopt}, {"30D", std::nullopt}, {"1e3", std::nullopt},
-        {"0000007", 7}, {"0000007d", 7}, {"0000000", 0}, {"00000000999999", 999999},
-        {"0001000000", std::nullopt}, {"00", 0},
+        {"30", 30},
+        {"30d", 30},
+        {"0", 0},
+        {"007", 7},
+        {"999999", 999999},
+        {"1000000", std::nullopt},
+        {"", std::nullopt},
+        {"d", std::nullopt},
+        {"30dd", std::nullopt},
+        {"3 0", std::nullopt},
+        {"-1", std::nullopt},
+        {"30D", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0000007", 7},
+        {"0000007d", 7},
+        {"0000000", 0},
+        {"00000000999999", 999999},
+        {"0001000000", std::nullopt},
+        {"00", 0},
     };
     for (const auto& [text, value] : days) EXPECT_EQ(read_days(text), value) << text;
 }

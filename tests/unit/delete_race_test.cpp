@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "program/file_actions.h"
 #include "platform/station_files.h"
+#include "program/file_actions.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -142,7 +142,8 @@ TEST_F(delete_race, put_back_never_replaces_a_file_made_meanwhile) {
     EXPECT_FALSE(just_before_parking) << "putting back renamed nothing";
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].fate, parked_fate::name_taken);
-    EXPECT_EQ(directory_contents("."), (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
+    EXPECT_EQ(directory_contents("."),
+              (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
 }
 
 }  // namespace

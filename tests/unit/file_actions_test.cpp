@@ -88,7 +88,8 @@ TEST_F(file_actions_unit, each_outcome_with_its_files_and_words) {
 // one, the derived names when it did not.
 TEST(action_files_of, take_the_spelling_the_listing_saw) {
     station_listing listing;
-    for (const char* name : {"1A2F.HOL", "1a2f.act", "2B04.HOL", "2B04.dl"}) add_to_listing(listing, name, true);
+    for (const char* name : {"1A2F.HOL", "1a2f.act", "2B04.HOL", "2B04.dl"})
+        add_to_listing(listing, name, true);
     finish_listing(listing);
     struct spelling_case {
         const char* hole_list;

@@ -20,7 +20,7 @@ struct status_case {
 };
 
 class hole_status : public temp_station {
-protected:
+  protected:
     std::string status_of(const status_case& c) {
         if (!c.text.empty()) write("1A2F.HOL", c.text);
         std::optional<hole_list_summary> holes = read_hole_list_file("1A2F.HOL").holes;
@@ -181,8 +181,7 @@ TEST(status_figures, only_the_figures_each_form_shows) {
         std::optional<hole_list_summary> holes = read_hole_list(c.text);
         status_figures figures = status_figures_of(holes, c.directory_length);
         EXPECT_EQ(describe(figures), c.figures) << c.name;
-        EXPECT_EQ(format_hole_status(figures), format_hole_status(holes, c.directory_length))
-            << c.name;
+        EXPECT_EQ(format_hole_status(figures), format_hole_status(holes, c.directory_length)) << c.name;
     }
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "program/file_actions.h"
 #include "platform/station_files.h"
+#include "program/file_actions.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -45,16 +45,16 @@ bool answer_injected(int descriptor, unsigned long request, void* argument, int&
 }  // namespace
 
 // Every ioctl takes at most one argument, a pointer or a number passed as one.
-#define TOMRIX_WRAP_IOCTL(name)                                                     \
-    extern "C" int __real_##name(int descriptor, unsigned long request, ...);       \
-    extern "C" int __wrap_##name(int descriptor, unsigned long request, ...) {      \
-        va_list arguments;                                                          \
-        va_start(arguments, request);                                               \
-        void* argument = va_arg(arguments, void*);                                  \
-        va_end(arguments);                                                          \
-        int result = 0;                                                             \
-        if (answer_injected(descriptor, request, argument, result)) return result;  \
-        return __real_##name(descriptor, request, argument);                        \
+#define TOMRIX_WRAP_IOCTL(name)                                                    \
+    extern "C" int __real_##name(int descriptor, unsigned long request, ...);      \
+    extern "C" int __wrap_##name(int descriptor, unsigned long request, ...) {     \
+        va_list arguments;                                                         \
+        va_start(arguments, request);                                              \
+        void* argument = va_arg(arguments, void*);                                 \
+        va_end(arguments);                                                         \
+        int result = 0;                                                            \
+        if (answer_injected(descriptor, request, argument, result)) return result; \
+        return __real_##name(descriptor, request, argument);                       \
     }
 TOMRIX_WRAP_IOCTL(ioctl)
 // A 32-bit build with 64-bit times calls ioctl by this name.
@@ -119,8 +119,9 @@ TEST_F(inode_flags, dry_run_predicts_the_refusal_they_make) {
         for (const auto& [name, flags] : c.flags) inject(name, flags);
         const std::map<std::string, std::string> before = station_snapshot(".");
         action_files files{"1A2F.HOL", "1A2F.ACT", "1A2F.DL"};
-        action_result result = c.fakes_out ? fake_out(files, text_charset::utf8, action_mode::dry_run)
-                                           : delete_hole_and_act(files, text_charset::utf8, action_mode::dry_run);
+        action_result result = c.fakes_out
+                                   ? fake_out(files, text_charset::utf8, action_mode::dry_run)
+                                   : delete_hole_and_act(files, text_charset::utf8, action_mode::dry_run);
         EXPECT_EQ(result.counted, c.result.counted);
         EXPECT_EQ(result.message, c.result.message);
         EXPECT_EQ(result.reason, c.result.reason);

@@ -60,7 +60,7 @@ std::string decode_all(const std::string& bytes, const std::string& after_gap = 
 struct key_case {
     const char* name;
     std::string bytes;
-    std::string keys;  // '#' stands for one non-character key
+    std::string keys;            // '#' stands for one non-character key
     std::string after_gap = "";  // sent after a paste's quiet gap
 };
 
@@ -258,7 +258,8 @@ bool make_gbk_locale() {
         std::string dir = (std::filesystem::temp_directory_path() / "tomrix-locales").string();
         std::filesystem::create_directories(dir);
         std::string command = "localedef -c -f GBK -i zh_CN " + dir + "/zh_CN.GBK >/dev/null 2>&1";
-        int ignored = std::system(command.c_str());  // warnings give a status, the locale is made all the same
+        int ignored =
+            std::system(command.c_str());  // warnings give a status, the locale is made all the same
         (void)ignored;
         return dir;
     }();
@@ -292,7 +293,6 @@ std::optional<std::string> use_gbk_locale() {
     return std::nullopt;
 #endif
 }
-
 
 // Another multibyte charset (GBK): a byte of 0x80 and up begins a character
 // read whole by the C library, so that its second byte, which may be C, D,
@@ -333,7 +333,7 @@ TEST(decode_key, waits_for_the_rest_of_an_unfinished_sequence) {
                                "\xc2\x9b", "\x8f", "\xc2", "\x1b]11;", "\x1b]c\x1b", "\x9d" "c", "\x1bO1;",
                                "\x1b[M", "\x1b[M \xc3", "\x1b[200~c", "\x1b[200~c\x1b[20", "\x1b[1;\r",
                                "\x1bO\r", "\x1b]c\x9b" "d", "\x1b]c\xc2\x85", "\x9b" "200~c\xc2\x9b" "20"}) {
-    // clang-format on
+        // clang-format on
         key_decoder_state state;
         for (char byte : prefix) {
             key_step step = feed_key_byte(state, static_cast<unsigned char>(byte));
@@ -363,7 +363,7 @@ TEST(decode_key, a_begun_sequence_waits_for_ever_a_lone_escape_a_short_while) {
     for (std::string begun : {"\x1b[", "\x1b[1;", "\x1b[[", "\x1bO", "\x9b", "\x9b" "1", "\xc2\x9b",
                               "\x8f", "\xc2\x8f", "\x1bO1;", "\x1b[M", "\x1b[M \xc3", "\x1b]11;",
                               "\x1bP", "\xc2\x9d", "\x1b]\xc3", "\x1b[200~", "\x1b[200~c\x1b[20"}) {
-    // clang-format on
+        // clang-format on
         EXPECT_EQ(wait_after(begun), key_wait::for_rest_of_key) << begun.substr(1);
         key_decoder_state state;
         for (char byte : begun) feed_key_byte(state, static_cast<unsigned char>(byte));

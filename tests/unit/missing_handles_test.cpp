@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "support/temp_station.h"
 #include "support/tally_rows.h"
+#include "support/temp_station.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ DWORD run_with_handles(HANDLE input, HANDLE output) {
         return ~0u;
     }
     DWORD code = ~0u;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;

@@ -43,8 +43,7 @@ std::string record_bytes(const test_record& r) {
 std::string records(std::uint32_t first_number, int count) {
     std::string bytes;
     for (int i = 0; i < count; ++i) {
-        bytes += record_bytes({first_number + static_cast<std::uint32_t>(i), 100 + i, "T", "S", "A", "",
-                               0});
+        bytes += record_bytes({first_number + static_cast<std::uint32_t>(i), 100 + i, "T", "S", "A", "", 0});
     }
     return bytes;
 }
@@ -59,8 +58,7 @@ std::optional<shown_entry> look_up(const std::string& pg_dir, std::uint32_t numb
     std::vector<index_entry> index = build_directory_index(pg_dir);
     const index_entry* entry = find_index_entry(index, number);
     if (entry == nullptr) return std::nullopt;
-    directory_record record =
-        decode_directory_record(std::string_view(pg_dir).substr(entry->offset, 114));
+    directory_record record = decode_directory_record(std::string_view(pg_dir).substr(entry->offset, 114));
     return shown_entry{format_directory_lines(record, text_charset::utf8), record.length};
 }
 
@@ -160,7 +158,7 @@ TEST(directory_index, untrusted_text_keeps_the_columns) {
 }
 
 class record_time_in_zone : public ::testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         const char* old = std::getenv("TZ");
         saved = old ? std::optional<std::string>(old) : std::nullopt;
@@ -246,8 +244,9 @@ TEST(directory_record, encodes_what_it_decodes) {
     std::string bytes = encode_directory_record(record);
     ASSERT_EQ(bytes.size(), 114u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x04\x03\x02\x01\xfb\xff\xff\xff", 8));
-    EXPECT_EQ(bytes, record_bytes({0x01020304, -5, "title", "from", "to", "keys", 0xA0B0C0D0})
-                         .substr(0, 112) + std::string(2, '\0'));
+    EXPECT_EQ(bytes,
+              record_bytes({0x01020304, -5, "title", "from", "to", "keys", 0xA0B0C0D0}).substr(0, 112) +
+                  std::string(2, '\0'));
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ report_row row_of(const std::string& name, std::optional<hole_list_summary> hole
 }
 
 std::size_t columns_of(const std::string& line) {
-    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::vector<std::string> fields_of(const std::string& line) {
@@ -46,8 +45,9 @@ const hole_list_summary no_header{0, 0, 2, 400, 100, 500};
 
 TEST(format_age, one_short_word) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {-500, "0m"},  {0, "0m"},       {59, "0m"},       {60, "1m"},        {3599, "59m"},
-        {3600, "1h"},  {172799, "47h"}, {172800, "2d"},   {86400 * 400, "400d"},
+        {-500, "0m"},    {0, "0m"},      {59, "0m"},
+        {60, "1m"},      {3599, "59m"},  {3600, "1h"},
+        {172799, "47h"}, {172800, "2d"}, {86400 * 400, "400d"},
     };
     for (const auto& [seconds, shown] : cases) EXPECT_EQ(format_age(seconds), shown) << seconds;
 }
@@ -62,8 +62,8 @@ TEST(json_string, quotes_and_escapes_by_the_json_rules) {
 // Whatever the figures and text, no text line passes column 80, and the
 // name, done and directory length columns keep their places.
 TEST(text_report, every_row_fits_80_columns) {
-    directory_record long_title = make_directory_record(
-        0x1A2F, -2147483647 - 1, std::string(40, '\xb3'), "G4ABC", "ALL", "", 0);
+    directory_record long_title =
+        make_directory_record(0x1A2F, -2147483647 - 1, std::string(40, '\xb3'), "G4ABC", "ALL", "", 0);
     hole_list_summary extreme{0, 0, -2147483647 - 1, -2147483647 - 1, 0, 0};
     // clang-format off
     const report_row rows[] = {
@@ -139,8 +139,7 @@ TEST(text_report, says_what_each_row_is) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(format_report_row(c.row, report_format::text, text_charset::utf8, 7200), c.line)
-            << c.name;
+        EXPECT_EQ(format_report_row(c.row, report_format::text, text_charset::utf8, 7200), c.line) << c.name;
     }
 }
 
@@ -148,8 +147,8 @@ TEST(text_report, says_what_each_row_is) {
 // text can hold no tab, line end or control byte, and shows in the charset
 // given, as on the page.
 TEST(tsv_report, every_fact_in_its_column) {
-    directory_record record = make_directory_record(0x1A2F, 1999, "Keps\tand\nmore\x9b", "G4\x1b[H",
-                                                    "ALL", "KEPS", 1000000000);
+    directory_record record =
+        make_directory_record(0x1A2F, 1999, "Keps\tand\nmore\x9b", "G4\x1b[H", "ALL", "KEPS", 1000000000);
     std::vector<std::string> header = fields_of(format_report_header(report_format::tsv));
     ASSERT_EQ(header.size(), 16u);
     header.back().pop_back();  // the line end
@@ -211,21 +210,21 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     make("3C15.HOL", hours(31 * 24));
     make("NOTES.HOL", hours(90 * 24));
     make("5E37.HOL", hours(0));
-    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL", "4D26.HOL",
-                                                 "5E37.HOL", "NOTES.HOL"};
+    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL",
+                                                 "4D26.HOL", "5E37.HOL", "NOTES.HOL"};
     station_listing listing;
     for (const std::string& name : hole_lists) add_to_listing(listing, name, true);
     finish_listing(listing);
     // The names at the positions select_older_than gives.
     auto select = [&](int days, std::int64_t at) {
         std::vector<std::string> names;
-        for (std::size_t i : select_older_than(listing, days, at)) names.push_back(listing.hole_lists.at(i).name);
+        for (std::size_t i : select_older_than(listing, days, at))
+            names.push_back(listing.hole_lists.at(i).name);
         return names;
     };
     std::int64_t now = seconds_now();
     EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select(29, now),
-              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
+    EXPECT_EQ(select(29, now), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
     EXPECT_EQ(select(0, now + 60),
               (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
     EXPECT_TRUE(select(41, now).empty());

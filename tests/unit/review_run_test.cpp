@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 
-#include "program/review_run.h"
-#include "program/review_page.h"
 #include "platform/station_files.h"
+#include "program/review_page.h"
+#include "program/review_run.h"
 #include "support/memory_console.h"
+#include "support/tally_rows.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
-#include "support/tally_rows.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ TEST_F(station_files, search_finds_only_normal_files) {
 TEST_F(station_files, names_beyond_ascii_are_the_platform_s_bytes) {
     struct name_case {
         const char8_t* name;
-        const char* linux_name;    // as listed, none: not listed
+        const char* linux_name;  // as listed, none: not listed
         const char* windows_name;
     };
     // clang-format off
@@ -223,8 +223,7 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(companion_on_disk(listing, c.base, c.extension), c.found)
-            << c.base << "." << c.extension;
+        EXPECT_EQ(companion_on_disk(listing, c.base, c.extension), c.found) << c.base << "." << c.extension;
     }
 }
 
@@ -321,8 +320,7 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
 TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
     write("1A2F.HOL", "x");
     using namespace std::chrono;
-    std::filesystem::last_write_time("1A2F.HOL",
-                                     file_clock::from_sys(sys_seconds{seconds{1000000000}}));
+    std::filesystem::last_write_time("1A2F.HOL", file_clock::from_sys(sys_seconds{seconds{1000000000}}));
     std::vector<std::string> opened = {"1A2F.HOL"};
     // Followed, a link tells the time of the file read, not its own (now).
     if (make_symbolic_link("1A2F.HOL", "LINK.HOL")) opened.push_back("LINK.HOL");
@@ -363,8 +361,7 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
         make_read_only("LOCKED");
         std::atomic<bool> go{false};
         std::thread renamer([&] {
-            while (!go) {
-            }
+            while (!go) {}
             for (int spin = round % 64; spin > 0; --spin) std::atomic_signal_fence(std::memory_order_seq_cst);
             std::error_code error;
             std::filesystem::rename("LOCKED", "1A2F.ACT", error);

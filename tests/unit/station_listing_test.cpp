@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/station_files.h"
 #include "core/station_listing.h"
+#include "platform/station_files.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
 TEST(station_listing, entries_are_filed_and_ordered) {
     station_listing listing;
     const std::pair<const char*, bool> entries[] = {
-        {"ZZ.HOL", true},   {"1A2F.OLH", true}, {"0B04.HOL", true}, {"0b04.hol", true},
-        {"QX.HOL", true},   {"0001.OLH", true}, {"3C.HOL", false},  {"1A2F.act", true},
+        {"ZZ.HOL", true},   {"1A2F.OLH", true},  {"0B04.HOL", true}, {"0b04.hol", true},
+        {"QX.HOL", true},   {"0001.OLH", true},  {"3C.HOL", false},  {"1A2F.act", true},
         {"0B04.DL", false}, {"NOTES.TXT", true}, {"2.OLH", false},
     };
     for (const auto& [name, is_normal] : entries) add_to_listing(listing, name, is_normal);
@@ -137,7 +137,8 @@ TEST(station_listing, names_stay_beside_their_hole_lists) {
     finish_listing(listing);
     add_to_listing(listing, "0C15.HOL", true);
     finish_listing(listing);
-    ASSERT_EQ(listed_names(listing), (std::vector<std::string>{"0C15.HOL", "1A2F.HOL", "2b04.hol", "ZZ.HOL"}));
+    ASSERT_EQ(listed_names(listing),
+              (std::vector<std::string>{"0C15.HOL", "1A2F.HOL", "2b04.hol", "ZZ.HOL"}));
     std::vector<std::string> derived;
     for (const listed_hole_list& hole_list : listing.hole_lists) {
         hole_file_names names = derive_hole_file_names(hole_list.name);

@@ -19,7 +19,9 @@ std::string spelled(const std::vector<draw_step>& steps) {
             case draw_kind::clear_screen: out += "clear"; break;
             case draw_kind::define_window: out += "window"; break;
             case draw_kind::clear_window: out += "wclear"; break;
-            case draw_kind::move: out += '@' + std::to_string(step.row) + ',' + std::to_string(step.column); break;
+            case draw_kind::move:
+                out += '@' + std::to_string(step.row) + ',' + std::to_string(step.column);
+                break;
             case draw_kind::text: out += '\'' + std::string(step.text) + '\''; break;
             case draw_kind::line_end: out += '/'; break;
         }
@@ -139,8 +141,7 @@ TEST(text_window, clearing_the_window_keeps_only_the_title_in_the_replay) {
     EXPECT_EQ(window.row, 1);
     EXPECT_EQ(window.column, 1);
     window_print(window, "page 2");
-    EXPECT_EQ(shown(window),
-              "clear 'T' / window @1,1 @4,1 'page 1' wclear 'page 2'");
+    EXPECT_EQ(shown(window), "clear 'T' / window @1,1 @4,1 'page 1' wclear 'page 2'");
     EXPECT_EQ(spelled(window.replay), "clear 'T' / window wclear 'page 2'");
 
     window_clear_screen(window);
