@@ -13,8 +13,9 @@ else
   # What tests use beside the program: tmux (pastes into a real pane),
   # strace (holding a run at a chosen call), e2fsprogs (chattr), devscripts
   # (hardening-check on the package), locales (localedef), systemd
-  # (systemd-analyze on the units) and bash-completion.
-  needed+=(tmux strace e2fsprogs devscripts locales systemd bash-completion)
+  # (systemd-analyze on the units), bash-completion and clang-format (the
+  # tree's layout, checked with Debian 12's version 14).
+  needed+=(tmux strace e2fsprogs devscripts locales systemd bash-completion clang-format)
 fi
 needed+=("$@")
 missing=()

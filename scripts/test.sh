@@ -4,7 +4,9 @@
 # UndefinedBehaviorSanitizer, then the 64-bit and 32-bit ARM builds' tests
 # and packages under qemu-user (scripts/test_arm.sh), then the Windows
 # build's under wine (scripts/test_windows.sh), then each fuzz target for FUZZ_SECONDS
-# (default 60). With --quick, only the Release build's tests. Each part's
+# (default 60); before them, that the C++ files are as .clang-format lays
+# them out (scripts/check_format.sh). With --quick, only the Release
+# build's tests. Each part's
 # output is in build/logs/PART.log; the run ends with "all N parts passed
 # in T" or "FAILED: PART (see LOG)" and exit status 1.
 # JOBS sets how many compilers run at once (default: nproc), and twice as
@@ -93,6 +95,7 @@ run_suite() {  # name, build directory, the suite's time scale, then CMake optio
 
 run_suite "Release suite" test 1 -DCMAKE_BUILD_TYPE=Release
 if $quick; then finish; fi
+part "formatting" "$root/scripts/check_format.sh"
 run_suite "sanitizer suite" sanitize 3 -DTOMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 part "arm64 under qemu" "$root/scripts/test_arm.sh" arm64 "$root/build/test"
 part "armhf under qemu" "$root/scripts/test_arm.sh" armhf "$root/build/test"
