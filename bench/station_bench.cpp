@@ -140,6 +140,27 @@ int launch(char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// Writes `keys` into the program's key pipe, then closes it: end of input.
+void feed_keys(int key_pipe, const std::string& keys) {
+    std::size_t done = 0;
+    while (done < keys.size()) {
+        ssize_t n = write(key_pipe, keys.data() + done, keys.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(key_pipe);
+}
+
+// Feeds `keys` while reading and dropping all the program writes; closes both
+// pipes.
+void feed_keys_and_drain(int key_pipe, int out_pipe, const std::string& keys) {
+    std::thread feeder([&] { feed_keys(key_pipe, keys); });
+    char buffer[1 << 16];
+    while (read(out_pipe, buffer, sizeof buffer) > 0) {}
+    close(out_pipe);
+    feeder.join();
+}
+
 program_figures run_program(const std::string& binary, const std::string& dir, const std::string& keys) {
     int key_pipe[2], out_pipe[2];
     if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
@@ -163,15 +184,7 @@ program_figures run_program(const std::string& binary, const std::string& dir, c
     close(key_pipe[0]);
     close(out_pipe[1]);
     close(memory_pipe[1]);
-    std::thread feeder([&] {
-        std::size_t done = 0;
-        while (done < keys.size()) {
-            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        close(key_pipe[1]);
-    });
+    std::thread feeder([&] { feed_keys(key_pipe[1], keys); });
     program_figures figures;
     std::string output;
     char buffer[1 << 16];
@@ -382,19 +395,7 @@ double key_input_cpu_seconds(const std::string& binary, const std::string& dir, 
     }
     close(key_pipe[0]);
     close(out_pipe[1]);
-    std::thread feeder([&] {
-        std::size_t done = 0;
-        while (done < keys.size()) {
-            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        close(key_pipe[1]);
-    });
-    char buffer[1 << 16];
-    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {}
-    close(out_pipe[0]);
-    feeder.join();
+    feed_keys_and_drain(key_pipe[1], out_pipe[0], keys);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -450,19 +451,7 @@ std::optional<long long> review_instructions(const std::string& binary, int page
     }
     close(key_pipe[0]);
     close(out_pipe[1]);
-    std::thread feeder([&] {
-        std::size_t done = 0;
-        while (done < keys.size()) {
-            ssize_t n = write(key_pipe[1], keys.data() + done, keys.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        close(key_pipe[1]);
-    });
-    char buffer[1 << 16];
-    while (read(out_pipe[0], buffer, sizeof buffer) > 0) {}
-    close(out_pipe[0]);
-    feeder.join();
+    feed_keys_and_drain(key_pipe[1], out_pipe[0], keys);
     int status = 0;
     waitpid(pid, &status, 0);
     remove_station(station);
