@@ -8,8 +8,8 @@ find_program(TOMRIX_WINESERVER wineserver REQUIRED)
 set(TOMRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "The wine prefix the Windows tests run in")
 set(tomrix_wine_environment WINEPREFIX=${TOMRIX_WINEPREFIX} WINEDEBUG=-all)
 add_custom_command(OUTPUT ${TOMRIX_WINEPREFIX}/system.reg
-  COMMAND env ${tomrix_wine_environment} ${TOMRIX_WINEBOOT} -i
-  COMMAND env ${tomrix_wine_environment} ${TOMRIX_WINESERVER} -w
+  COMMAND ${CMAKE_COMMAND} -DPREFIX=${TOMRIX_WINEPREFIX} -DWINEBOOT=${TOMRIX_WINEBOOT}
+    -DWINESERVER=${TOMRIX_WINESERVER} -P ${PROJECT_SOURCE_DIR}/cmake/make_wine_prefix.cmake
   COMMENT "Making the wine prefix for the tests"
   VERBATIM)
 add_custom_target(tomrix_wine_prefix ALL DEPENDS ${TOMRIX_WINEPREFIX}/system.reg)
