@@ -74,8 +74,9 @@ struct key_decoder_state {
     std::uint8_t mouse_left = 0;   // characters of a mouse report still to come
     bool csi_digits_only = false;  // the CSI's parameters are digits alone so far, their value in csi_number
     std::uint16_t csi_number = 0;  // kept up to 999: enough to know ESC [200~
-    std::uint8_t paste_matched =
-        0;  // bytes of the paste's end mark, ESC [201~, seen so far (a CSI of one byte counts two)
+    // Bytes of the paste's end mark, ESC [201~, seen so far (a CSI of one
+    // byte counts two).
+    std::uint8_t paste_matched = 0;
     bool csi_one_byte = false;   // the CSI was the byte 0x9B: a mouse report's characters are single bytes
     bool dropping_keys = false;  // a paste has ended: every key is dropped until a quiet gap
     // The typed character under way: its lead byte, and the bytes after it.

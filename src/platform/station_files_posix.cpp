@@ -232,15 +232,15 @@ void check_put_back(parked_file& file) {
     if (failure) file.reason = std::strerror(failure->error);
 }
 
+// Standard output was closed when the program started: what is written
+// there goes to /dev/null.
+bool output_closed_at_start = false;
+
 }  // namespace
 
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
-namespace {
-bool output_closed_at_start = false;
-}  // namespace
-
 bool hold_standard_descriptors() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
