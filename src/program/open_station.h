@@ -42,8 +42,9 @@ struct opened_station {
     std::vector<parked_file> parked;  // every parked file found, with its fate
     std::size_t purged = 0;           // the stale hole lists deleted
     // What the mode shows now, each line ending in "\n": why the run ends
-    // (in a folder that is not a station, with the not_a_station_line after
-    // "No partially downloaded files exist."), or "Can't open PG.DIR.\n"
+    // (after "No partially downloaded files exist.", the count of stale hole
+    // lists deleted when any were, and in a folder that is not a station
+    // the not_a_station_line), or "Can't open PG.DIR.\n"
     // when it goes on without it; often empty.
     std::string message;
     bool usable = false;  // false: the run ends, status 1, after the message

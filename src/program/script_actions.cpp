@@ -69,9 +69,14 @@ struct station_view {
     const std::vector<parked_file>& parked;
 };
 
-// Acts on the hole list at `position` in the station's listing; true when
-// it was (or would be) done in full.
-bool act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
+// What became of one named file: done in full, not, or the station
+// directory was found removed there, which ends the run.
+enum class file_verdict { done, not_done, station_removed };
+
+file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_verdict::not_done; }
+
+// Acts on the hole list at `position` in the station's listing.
+file_verdict act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
                       text_charset charset) {
     const std::string& hole_list = station.listing.hole_lists[position].name;
     hole_file_names names = derive_hole_file_names(hole_list);
@@ -82,7 +87,7 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
         facts.names = names;
         tell_error(shown, format_page_lines(facts, charset));
         print_output(shown + ": nothing done\n");
-        return false;
+        return file_verdict::not_done;
     }
     action_files files = action_files_of(hole_list, names, station.listing);
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
@@ -92,21 +97,27 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
     action_result result = request.action == script_action::delete_files
                                ? delete_hole_and_act(checked, charset, mode)
                                : fake_out(checked, charset, mode);
+    // Nothing more can be done in a directory that has gone: the run ends
+    // at the file that showed it.
+    if (!result.message.empty() && station_directory_removed()) {
+        output_written();  // what was done comes first
+        print_error("tomrix: " + listing_failure_message(removed_directory_reason));
+        return file_verdict::station_removed;
+    }
     tell_error(shown, result.message, result.reason);
     print_output(shown + ": " + outcome_words(request, result, display_text(files.act, charset)) + "\n");
-    return result.counted && result.message.empty();
+    return verdict_of(result.counted && result.message.empty());
 }
 
-// Acts on the hole list that one name means; true when it was (or would
-// be) done in full.
-bool act_on(const script_request& request, const std::string& name, const station_view& station,
+// Acts on the hole list that one name means.
+file_verdict act_on(const script_request& request, const std::string& name, const station_view& station,
             text_charset charset) {
     hole_list_match match = find_hole_list(station.lookup, name);
     if (!match.found) {
         std::string shown = display_argument(name, charset);
         tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
         print_output(shown + ": nothing done\n");
-        return false;
+        return file_verdict::not_done;
     }
     const std::vector<listed_hole_list>& hole_lists = station.listing.hole_lists;
     auto found = std::find_if(hole_lists.begin(), hole_lists.end(), [&](const listed_hole_list& hole_list) {
@@ -142,10 +153,17 @@ int run_script_actions(const script_request& request, text_charset charset) {
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
         if (selected.empty()) print_error(nothing_older_message(*request.older_than_days));
-        for (std::size_t position : selected)
-            all_done &= act_on_hole_list(request, position, station, charset);
+        for (std::size_t position : selected) {
+            file_verdict verdict = act_on_hole_list(request, position, station, charset);
+            if (verdict == file_verdict::station_removed) return 1;
+            all_done &= verdict == file_verdict::done;
+        }
     } else {
-        for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
+        for (const std::string& name : request.names) {
+            file_verdict verdict = act_on(request, name, station, charset);
+            if (verdict == file_verdict::station_removed) return 1;
+            all_done &= verdict == file_verdict::done;
+        }
     }
     // In a folder that is not a station (nothing there is named *.HOL
     // either) no name can mean a hole list: say where the run looked.

@@ -69,7 +69,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
         station_listing listing = list_station();
         directory_index index;
         memory_console_reset(c.keys);
-        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), c.outcome);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, c.outcome);
         EXPECT_EQ(memory_console_keys_read(), c.keys_read);
         EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
         EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
@@ -83,7 +83,7 @@ TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
     station_listing listing = list_station();
     directory_index index;
     memory_console_reset("d");
-    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), page_outcome::skipped);
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, page_outcome::skipped);
     EXPECT_EQ(memory_console_keys_read(), 0);
     EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
     EXPECT_TRUE(exists("XYZ.HOL"));
