@@ -328,10 +328,13 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
 
         model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
         std::vector<std::string> holes = hole_lists_in_order(model.now);
-        // Stale hole lists go only in a station: PG.DIR or a hole list is there.
+        // Stale hole lists go only in a station: PG.DIR or a hole list with
+        // a file number is there.
         bool station_like =
-            !holes.empty() || std::any_of(model.now.begin(), model.now.end(),
-                                          [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
+            std::any_of(holes.begin(), holes.end(),
+                        [](const std::string& hole) { return file_number_of(hole).has_value(); }) ||
+            std::any_of(model.now.begin(), model.now.end(),
+                        [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
         for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);

@@ -34,7 +34,8 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(3), "");
     // Where the walk stands, and the stale hole list deleted at start.
     EXPECT_EQ(session.row(4), "Hole list 1 of 2.  Deleted at start: 1 stale .OLH file.");
-    EXPECT_EQ(session.row(5), "");
+    // No PG.DIR here: every page says why none shows a directory entry.
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
     expect_menu(session);
     EXPECT_FALSE(exists("9C15.OLH"));
@@ -55,7 +56,8 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(4), "");
     EXPECT_EQ(session.row(7), "");
     expect_summary(session, 0, 1, 1);
-    EXPECT_EQ(session.row(20), "") << "nothing was skipped";
+    EXPECT_EQ(session.row(20), "         Purged:      1 stale .OLH file at start");
+    EXPECT_EQ(session.row(21), "") << "nothing failed or was skipped";
     // The summary leaves the cursor at row 23, column 10; the shell's prompt
     // then starts at the left edge of the next line.
     EXPECT_EQ(session.cursor_row(), 24);
@@ -110,14 +112,14 @@ TEST_P(review_screen, no_hole_list) {
         EXPECT_EQ(exit_status(status), 1);
         EXPECT_EQ(session.row(4), "No partially downloaded files exist.");
         if (station) {
-            EXPECT_EQ(session.row(5), "");
+            EXPECT_EQ(session.row(5), "Deleted at start: 1 stale .OLH file.");
         } else {
             std::string tail = dir.substr(dir.size() - std::min<std::size_t>(dir.size(), 20));
             EXPECT_EQ(session.row(5).rfind("No PG.DIR in ", 0), 0u) << session.row(5);
             EXPECT_NE(session.row(5).find(tail + "; -C DIR names a station."), std::string::npos)
                 << session.row(5);
         }
-        EXPECT_EQ(session.cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(session.cursor_row(), 6);
         EXPECT_EQ(session.cursor_column(), 1);
         EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
         EXPECT_EQ(exists("1A2F.OLH"), !station);
@@ -132,11 +134,11 @@ TEST_P(review_screen, the_tally_counts_the_names_skipped) {
     write("NOTES.HOL", hole_text);
     terminal_session session(TOMRIX_BINARY, dir, GetParam());
     ASSERT_TRUE(session.wait_for_menu());
-    EXPECT_EQ(session.row(4), "Hole list 1 of 2.");
+    EXPECT_EQ(session.row(4), "Hole list 1 of 1.");
     session.send("c");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     expect_summary(session, 1, 0, 0);
-    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number)");
+    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number: NOTES.HOL)");
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "NOTES.HOL"}));
 }
@@ -148,7 +150,7 @@ TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {
     ASSERT_TRUE(session.wait_for_menu());
     session.send("d");
     ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
-    EXPECT_EQ(session.row(23), "Couldn't delete hole file!");
+    EXPECT_EQ(session.row(23), "Couldn't delete hole file! (read-only)");
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(session.cursor_column(), 28);
     session.send("\x1b[A");  // a cursor key is a key here
