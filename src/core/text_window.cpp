@@ -66,7 +66,9 @@ void pend_frame_as_plain_lines(text_window& window) {
     for (std::size_t i = window.frame_end; i < window.replay.size(); ++i) {
         append_plain_text(at, window.replay[i], plain);
     }
-    end_plain_line(at, plain);
+    // The cursor's last move leaves spaces, not a line.
+    plain.erase(std::min(plain.size(), plain.find_last_not_of(" \n") + 1));
+    if (!plain.empty()) plain += "\n";
     window.pending.push_back({draw_kind::line_end});
     for (std::size_t start = 0; start < plain.size();) {
         std::size_t end = plain.find('\n', start);

@@ -140,6 +140,29 @@ TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait)
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }
 
+// Made 60x15 during the walk, where the tally's rows and the cursor's row
+// are past the screen: Q at the size line, or the end of key input, ends
+// the run with the tally as plain lines from column 1 below the size line,
+// nothing positioned past the screen.
+TEST_F(review_in_process, too_small_for_the_tally_it_is_written_as_plain_lines) {
+    for (const char* keys : {"cq", "c"}) {
+        SCOPED_TRACE(keys);
+        clear_station();
+        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+        write("XYZ.HOL", hole_text);
+        memory_console_reset(keys);
+        memory_console_resize_after(1, {15, 60});
+        EXPECT_EQ(run_review(), 0);
+        EXPECT_EQ(memory_console_row(1), "Please make the terminal at least 80x22 (Q quits).");
+        EXPECT_EQ(memory_console_row(2), tally_row_text(tally::continued, 1));
+        EXPECT_EQ(memory_console_row(3), tally_row_text(tally::deleted, 0));
+        EXPECT_EQ(memory_console_row(4), tally_row_text(tally::faked_out, 0));
+        for (int row = 5; row <= 25; ++row) EXPECT_EQ(memory_console_row(row), "") << "row " << row;
+        EXPECT_EQ(memory_console_cursor_row(), 5);
+        EXPECT_EQ(memory_console_cursor_column(), 1);
+    }
+}
+
 // Stale hole lists go only where PG.DIR or a hole list shows a station.
 TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
     for (bool station : {true, false}) {
