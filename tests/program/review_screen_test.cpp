@@ -47,6 +47,7 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(4), first == "1A2F"
                                   ? "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."
                                   : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
     expect_menu(session);
     session.send("f");
     ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out)));
@@ -65,6 +66,41 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), (std::set<std::string>{first == "1A2F" ? "2B04.DL" : "1A2F.DL"}));
     expect_scroll_region_reset(session, rows);
+}
+
+// What the review prints before its first page, which the page clears: the
+// title, and "Can't open PG.DIR.", whose lasting place is each page's
+// second row. Nothing else is said there only to be wiped at once.
+TEST_P(review_screen, nothing_said_before_the_first_page_is_lost) {
+    write_two_hole_lists();
+    write("9C15.OLH", "stale");
+    write("NOTES.HOL", hole_text);
+    terminal_session session(TOMRIX_BINARY, dir, GetParam());
+    ASSERT_TRUE(session.wait_for_menu());
+    std::string before = session.raw_output.substr(0, session.raw_output.find("Hole list 1 of 2."));
+    std::string text;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == '\x1b') {
+            // A control sequence: ESC [ parameters final, or ESC and one byte.
+            std::size_t end = before[i + 1] == '[' ? before.find_first_of("@ABCDEFGHJKLMPSTXZfhlmnrsu", i + 2)
+                                                  : i + 1;
+            i = end;
+            text += '|';
+            continue;
+        }
+        if (before[i] != '\r' && before[i] != '\n') text += before[i];
+    }
+    std::string words;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('|', start), text.size());
+        std::string part = text.substr(start, end - start);
+        if (!part.empty() && part.rfind("TOMRIX - ", 0) != 0 && part.rfind("Copyright", 0) != 0) {
+            words += part + "\n";
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(words, "Can't open PG.DIR.\n") << session.raw_output;
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
 }
 
 TEST_P(review_screen, rejected_keys_change_nothing) {
