@@ -68,7 +68,8 @@ std::vector<std::string> summary_rows(const review_tallies& tallies, text_charse
     std::vector<std::string> rows = {"<C>ontinued: " + std::to_string(tallies.continued),
                                      "<D>eleted:   " + std::to_string(tallies.deleted),
                                      "<F>aked out: " + std::to_string(tallies.faked_out)};
-    if (tallies.failed > 0) rows.push_back("Failed:      " + std::to_string(tallies.failed) + " (D or F could not finish)");
+    if (tallies.failed > 0)
+        rows.push_back("Failed:      " + std::to_string(tallies.failed) + " (D or F could not finish)");
     if (!tallies.skipped.empty()) rows.push_back(skipped_row(tallies.skipped, charset));
     if (tallies.purged > 0) rows.push_back("Purged:      " + stale_files_count(tallies.purged) + " at start");
     return rows;

@@ -22,9 +22,9 @@ struct walk_place {
     std::size_t total;   // the pages of the walk: hole lists with a file number
     last_page_kind last = last_page_kind::untold;
     std::string last_name = {};  // deleted, faked out: the base name
-    bool act_deleted = false;  // deleted: an act file went with the hole list
-    std::string dummy = {};    // faked out: the dummy's name
-    std::size_t purged = 0;    // first page: the stale *.OLH files deleted at start
+    bool act_deleted = false;    // deleted: an act file went with the hole list
+    std::string dummy = {};      // faked out: the dummy's name
+    std::size_t purged = 0;      // first page: the stale *.OLH files deleted at start
 };
 
 // "Hole list 3 of 12." and what there is to tell, e.g. "  Last: 1A2F deleted

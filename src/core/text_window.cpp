@@ -72,7 +72,9 @@ void pend_frame_as_plain_lines(text_window& window) {
     window.pending.push_back({draw_kind::line_end});
     for (std::size_t start = 0; start < plain.size();) {
         std::size_t end = plain.find('\n', start);
-        if (end > start) window.pending.push_back({draw_kind::text, 0, 0, keep(window.texts, plain.substr(start, end - start))});
+        if (end > start)
+            window.pending.push_back(
+                {draw_kind::text, 0, 0, keep(window.texts, plain.substr(start, end - start))});
         window.pending.push_back({draw_kind::line_end});
         start = end + 1;
     }

@@ -1,8 +1,6 @@
 // Start-up and the walk over the hole-list files.
 #include "program/review_run.h"
 
-#include <algorithm>
-
 #include "core/review_lines.h"
 #include "platform/console.h"
 #include "platform/station_files.h"
@@ -56,13 +54,6 @@ void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position
     }
 }
 
-// The pages of the walk: a name without a file number gets none.
-std::size_t page_count(const station_listing& listing) {
-    return static_cast<std::size_t>(
-        std::count_if(listing.hole_lists.begin(), listing.hole_lists.end(),
-                      [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); }));
-}
-
 // Why a walk ended before its last page, said below the tally, ending in
 // "\n"; empty for Q and the end of key input.
 std::string early_end_line(page_outcome outcome, const std::string& hole_list) {
@@ -77,7 +68,7 @@ int review_station(const opened_station& station, const std::string& below) {
     review_tallies tallies;
     tallies.purged = station.purged;
     const station_listing& listing = station.listing;
-    walk_place place{0, page_count(listing)};
+    walk_place place{0, numbered_hole_lists(listing)};
     place.purged = station.purged;
     std::string ended;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {

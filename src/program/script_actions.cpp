@@ -76,8 +76,8 @@ enum class file_verdict { done, not_done, station_removed };
 file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_verdict::not_done; }
 
 // Acts on the hole list at `position` in the station's listing.
-file_verdict act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
-                      text_charset charset) {
+file_verdict act_on_hole_list(const script_request& request, std::size_t position,
+                              const station_view& station, text_charset charset) {
     const std::string& hole_list = station.listing.hole_lists[position].name;
     hole_file_names names = derive_hole_file_names(hole_list);
     std::string shown = display_text(hole_list, charset);
@@ -111,7 +111,7 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
 
 // Acts on the hole list that one name means.
 file_verdict act_on(const script_request& request, const std::string& name, const station_view& station,
-            text_charset charset) {
+                    text_charset charset) {
     hole_list_match match = find_hole_list(station.lookup, name);
     if (!match.found) {
         std::string shown = display_argument(name, charset);

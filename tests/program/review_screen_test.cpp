@@ -82,8 +82,8 @@ TEST_P(review_screen, nothing_said_before_the_first_page_is_lost) {
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] == '\x1b') {
             // A control sequence: ESC [ parameters final, or ESC and one byte.
-            std::size_t end = before[i + 1] == '[' ? before.find_first_of("@ABCDEFGHJKLMPSTXZfhlmnrsu", i + 2)
-                                                  : i + 1;
+            std::size_t end =
+                before[i + 1] == '[' ? before.find_first_of("@ABCDEFGHJKLMPSTXZfhlmnrsu", i + 2) : i + 1;
             i = end;
             text += '|';
             continue;

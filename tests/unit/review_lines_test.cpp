@@ -51,7 +51,7 @@ TEST(walk_lines, the_summary_counts_and_names_what_the_pages_could_not) {
         review_tallies tallies;
         std::vector<std::string> rows_after_counts;
     };
-    const std::vector<std::string> eight_names = {"NOTES.HOL", "TRIP.HOL",     "LOG.HOL",  "ABCDEFGH.HOL",
+    const std::vector<std::string> eight_names = {"NOTES.HOL", "TRIP.HOL",     "LOG.HOL", "ABCDEFGH.HOL",
                                                   "X.HOL",     "LONGNAME.HOL", "ZZZ.HOL", "LAST.HOL"};
     // clang-format off
     const summary_case cases[] = {
@@ -86,7 +86,8 @@ TEST(walk_lines, the_summary_counts_and_names_what_the_pages_could_not) {
 TEST(walk_lines, skipped_names_end_by_column_80_at_every_length) {
     for (std::size_t count = 1; count <= 12; ++count) {
         review_tallies tallies;
-        for (std::size_t i = 0; i < count; ++i) tallies.skipped.push_back(std::string(1 + i % 8, 'A') + ".HOL");
+        for (std::size_t i = 0; i < count; ++i)
+            tallies.skipped.push_back(std::string(1 + i % 8, 'A') + ".HOL");
         std::string row = summary_rows(tallies, text_charset::ascii).back();
         SCOPED_TRACE(row);
         EXPECT_LE(row.size(), 71u);
