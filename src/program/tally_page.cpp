@@ -1,6 +1,7 @@
 // The summary page.
 #include "program/tally_page.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/console.h"
