@@ -563,6 +563,37 @@ TEST_F(options, closed_standard_output_is_said) {
     }
 }
 
+// Standard output that takes no byte (a full disk; /dev/full here): every
+// mode that writes there does its work and fails, so that a script never
+// takes the lines it did not get for a run that had nothing to say.
+TEST_F(options, output_that_cannot_be_written_fails_the_run) {
+    struct full_output_case {
+        std::vector<std::string> arguments;
+        std::set<std::string> files_after;
+    };
+    const std::set<std::string> untouched{"1.HOL", "1.ACT"};
+    // clang-format off
+    const full_output_case cases[] = {
+        {{"--help"}, untouched},
+        {{"--list"}, untouched},
+        {{"--list", "--format=json"}, untouched},
+        {{"--delete", "1"}, {}},
+        {{"--fake-out", "1"}, {"1.DL"}},
+        {{"--fake-out", "-n", "1"}, untouched},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        clear_station();
+        plain("1.HOL");
+        plain("1.ACT", "data");
+        program_result result =
+            run_with_keys(TOMRIX_BINARY, dir, "", {.output_to = "/dev/full", .arguments = c.arguments});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(names(), c.files_after);
+    }
+}
+
 // What the operator typed is shown in the locale's charset: in a UTF-8
 // locale as typed, never through code page 437.
 TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
