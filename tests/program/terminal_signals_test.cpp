@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/text_window.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
@@ -134,6 +135,31 @@ TEST_F(terminal_signals, running_out_of_memory_gives_the_terminal_back_first) {
     EXPECT_TRUE(paste_off != std::string::npos && paste_off > paste_on) << "bracketed paste left on";
     EXPECT_EQ(names(), before);
     EXPECT_EQ(read("1A2F.ACT"), "partial");
+}
+
+// The same with standard error on the terminal, as an operator runs it, on
+// a terminal of the least height, where the menu's prompt is on the last
+// row: the message comes after the terminal is given back, so its line end
+// scrolls the whole screen, title and all, by one row. Written while the
+// page's scroll region is still set, it would scroll the page under a title
+// that stays.
+TEST_F(terminal_signals, running_out_of_memory_is_said_on_the_whole_screen) {
+    session_options options;
+    options.rows = least_rows;
+    terminal_session session(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, options);
+    ASSERT_TRUE(session.wait_for_menu());
+    ASSERT_EQ(session.cursor_row(), options.rows) << "the prompt is not on the last row";
+    const std::vector<std::string> page = screen_rows(session, options.rows);
+    kill(session.pid, SIGUSR1);
+    session.send("c");
+    int status = session.wait_for_exit();
+    EXPECT_EQ(exit_status(status), 1) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    std::vector<std::string> scrolled(page.begin() + 1, page.end());
+    scrolled.back() += " tomrix: out of memory";
+    scrolled.push_back("");
+    EXPECT_EQ(screen_rows(session, options.rows), scrolled);
+    expect_terminal_given_back(session);
+    EXPECT_EQ(names(), before);
 }
 
 // Ctrl-S holds every write to the terminal. The program has read the C and
