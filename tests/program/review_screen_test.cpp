@@ -263,4 +263,27 @@ TEST_F(review_run_ends, removed_station_directory_is_a_listing_failure) {
     EXPECT_FALSE(session.screen_contains("No partially downloaded files exist."));
 }
 
+// At 80x22 the window ends at row 22: the tally's rows below the counts
+// reach it, and the line end after them scrolls the window, so that the
+// shell's prompt comes on a row of its own.
+TEST_F(review_run_ends, the_shell_prompt_never_lands_on_a_tally_row) {
+    write("1A2F.HOL", hole_text);
+    make_read_only("1A2F.HOL");
+    write("XYZ.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    write("PG.DIR", "");
+    terminal_session session(TOMRIX_BINARY, dir, 22);
+    ASSERT_TRUE(session.wait_for_menu());
+    session.send("d");
+    ASSERT_TRUE(session.wait_for_keys_read());
+    session.send("x");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    session.feed_emulator("$ ");
+    EXPECT_EQ(session.row(19), "         Failed:      1 (D or F could not finish)");
+    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number: XYZ.HOL)");
+    EXPECT_EQ(session.row(21), "         Purged:      1 stale .OLH file at start");
+    EXPECT_EQ(session.row(22), "$");
+    EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u) << "the title scrolled";
+}
+
 }  // namespace
