@@ -66,8 +66,9 @@ struct station_tidings {
 // Where a mode says it. On standard error (the modes that write no screen)
 // all of it comes first: a line per parked file, then the message. The
 // review shows the message before its pages, and the parked files below the
-// tally (or the message that ended the run early), after an empty line,
-// where they stay when the terminal is given back.
+// message that ended the run early, after an empty line, where they stay
+// when the terminal is given back (after a walk, the tally's own lines
+// below it hold them: show_summary).
 enum class tidings_shown { on_standard_error, on_review_screen };
 station_tidings opened_station_tidings(const opened_station& station, tidings_shown where);
 
