@@ -29,11 +29,15 @@ void move_down(int& row, int target, int column) {
     console_print(std::string(static_cast<std::size_t>(column - 1), ' '));
 }
 
-// Prints one row's `text` where the cursor stands, keeping `row` at the
-// cursor's row: a text that fills column 80 takes the cursor to the next.
-void print_row(int& row, const std::string& text) {
+// Prints one row's `text` where the cursor stands, at `column`, keeping
+// `row` at the cursor's row (a text that reaches column 80 wraps, and takes
+// the cursor to the next); returns the row that the text ends on.
+int print_row(int& row, int column, const std::string& text) {
     console_print(text);
-    if (!text.empty() && console_window().column == 1) ++row;
+    int end = column - 1 + static_cast<int>(utf8_columns(text));
+    int last = row + std::max(end - 1, 0) / window_columns;
+    row += end / window_columns;
+    return last;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -51,18 +55,15 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 void show_summary(const review_tallies& tallies, const std::string& below) {
     console_clear_window();
-    int row = 1;
-    int target = first_summary_row;
+    int row = 1;   // the cursor's
+    int last = 0;  // the last row drawn
     for (const std::string& text : summary_rows(tallies, console_charset())) {
-        move_down(row, target++, summary_column);
-        print_row(row, text);
+        move_down(row, last == 0 ? first_summary_row : last + 1, summary_column);
+        last = print_row(row, summary_column, text);
     }
-    int last = target - 1;
-    target = std::max(target, first_row_below);
     for (const std::string& text : lines_of(below)) {
-        move_down(row, target, 1);
-        last = target++;
-        print_row(row, text);
+        move_down(row, std::max(last + 1, first_row_below), 1);
+        last = print_row(row, 1, text);
     }
     if (last < cursor_row) {
         move_down(row, cursor_row, summary_column);
