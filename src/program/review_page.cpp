@@ -2,6 +2,7 @@
 // the action the operator picks.
 #include "program/review_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,7 @@ void draw_menu() {
 // the first line's words, and waits for a key. One column short of the
 // window's width: a line of 80 would wrap before its line end.
 void tell_failure(const action_result& result) {
-    std::size_t first_end = result.message.find('\n');
+    std::size_t first_end = std::min(result.message.find('\n'), result.message.size());
     std::string first = result.message.substr(0, first_end);
     if (!result.reason.empty()) first = cut_at_word(first + " (" + result.reason + ")", window_columns - 1);
     console_print("\n" + first + result.message.substr(first_end));
