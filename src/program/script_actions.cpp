@@ -122,9 +122,12 @@ std::string nothing_older_message(int days) {
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    opened_station opened = open_station(
-        {.put_back = !request.dry_run, .purge = false, .needs_hole_lists = false, .loads_index = false},
-        charset);
+    opened_station opened = open_station({.put_back = !request.dry_run,
+                                          .purge = false,
+                                          .needs_hole_lists = false,
+                                          .lone_act_files_count = false,
+                                          .loads_index = false},
+                                         charset);
     if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
