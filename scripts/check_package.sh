@@ -75,6 +75,10 @@ newest_glibc=$(readelf -V --wide "$packaged/usr/bin/tomrix" |
 grep -q "libc6 (>= $newest_glibc)" <<<"$depends" ||
   fail "Depends has not the libc6 that GLIBC_$newest_glibc needs: '$depends'"
 
+# The completion needs bash-completion's functions to load.
+recommends=$(dpkg-deb -f "$package" Recommends)
+[ "$recommends" = "bash-completion" ] || fail "Recommends is '$recommends', not bash-completion"
+
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
