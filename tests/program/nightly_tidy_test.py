@@ -5,7 +5,10 @@ service's commands, read from the installed unit for one station with a
 per-station settings file applied as the user manager applies them, are run
 on a station whose hole lists are back-dated: the defaults, each action, the
 days, and values that are neither, which must end the run as a usage error
-with a message (for the journal) and touch nothing.
+with a message (for the journal) and touch nothing. Then the defaults on
+stations at paths that hold $, ${...}, %, spaces and components beginning
+with -: the program must work in exactly that directory, the one that
+ReadWritePaths= keeps writable.
 
 Usage: nightly_tidy_test.py BUILD_DIRECTORY [CMAKE]"""
 import os
