@@ -102,8 +102,12 @@ int run_review() {
     // One look at the directory serves both searches. Every hole list that
     // exists now is reviewed once, whatever the pages delete or create.
     // First back what an interrupted run left parked, so that it is seen.
-    opened_station station = open_station(
-        {.put_back = true, .purge = true, .needs_hole_lists = true, .loads_index = true}, console_charset());
+    opened_station station = open_station({.put_back = true,
+                                           .purge = true,
+                                           .needs_hole_lists = true,
+                                           .lone_act_files_count = false,
+                                           .loads_index = true},
+                                          console_charset());
     console_print(station.message);
     int status = 1;
     if (station.usable) {

@@ -26,17 +26,23 @@ void tell_error(const std::string& shown_name, const std::string& message, const
     }
 }
 
+// What a name that means several `kind`s says.
+std::string ambiguity_message(const std::vector<std::string>& candidates, const char* kind,
+                              text_charset charset) {
+    std::string message = "means more than one " + std::string(kind) + " (";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        message += (i == 0 ? "" : ", ") + display_text(candidates[i], charset);
+    }
+    return message + "); nothing done";
+}
+
 std::string unmatched_message(const hole_list_match& match, const hole_list_lookup& odd_entries,
                               std::string_view name, text_charset charset) {
     if (match.candidates.empty()) {
         return find_hole_list(odd_entries, name).found ? "not a regular file; nothing done"
                                                        : "no such hole list; nothing done";
     }
-    std::string message = "means more than one hole list (";
-    for (std::size_t i = 0; i < match.candidates.size(); ++i) {
-        message += (i == 0 ? "" : ", ") + display_text(match.candidates[i], charset);
-    }
-    return message + "); nothing done";
+    return ambiguity_message(match.candidates, "hole list", charset);
 }
 
 // What the line on standard output says of an action.
@@ -63,7 +69,8 @@ std::string outcome_words(const script_request& request, const action_result& re
 struct station_view {
     const station_listing& listing;
     hole_list_lookup lookup;
-    hole_list_lookup odd_entries;  // *.HOL entries that are not normal files
+    hole_list_lookup odd_entries;     // *.HOL entries that are not normal files
+    hole_list_lookup lone_act_files;  // by their file names alone
     // The parked files with their fates: in a dry run, those left would
     // come back, and are checked where they are now (see entry_now).
     const std::vector<parked_file>& parked;
@@ -109,10 +116,44 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
     return verdict_of(result.counted && result.message.empty());
 }
 
-// Acts on the hole list that one name means.
+// Acts on an act file left without its hole list: deletes it, as its hole
+// list's deletion would have; there is nothing to fake out. True when it
+// was (or would be) deleted.
+bool act_on_lone_act_file(const script_request& request, const std::string& act, const station_view& station,
+                          text_charset charset) {
+    std::string shown = display_text(act, charset);
+    if (request.action == script_action::fake_out) {
+        tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
+        print_output(shown + ": nothing done (no hole list)\n");
+        return false;
+    }
+    action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
+    tell_error(shown, result.message, result.reason);
+    std::string words = !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
+                        : request.dry_run ? "would delete (its hole list was already gone)"
+                                          : "deleted (its hole list was already gone)";
+    print_output(shown + ": " + words + "\n");
+    return result.counted;
+}
+
+// Acts on the hole list that one name means, or on the lone act file it
+// names.
 file_verdict act_on(const script_request& request, const std::string& name, const station_view& station,
                     text_charset charset) {
     hole_list_match match = find_hole_list(station.lookup, name);
+    if (!match.found && match.candidates.empty()) {
+        // A hole list is named by NAME.HOL or a base without a period, so
+        // a name such as 1A2F.ACT that means none may mean a lone act file.
+        hole_list_match act = find_hole_list(station.lone_act_files, name);
+        if (act.found) return verdict_of(act_on_lone_act_file(request, *act.found, station, charset));
+        if (!act.candidates.empty()) {
+            std::string shown = display_argument(name, charset);
+            tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
+            print_output(shown + ": nothing done\n");
+            return file_verdict::not_done;
+        }
+    }
     if (!match.found) {
         std::string shown = display_argument(name, charset);
         tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
@@ -133,9 +174,12 @@ std::string nothing_older_message(int days) {
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    opened_station opened = open_station(
-        {.put_back = !request.dry_run, .purge = false, .needs_hole_lists = false, .loads_index = false},
-        charset);
+    opened_station opened = open_station({.put_back = !request.dry_run,
+                                          .purge = false,
+                                          .needs_hole_lists = false,
+                                          .lone_act_files_count = false,
+                                          .loads_index = false},
+                                         charset);
     if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
@@ -143,7 +187,8 @@ int run_script_actions(const script_request& request, text_charset charset) {
     station_listing listing =
         request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
-                         make_hole_list_lookup(listing.odd_hole_lists), parked};
+                         make_hole_list_lookup(listing.odd_hole_lists),
+                         make_file_name_lookup(listing.lone_act_files), parked};
     // A file left parked that should have come back fails the run.
     bool all_done = std::none_of(parked.begin(), parked.end(),
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });

@@ -20,11 +20,24 @@ int report_failure(const std::string& message) {
     return 1;
 }
 
+// The row of a lone act file, from its entry.
+report_row lone_act_file_row(const std::string& name) {
+    report_row row{name, {}};
+    row.lone_act_file = true;
+    row.facts.modified = entry_modified(name);
+    row.size = entry_size(name);
+    return row;
+}
+
 }  // namespace
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    opened_station station = open_station(
-        {.put_back = false, .purge = false, .needs_hole_lists = true, .loads_index = true}, charset);
+    opened_station station = open_station({.put_back = false,
+                                           .purge = false,
+                                           .needs_hole_lists = true,
+                                           .lone_act_files_count = true,
+                                           .loads_index = true},
+                                          charset);
     if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
@@ -52,6 +65,15 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         print_output(format_report_row_start(format, first));
         print_output(format_report_row(row, format, charset, now));
         first = false;
+    }
+    // After the hole lists, what was left of those deleted part way; never
+    // selected by age: the receiver may still be writing one.
+    if (!older_than_days) {
+        for (const std::string& name : listing.lone_act_files) {
+            print_output(format_report_row_start(format, first));
+            print_output(format_report_row(lone_act_file_row(name), format, charset, now));
+            first = false;
+        }
     }
     print_output(format_report_end(format, !first));
     if (!output_written()) {
