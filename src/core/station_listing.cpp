@@ -143,7 +143,9 @@ void finish_listing(station_listing& listing) {
 }
 
 bool looks_like_station(const station_listing& listing) {
-    return listing.has_directory_file || !listing.hole_lists.empty();
+    return listing.has_directory_file ||
+           std::any_of(listing.hole_lists.begin(), listing.hole_lists.end(),
+                       [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); });
 }
 
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,

@@ -56,8 +56,9 @@ struct station_listing {
 };
 
 // True when the directory looks like a station: it holds PG.DIR or a hole
-// list. A station whose files have all arrived still has its PG.DIR; a
-// folder without either is not one, and nothing in it is deleted.
+// list with a file number. A station whose files have all arrived still
+// has its PG.DIR; a folder without either is not one, and nothing in it is
+// deleted.
 bool looks_like_station(const station_listing& listing);
 
 // Files one directory entry into `listing`; `is_normal_file` tells whether
