@@ -23,8 +23,12 @@ int report_failure(const std::string& message) {
 }  // namespace
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    opened_station station = open_station(
-        {.put_back = false, .purge = false, .needs_hole_lists = true, .loads_index = true}, charset);
+    opened_station station = open_station({.put_back = false,
+                                           .purge = false,
+                                           .needs_station = true,
+                                           .needs_hole_lists = false,
+                                           .loads_index = true},
+                                          charset);
     if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
@@ -35,6 +39,12 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     } else {
         rows.resize(listing.hole_lists.size());
         std::iota(rows.begin(), rows.end(), std::size_t{0});
+    }
+    // A report without rows is still a report: for a person the review's
+    // words in place of the columns, for a program its empty form.
+    if (rows.empty() && format == report_format::text) {
+        print_output("No partially downloaded files exist.\n");
+        return output_written() ? 0 : 1;
     }
     print_output(format_report_header(format));
     bool first = true;
@@ -49,11 +59,9 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         print_output(format_report_row_start(format, first));
         print_output(format_report_row(row, format, charset, now));
         first = false;
+        // Output that cannot be written ends the report there.
+        if (output_failed()) return 1;
     }
     print_output(format_report_end(format, !first));
-    if (!output_written()) {
-        print_error("tomrix: the report could not be written\n");
-        return 1;
-    }
-    return 0;
+    return output_written() ? 0 : 1;
 }

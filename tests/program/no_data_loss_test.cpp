@@ -118,6 +118,15 @@ const key_event key_events[] = {
 };
 // clang-format on
 
+// A station by the model's reading: PG.DIR (any entry, in any case) or a
+// hole list with a file number.
+bool is_station(const station& entries) {
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        bool hole_list = is_normal_name(entry.first, "HOL") && is_regular(entries, entry.first);
+        return upper(entry.first) == "PG.DIR" || (hole_list && file_number_of(entry.first));
+    });
+}
+
 struct tallies {
     int continued = 0, deleted = 0, faked_out = 0;
     bool operator==(const tallies&) const = default;
@@ -328,10 +337,9 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
 
         model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
         std::vector<std::string> holes = hole_lists_in_order(model.now);
-        // Stale hole lists go only in a station: PG.DIR or a hole list is there.
-        bool station_like =
-            !holes.empty() || std::any_of(model.now.begin(), model.now.end(),
-                                          [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
+        // Stale hole lists go only in a station: PG.DIR or a hole list with
+        // a file number is there.
+        bool station_like = is_station(model.now);
         for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
@@ -398,13 +406,19 @@ std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_
 }
 
 // Plays --delete or --fake-out on `names` over the model, as D or F on each
-// named page; true when every name was done in full. `acted_on` counts the
-// names that meant a page with a menu.
+// named page, each hole list once, at its first naming; true when every
+// name was done in full. `acted_on` counts the names that meant a page with
+// a menu; `lines`, when given, the lines the run writes: one per name, but
+// none for a hole list named again.
 bool play_script_action(model_run& model, const std::vector<std::string>& names, bool fake_out,
-                        unsigned long& acted_on) {
+                        unsigned long& acted_on, long* lines = nullptr) {
     bool all_done = true;
+    std::vector<std::string> named;
     for (const std::string& name : names) {
         std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+        if (hole && std::find(named.begin(), named.end(), *hole) != named.end()) continue;
+        if (hole) named.push_back(*hole);
+        if (lines != nullptr) ++*lines;
         if (!hole || !file_number_of(*hole)) {
             all_done = false;
             continue;
@@ -425,7 +439,7 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
 TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     unsigned long first_seed = environment_number("TOMRIX_PROPERTY_SEED", 20261221);
     unsigned long sessions = environment_number("TOMRIX_PROPERTY_SESSIONS", 500);
-    unsigned long failures = 0, names_given = 0, acted_on = 0, done = 0;
+    unsigned long failures = 0, names_given = 0, acted_on = 0, done = 0, non_stations = 0;
     for (unsigned long seed = first_seed; seed < first_seed + sessions && failures < 5; ++seed) {
         SCOPED_TRACE("TOMRIX_PROPERTY_SEED=" + std::to_string(seed) + " TOMRIX_PROPERTY_SESSIONS=1");
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
@@ -458,19 +472,22 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
             }
             names.push_back(name);
         }
-        bool all_done = play_script_action(model, names, fake_out, acted_on);
+        // A folder that is no station is refused before anything is done.
+        long lines = 0;
+        bool station_like = is_station(model.now);
+        bool all_done = station_like && play_script_action(model, names, fake_out, acted_on, &lines);
+        if (!station_like) lines = 0;
+        non_stations += !station_like;
 
         std::vector<std::string> arguments = {fake_out ? "--fake-out" : "--delete", "--"};
         arguments.insert(arguments.end(), names.begin(), names.end());
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, arguments);
         station after = read_back(dir);
-        bool ok =
-            result.exit_status == (all_done ? 0 : 1) && after == model.now &&
-            std::count(result.output.begin(), result.output.end(), '\n') == static_cast<long>(names.size());
+        bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
+                  std::count(result.output.begin(), result.output.end(), '\n') == lines;
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1)
             << how_it_ended(result) << result.output << result.errors;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
-                  static_cast<long>(names.size()))
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), lines)
             << result.output << result.errors;
         for (const auto& [name, e] : model.now) {
             EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
@@ -485,8 +502,8 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     }
     std::printf(
         "no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
-        "%lu sessions done in full\n",
-        sessions, first_seed, names_given, acted_on, done);
+        "%lu sessions done in full, %lu in folders that are no station\n",
+        sessions, first_seed, names_given, acted_on, done, non_stations);
 }
 
 // Back-dates `name` by `days` (and a minute, so that "more than" holds).

@@ -37,6 +37,18 @@ shell_result run_shell(const std::string& command) {
 
 std::string binary() { return TOMRIX_BINARY; }
 
+// Each line of `lines` after "tomrix: ", as the modes that write no screen
+// say them on standard error.
+std::string said_by_tomrix(const std::string& lines) {
+    std::string said;
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = std::min(lines.find('\n', start), lines.size() - 1) + 1;
+        said += "tomrix: " + lines.substr(start, end - start);
+        start = end;
+    }
+    return said;
+}
+
 using script_failures = temp_station;
 
 // As the superuser every directory can be read and written: these rows run
@@ -54,18 +66,20 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
     std::optional<long> ended = ended_process_id();
     ASSERT_TRUE(ended.has_value());
     const std::string parked = "2B04.HOL.tomrix-" + std::to_string(*ended);
-    const std::string not_put_back =
-        parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n";
+    const std::string not_put_back = said_by_tomrix(
+        parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n");
     const std::string none_old = "tomrix: no hole list is older than 30 days\n";
+    // The review says it on its screen, as it is; the other modes after "tomrix: ".
     const std::string unlisted = "Can't read the station directory: Permission denied\n";
-    const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
-    const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
+    const std::string said_unlisted = said_by_tomrix(unlisted);
+    const std::string no_delete = "tomrix: 1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string no_dummy = "tomrix: 1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
     // clang-format off
     const rights_case cases[] = {
-        {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", unlisted},
-        {"delete there", 0711, {"--delete", "1A2F"}, 1, "", unlisted},
-        {"fake out by age there", 0711, {"--fake-out", "--older-than=0"}, 1, "", unlisted},
-        {"dry run there", 0711, {"--delete", "-n", "1A2F"}, 1, "", unlisted},
+        {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", said_unlisted},
+        {"delete there", 0711, {"--delete", "1A2F"}, 1, "", said_unlisted},
+        {"fake out by age there", 0711, {"--fake-out", "--older-than=0"}, 1, "", said_unlisted},
+        {"dry run there", 0711, {"--delete", "-n", "1A2F"}, 1, "", said_unlisted},
         {"delete in a directory not writable", 0755, {"--delete", "1A2F"}, 1, "1A2F.HOL: not deleted\n", no_delete},
         {"its dry run", 0755, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
         {"fake out there", 0755, {"--fake-out", "1A2F"}, 1, "1A2F.HOL: not faked out\n", no_dummy},
@@ -188,7 +202,7 @@ TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
         SCOPED_TRACE(arguments);
         shell_result result = run_shell(in_removed + arguments);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output, "Can't read the station directory: it has been removed\n");
+        EXPECT_EQ(result.output, "tomrix: Can't read the station directory: it has been removed\n");
     }
 }
 
@@ -207,10 +221,10 @@ TEST_F(script_failures, read_only_file_system_is_named) {
         GTEST_SKIP() << "no read-only mount to be had here: " << result.output;
     EXPECT_EQ(result.output,
               "mounted\n"
-              "1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
+              "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
               "1A2F.HOL: would not delete\n"
               "status 1\n"
-              "1A2F.HOL: Couldn't create fake .DL file! (read-only file system)\n"
+              "tomrix: 1A2F.HOL: Couldn't create fake .DL file! (read-only file system)\n"
               "1A2F.HOL: not faked out\n"
               "status 1\n");
 }
@@ -223,7 +237,7 @@ TEST_F(script_failures, squatted_private_name_is_named) {
         run_shell("cd '" + dir + "' && mkdir 1A2F.HOL.tomrix-$$ && exec '" + binary() + "' --delete 1A2F");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output,
-              "1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
+              "tomrix: 1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
               "1A2F.HOL: not deleted\n");
     EXPECT_EQ(read("1A2F.HOL"), hole_text);
 }
@@ -245,7 +259,7 @@ TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
     program_result result = run_with_keys(binary(), dir, "", options);
     chmod(dir.c_str(), 0755);
     ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
-    EXPECT_EQ(result.errors, parked +
+    EXPECT_EQ(result.errors, "tomrix: " + parked +
                                  ": its process 1 still runs; left until it ends\n"
                                  "tomrix: no hole list is older than 30 days\n");
     EXPECT_EQ(result.exit_status, 0);
@@ -274,8 +288,9 @@ TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
         std::string output;
         std::string errors;
     };
-    const std::string hole_list_refused = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
-    const std::string act_refused = "1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
+    const std::string hole_list_refused =
+        "tomrix: 1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string act_refused = "tomrix: 1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
     // clang-format off
     const flags_case cases[] = {
         {"an immutable hole list", "1A2F.HOL", "+i", "--delete", "1A2F.HOL: would not delete\n",
@@ -341,17 +356,17 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     lay_out();
     const std::map<std::string, std::string> before = station_snapshot(".");
     program_result report = run_with_arguments(binary(), dir, {"--list", "--format=tsv"});
-    EXPECT_EQ(report.errors, said + live_line + taken_line);
+    EXPECT_EQ(report.errors, said_by_tomrix(said + live_line + taken_line));
     EXPECT_EQ(report.exit_status, 0);
     program_result dry = run_with_arguments(binary(), dir, {"--fake-out", "-n", "1A2F"});
     // The dry run previews the run that acts, which puts 1A2F.HOL back first.
-    EXPECT_EQ(dry.errors, said + live_line + taken_line);
+    EXPECT_EQ(dry.errors, said_by_tomrix(said + live_line + taken_line));
     EXPECT_EQ(dry.output, "1A2F.HOL: would fake out\n");
     EXPECT_EQ(dry.exit_status, 0);
     EXPECT_EQ(station_snapshot("."), before) << "a look put something back";
 
     program_result acted = run_with_arguments(binary(), dir, {"--fake-out", "1A2F"});
-    EXPECT_EQ(acted.errors, put_back + live_line + taken_line);
+    EXPECT_EQ(acted.errors, said_by_tomrix(put_back + live_line + taken_line));
     EXPECT_EQ(acted.output, "1A2F.HOL: faked out\n");
     EXPECT_EQ(acted.exit_status, 0);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.DL", live, taken, "3C15.HOL", "PG.DIR"}));
