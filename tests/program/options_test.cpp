@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -377,6 +378,46 @@ TEST_F(options, json_report_is_valid_and_says_what_tsv_says) {
     for (const std::string& line : lines) EXPECT_EQ(split(line, '\t').size(), 16u) << line;
 }
 
+// A station with no row to report: the text form says so on standard
+// output, tsv gives its header, json an empty array that a parser reads;
+// status 0, whether no hole list exists or the age selects none.
+TEST_F(options, a_report_without_rows_is_a_report) {
+    write("PG.DIR", record(0x1A2F, 2000, "Keplerian elements"));
+    write("1A2F.OLH", "stale");
+    // The header, from a report with a row.
+    write("1A2F.HOL", hole_text);
+    std::string header =
+        lines_of(run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"}).output).at(0);
+    ASSERT_EQ(header.rfind("name\tname_exact\t", 0), 0u);
+    remove("1A2F.HOL");
+    const std::map<std::string, std::string> empty_reports = {
+        {"text", "No partially downloaded files exist.\n"}, {"tsv", header + "\n"}, {"json", "[\n]\n"}};
+    for (bool with_new_hole_list : {false, true}) {
+        if (with_new_hole_list) write("1A2F.HOL", hole_text);
+        for (const auto& [format, empty_report] : empty_reports) {
+            std::vector<std::string> arguments = {"--list", "--format=" + format};
+            if (with_new_hole_list) arguments.push_back("--older-than=30");
+            SCOPED_TRACE(joined(arguments));
+            program_result report = run_with_arguments(TOMRIX_BINARY, dir, arguments);
+            EXPECT_EQ(report.exit_status, 0);
+            EXPECT_EQ(report.errors, "");
+            EXPECT_EQ(report.output, empty_report);
+        }
+    }
+    std::string command = std::string(TOMRIX_BINARY) + " -C '" + dir +
+                          "' --list --format=json --older-than=30 | python3 '" + TOMRIX_JSON_ROWS_SCRIPT +
+                          "'";
+    std::string from_json;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) from_json.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the parser refused the empty report";
+    EXPECT_EQ(from_json, "");
+    EXPECT_TRUE(exists("1A2F.OLH"));
+}
+
 // Under any charset of the terminal, text rows stay within 80 columns and
 // the pipe gets no control byte.
 TEST_F(options, text_report_fits_80_columns) {
@@ -422,6 +463,14 @@ std::map<std::string, std::string> entries_now() {
 // said in the page's words, after the name it concerns.
 TEST_F(options, script_actions_do_what_the_page_does) {
     const std::string h = hole_text;
+    char* real = realpath(dir.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    // The whole path, however long: standard error is no 80-column screen.
+    const std::string not_a_station =
+        "tomrix: " + std::string(real) +
+        " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
+    std::free(real);
+    const std::string parked = "1A2F.HOL.tomrix-" + std::to_string(ended_process_id().value_or(99999));
     // clang-format off
     const script_case cases[] = {
         {"delete, act file in lower case, stale hole list kept",
@@ -496,6 +545,24 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
          "tomrix: 2B04.HOL: Couldn't delete hole file! (read-only)\n"
          "tomrix: FFFF: no such hole list; nothing done\n"},
+        // Quiet: no line for a file, whatever came of it; failures said.
+        {"quiet, done", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); }, {"--fake-out", "-q", "1A2F"}, 0,
+         {{"1A2F.DL", ""}}, "", ""},
+        {"quiet, failed and unmatched", [] { read_only("1A2F.HOL"); plain("2B04.HOL"); },
+         {"--delete", "--quiet", "1A2F", "FFFF", "2B04"}, 1, {{"1A2F.HOL", h}}, "",
+         "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only)\n"
+         "tomrix: FFFF: no such hole list; nothing done\n"},
+        {"quiet dry run", [] { plain("1A2F.HOL"); }, {"--fake-out", "-nq", "1A2F"}, 0, {{"1A2F.HOL", h}}, "", ""},
+        // A folder that is no station: said, and nothing touched or put back.
+        {"no station: a hole list without a file number", [] { plain("NOTES.HOL"); plain("6F48.OLH", "stale"); },
+         {"--delete", "NOTES"}, 1, {{"NOTES.HOL", h}, {"6F48.OLH", "stale"}}, "", not_a_station},
+        {"no station: only a parked hole list, left parked", [=] { plain(parked); },
+         {"--fake-out", "1A2F"}, 1, {{parked, h}}, "", not_a_station},
+        {"no station: a dry run", [] {}, {"--delete", "-n", "1A2F"}, 1, {}, "", not_a_station},
+        {"no station: by age, quiet", [] { mkdir("1A2F.HOL", 0755); }, {"--fake-out", "-q", "--older-than=0"}, 1,
+         {{"1A2F.HOL", "<dir>"}}, "", not_a_station},
+        {"no station: the report", [] { plain("NOTES.HOL"); }, {"--list", "--format=json"}, 1, {{"NOTES.HOL", h}},
+         "", not_a_station},
     };
     // clang-format on
     for (const auto& c : cases) {
