@@ -1,4 +1,4 @@
-// The script actions, one name at a time.
+// The script actions: every name looked up first, then one file at a time.
 #include "program/script_actions.h"
 
 #include <algorithm>
