@@ -323,6 +323,12 @@ std::optional<std::int64_t> entry_modified(const std::string& name) {
     return static_cast<std::int64_t>(status.st_mtime);
 }
 
+std::optional<std::int64_t> entry_size(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(status.st_size);
+}
+
 std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) {
     std::vector<parked_file> files;
     std::set<std::string> coming_back;  // without `act`: the names that would be taken

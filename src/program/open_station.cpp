@@ -91,7 +91,8 @@ opened_station open_station(const station_use& use, text_charset charset) {
     if (use.purge && looks_like_station(station.listing)) {
         station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
     }
-    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
+    bool lone_act_files_shown = use.lone_act_files_count && !station.listing.lone_act_files.empty();
+    if (use.needs_hole_lists && station.listing.hole_lists.empty() && !lone_act_files_shown) {
         station.message = "No partially downloaded files exist.\n";
         if (!station.listing.has_directory_file) station.message += not_a_station_line_here(charset);
         return station;

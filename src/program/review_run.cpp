@@ -97,6 +97,7 @@ int run_review() {
                                            .purge = true,
                                            .needs_station = false,
                                            .needs_hole_lists = true,
+                                           .lone_act_files_count = false,
                                            .loads_index = true},
                                           console_charset());
     station_tidings tidings = opened_station_tidings(station, tidings_shown::on_review_screen);

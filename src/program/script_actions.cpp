@@ -26,6 +26,16 @@ void tell_error(const std::string& shown_name, const std::string& message, const
     }
 }
 
+// What a name that means several `kind`s says.
+std::string ambiguity_message(const std::vector<std::string>& candidates, const char* kind,
+                              text_charset charset) {
+    std::string message = "means more than one " + std::string(kind) + " (";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        message += (i == 0 ? "" : ", ") + display_text(candidates[i], charset);
+    }
+    return message + "); nothing done";
+}
+
 // A file's line on standard output, written out at once: a run that ends
 // after it (out of memory, a closed pipe's signal) has said it.
 void tell_done(const script_request& request, const std::string& line) {
@@ -40,11 +50,7 @@ std::string unmatched_message(const hole_list_match& match, const hole_list_look
         return find_hole_list(odd_entries, name).found ? "not a regular file; nothing done"
                                                        : "no such hole list; nothing done";
     }
-    std::string message = "means more than one hole list (";
-    for (std::size_t i = 0; i < match.candidates.size(); ++i) {
-        message += (i == 0 ? "" : ", ") + display_text(match.candidates[i], charset);
-    }
-    return message + "); nothing done";
+    return ambiguity_message(match.candidates, "hole list", charset);
 }
 
 // Adds to `line` what the line on standard output says of an action;
@@ -92,7 +98,8 @@ constexpr std::size_t outcome_room = 128;
 struct station_view {
     const station_listing& listing;
     hole_list_lookup lookup;
-    hole_list_lookup odd_entries;  // *.HOL entries that are not normal files
+    hole_list_lookup odd_entries;     // *.HOL entries that are not normal files
+    hole_list_lookup lone_act_files;  // by their file names alone
     // The parked files with their fates: in a dry run, those left would
     // come back, and are checked where they are now (see entry_now).
     const std::vector<parked_file>& parked;
@@ -133,23 +140,64 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
     return result.counted && result.message.empty();
 }
 
-// What one NAME means in the station, looked up before anything is done.
+// Acts on an act file left without its hole list: deletes it, as its hole
+// list's deletion would have; there is nothing to fake out. True when it
+// was (or would be) deleted.
+bool act_on_lone_act_file(const script_request& request, const std::string& act, const station_view& station,
+                          text_charset charset) {
+    std::string shown = display_text(act, charset);
+    if (request.action == script_action::fake_out) {
+        tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
+        tell_done(request, shown + ": nothing done (no hole list)\n");
+        return false;
+    }
+    action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
+    tell_error(shown, result.message, result.reason);
+    std::string words = !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
+                        : request.dry_run ? "would delete (its hole list was already gone)"
+                                          : "deleted (its hole list was already gone)";
+    tell_done(request, shown + ": " + words + "\n");
+    return result.counted;
+}
+
+// The lone act file that `name` names, when it means no hole list: a hole
+// list is named by NAME.HOL or a base without a period, so a name such as
+// 1A2F.ACT that means none may mean a lone act file.
+hole_list_match lone_act_file_named(const hole_list_match& hole_list, const std::string& name,
+                                    const station_view& station) {
+    if (hole_list.found || !hole_list.candidates.empty()) return {};
+    return find_hole_list(station.lone_act_files, name);
+}
+
+// What one NAME means in the station, looked up before anything is done:
+// a hole list, a lone act file, or nothing.
 struct named_file {
-    const std::string* name;               // as given
-    std::optional<std::size_t> hole_list;  // its place in the listing, when it means one
+    const std::string* name;                   // as given
+    std::optional<std::size_t> hole_list;      // its place in the listing, when it means one
+    std::optional<std::string> lone_act_file;  // the act file without a hole list it names
 };
 
-// What each of `names` means, in their order. A hole list named again (in
-// the same or another spelling) is left out there: each file is acted on
-// and told once, at its first naming.
+// What each of `names` means, in their order. A file named again (in the
+// same or another spelling) is left out there: each file is acted on and
+// told once, at its first naming.
 std::vector<named_file> look_up_names(const std::vector<std::string>& names, const station_view& station) {
     const std::vector<listed_hole_list>& hole_lists = station.listing.hole_lists;
     std::vector<bool> named(hole_lists.size(), false);
+    std::vector<std::string> named_act_files;
     std::vector<named_file> files;
     for (const std::string& name : names) {
         hole_list_match match = find_hole_list(station.lookup, name);
+        if (hole_list_match act = lone_act_file_named(match, name, station); act.found) {
+            if (std::find(named_act_files.begin(), named_act_files.end(), *act.found) !=
+                named_act_files.end())
+                continue;
+            named_act_files.push_back(*act.found);
+            files.push_back({&name, std::nullopt, *act.found});
+            continue;
+        }
         if (!match.found) {
-            files.push_back({&name, std::nullopt});
+            files.push_back({&name, std::nullopt, std::nullopt});
             continue;
         }
         auto found =
@@ -158,17 +206,20 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
         auto position = static_cast<std::size_t>(found - hole_lists.begin());
         if (named[position]) continue;
         named[position] = true;
-        files.push_back({&name, position});
+        files.push_back({&name, position, std::nullopt});
     }
     return files;
 }
 
-// Says that a name means no hole list here; always false: nothing was done.
+// Says that a name means no file here, or several; always false: nothing
+// was done.
 bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
                     text_charset charset) {
     std::string shown = display_argument(name, charset);
-    tell_error(shown,
-               unmatched_message(find_hole_list(station.lookup, name), station.odd_entries, name, charset));
+    hole_list_match match = find_hole_list(station.lookup, name);
+    hole_list_match act = lone_act_file_named(match, name, station);
+    tell_error(shown, !act.candidates.empty() ? ambiguity_message(act.candidates, "act file", charset)
+                                              : unmatched_message(match, station.odd_entries, name, charset));
     tell_done(request, shown + ": nothing done\n");
     return false;
 }
@@ -184,6 +235,7 @@ int run_script_actions(const script_request& request, text_charset charset) {
                                           .purge = false,
                                           .needs_station = true,
                                           .needs_hole_lists = false,
+                                          .lone_act_files_count = false,
                                           .loads_index = false},
                                          charset);
     if (!tell_opened_station(opened)) return 1;
@@ -193,7 +245,8 @@ int run_script_actions(const script_request& request, text_charset charset) {
     station_listing listing =
         request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
-                         make_hole_list_lookup(listing.odd_hole_lists), parked};
+                         make_hole_list_lookup(listing.odd_hole_lists),
+                         make_file_name_lookup(listing.lone_act_files), parked};
     // A file left parked that should have come back fails the run.
     bool all_done = std::none_of(parked.begin(), parked.end(),
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });
@@ -207,8 +260,13 @@ int run_script_actions(const script_request& request, text_charset charset) {
             all_done &= act_on_hole_list(request, position, station, charset);
     } else {
         for (const named_file& file : look_up_names(request.names, station)) {
-            all_done &= file.hole_list ? act_on_hole_list(request, *file.hole_list, station, charset)
-                                       : tell_unmatched(request, *file.name, station, charset);
+            if (file.hole_list) {
+                all_done &= act_on_hole_list(request, *file.hole_list, station, charset);
+            } else if (file.lone_act_file) {
+                all_done &= act_on_lone_act_file(request, *file.lone_act_file, station, charset);
+            } else {
+                all_done &= tell_unmatched(request, *file.name, station, charset);
+            }
         }
     }
     return output_written() && all_done ? 0 : 1;

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -440,6 +442,75 @@ TEST_F(options, text_report_fits_80_columns) {
     EXPECT_NE(report.output.find("9C??.HOL*"), std::string::npos) << "the inexact name is not marked";
 }
 
+// An act file whose hole list is gone is reported after the hole lists, in
+// every format; a station with nothing else is no empty report; a folder
+// that is no station shows none, and deletes none.
+TEST_F(options, lone_act_files_are_reported_after_the_hole_lists) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("3C15.ACT", "partial");
+    write("ab.hol", hole_text);
+    write("AB.ACT", "another case: ab.hol's");
+    write("PG.DIR", record(0x1A2F, 2000, "Keps") + record(0x3C15, 100, "Gone"));
+    program_result tsv = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"});
+    EXPECT_EQ(tsv.exit_status, 0) << tsv.errors;
+    std::vector<std::string> lines = lines_of(tsv.output);
+    ASSERT_EQ(lines.size(), 4u) << tsv.output;
+    EXPECT_EQ(split(lines[1], '\t').at(0), "ab.hol");  // 0xAB
+    EXPECT_EQ(split(lines[2], '\t').at(0), "1A2F.HOL");
+    std::vector<std::string> lone = split(lines[3], '\t');
+    ASSERT_EQ(lone.size(), 16u);
+    EXPECT_EQ(lone[0], "3C15.ACT");
+    EXPECT_EQ(lone[2], "");  // no file number: the README's pipeline never takes it
+    EXPECT_EQ(lone[3], "act_only");
+    EXPECT_EQ(lone[4].size(), 20u) << "not dated";
+    EXPECT_EQ(lone[7], "7");
+    for (std::size_t i : {5, 6, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(lone[i], "") << i;
+    program_result text = run_with_arguments(TOMRIX_BINARY, dir, {"--list"});
+    EXPECT_EQ(lines_of(text.output).back(), "3C15.ACT         act only                  -    0m");
+    program_result json = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=json"});
+    EXPECT_NE(json.output.find(",\n  {\"name\": \"3C15.ACT\", \"name_exact\": true, \"file_number\": null, "
+                               "\"status\": \"act_only\", \"modified\": \""),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"bytes_received\": 7, \"bytes_missing\": null"), std::string::npos);
+    EXPECT_EQ(json.output.substr(json.output.size() - 4), "}\n]\n");
+    // Never selected by age, however old.
+    std::filesystem::last_write_time(
+        "3C15.ACT", std::filesystem::last_write_time("3C15.ACT") - std::chrono::hours(90 * 24));
+    program_result aged =
+        run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--older-than=30", "--format=tsv"});
+    EXPECT_EQ(lines_of(aged.output).size(), 1u) << aged.output;
+
+    // A station holding only lone act files reports them.
+    ASSERT_EQ(unlink("1A2F.HOL"), 0);
+    ASSERT_EQ(unlink("ab.hol"), 0);
+    program_result alone = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"});
+    EXPECT_EQ(alone.exit_status, 0);
+    EXPECT_EQ(alone.errors, "");
+    std::vector<std::string> rows = lines_of(alone.output);
+    ASSERT_EQ(rows.size(), 4u) << alone.output;
+    EXPECT_EQ(split(rows[1], '\t').at(0), "1A2F.ACT");
+    EXPECT_EQ(split(rows[2], '\t').at(0), "3C15.ACT");
+    EXPECT_EQ(split(rows[3], '\t').at(0), "AB.ACT");
+
+    // Without PG.DIR nothing makes this folder a station: none is shown or
+    // deleted, and the run says where it looked.
+    ASSERT_EQ(unlink("PG.DIR"), 0);
+    program_result none = run_with_arguments(TOMRIX_BINARY, dir, {"--list"});
+    EXPECT_EQ(none.exit_status, 1);
+    EXPECT_EQ(none.output, "");
+    const std::string not_a_station =
+        " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
+    EXPECT_EQ(none.errors.rfind("tomrix: /", 0), 0u) << none.errors;
+    EXPECT_NE(none.errors.find(not_a_station), std::string::npos) << none.errors;
+    program_result kept = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "3C15.ACT"});
+    EXPECT_EQ(kept.exit_status, 1);
+    EXPECT_EQ(kept.output, "");
+    EXPECT_EQ(kept.errors, none.errors);
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.ACT", "3C15.ACT", "AB.ACT"}));
+}
+
 struct script_case {
     const char* name;
     std::function<void()> lay_out;
@@ -545,6 +616,33 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "1A2F.HOL: would fake out\n2B04.HOL: would fake out, not all deleted\n3C15.HOL: would not fake out\n",
          "tomrix: 2B04.HOL: Couldn't delete hole file! (read-only)\n"
          "tomrix: 3C15.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+        {"a lone act file named: deleted, its hole list already gone",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); plain("4d26.act", "partial"); },
+         {"--delete", "3C15.ACT", "4D26.ACT"}, 0, {{"PG.DIR", ""}},
+         "3C15.ACT: deleted (its hole list was already gone)\n4d26.act: deleted (its hole list was already gone)\n",
+         ""},
+        {"a lone act file named twice: once",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); },
+         {"--delete", "3C15.ACT", "3c15.act"}, 0, {{"PG.DIR", ""}},
+         "3C15.ACT: deleted (its hole list was already gone)\n", ""},
+        {"a lone act file: a dry run predicts it, a base names none",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); read_only("4D26.ACT", "partial"); },
+         {"--delete", "-n", "3C15.ACT", "4D26.ACT", "3C15"}, 1,
+         {{"PG.DIR", ""}, {"3C15.ACT", "partial"}, {"4D26.ACT", "partial"}},
+         "3C15.ACT: would delete (its hole list was already gone)\n4D26.ACT: would not delete\n"
+         "3C15: nothing done\n",
+         "tomrix: 4D26.ACT: Couldn't delete .ACT file! (read-only)\ntomrix: 3C15: no such hole list; nothing done\n"},
+        {"a lone act file cannot be faked out",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); }, {"--fake-out", "3C15.ACT"}, 1,
+         {{"PG.DIR", ""}, {"3C15.ACT", "partial"}}, "3C15.ACT: nothing done (no hole list)\n",
+         "tomrix: 3C15.ACT: its hole list is gone: nothing to fake out; nothing done\n"},
+        {"an act file beside a hole list in another case is that hole list's",
+         [] { plain("ab.hol"); plain("ab.act", "own"); plain("AB.ACT", "other"); plain("3C.ACT", "a"); plain("3c.ACT", "b"); },
+         {"--delete", "AB.ACT", "3C.act"}, 1,
+         {{"ab.hol", h}, {"ab.act", "own"}, {"AB.ACT", "other"}, {"3C.ACT", "a"}, {"3c.ACT", "b"}},
+         "AB.ACT: nothing done\n3C.act: nothing done\n",
+         "tomrix: AB.ACT: no such hole list; nothing done\n"
+         "tomrix: 3C.act: means more than one act file (3C.ACT, 3c.ACT); nothing done\n"},
         {"a dry run of deletion", [] { plain("1A2F.HOL"); read_only("2B04.HOL"); },
          {"--delete", "--dry-run", "1A2F", "2B04", "FFFF"}, 1, {{"1A2F.HOL", h}, {"2B04.HOL", h}},
          "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
@@ -782,13 +880,14 @@ void lay_out_aged_station() {
     make("NOTES.HOL", 90);
     make("4D\t26.HOL", 90);
     make("-C.HOL", 60);
+    make("9E8D.ACT", 90);  // its hole list gone: never selected by age
     ASSERT_EQ(mkdir(".HOL", 0755), 0);
     make(".HOL/5E37.HOL", 90);
     write_whole_file("PG.DIR", "");
 }
 
-const std::set<std::string> month_faked_out = {"1A2F.DL",   "2B04.DL",    "-C.DL", "3C15.HOL",
-                                               "NOTES.HOL", "4D\t26.HOL", ".HOL",  "PG.DIR"};
+const std::set<std::string> month_faked_out = {"1A2F.DL",    "2B04.DL", "-C.DL",  "3C15.HOL", "NOTES.HOL",
+                                               "4D\t26.HOL", ".HOL",    "PG.DIR", "9E8D.ACT"};
 
 // The cron command the README gives: one command that fakes out what has
 // been partial for a month and touches nothing else.
