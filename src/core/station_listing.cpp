@@ -259,8 +259,27 @@ std::string listing_failure_message(const std::string& reason) {
     return "Can't read the station directory: " + reason + "\n";
 }
 
+void write_private_name(std::string& out, std::string_view name, long process) {
+    out.clear();
+    out += name;
+    out += private_marker;
+    // The digits by hand: std::to_string would make a string of its own.
+    char digits[24];
+    std::size_t count = 0;
+    unsigned long value =
+        process < 0 ? 0UL - static_cast<unsigned long>(process) : static_cast<unsigned long>(process);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (process < 0) out += '-';
+    while (count > 0) out += digits[--count];
+}
+
 std::string private_name(std::string_view name, long process) {
-    return std::string(name) + std::string(private_marker) + std::to_string(process);
+    std::string out;
+    write_private_name(out, name, process);
+    return out;
 }
 
 std::optional<parked_name> read_parked_name(std::string_view entry) {

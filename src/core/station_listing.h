@@ -100,6 +100,12 @@ struct parked_name {
 // `name` with its private name for `process`.
 std::string private_name(std::string_view name, long process);
 
+// The same, written into `out` in place of what it held: without
+// allocating when `out` has room for it (a short name's private name needs
+// at most private_name_room characters).
+void write_private_name(std::string& out, std::string_view name, long process);
+inline constexpr std::size_t private_name_room = 12 + 8 + 20;
+
 // The parts of a private name; none for any other name (NAME not a short
 // name of a kind a run deletes, no id, a sign, a leading zero, or an id beyond any process's).
 std::optional<parked_name> read_parked_name(std::string_view entry);

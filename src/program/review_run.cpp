@@ -104,6 +104,7 @@ int run_review() {
     // First back what an interrupted run left parked, so that it is seen.
     opened_station station = open_station({.put_back = true,
                                            .purge = true,
+                                           .needs_station = false,
                                            .needs_hole_lists = true,
                                            .lone_act_files_count = false,
                                            .loads_index = true},

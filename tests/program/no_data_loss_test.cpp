@@ -118,6 +118,15 @@ const key_event key_events[] = {
 };
 // clang-format on
 
+// A station by the model's reading: PG.DIR (any entry, in any case) or a
+// hole list with a file number.
+bool is_station(const station& entries) {
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        bool hole_list = is_normal_name(entry.first, "HOL") && is_regular(entries, entry.first);
+        return upper(entry.first) == "PG.DIR" || (hole_list && file_number_of(entry.first));
+    });
+}
+
 struct tallies {
     int continued = 0, deleted = 0, faked_out = 0;
     bool operator==(const tallies&) const = default;
@@ -330,11 +339,7 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
         std::vector<std::string> holes = hole_lists_in_order(model.now);
         // Stale hole lists go only in a station: PG.DIR or a hole list with
         // a file number is there.
-        bool station_like =
-            std::any_of(holes.begin(), holes.end(),
-                        [](const std::string& hole) { return file_number_of(hole).has_value(); }) ||
-            std::any_of(model.now.begin(), model.now.end(),
-                        [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
+        bool station_like = is_station(model.now);
         for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
@@ -401,15 +406,11 @@ std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_
 }
 
 // The act files left without a hole list, by the model's own reading: in
-// a station (PG.DIR or a hole list), regular files named *.ACT whose base,
+// a station (is_station), regular files named *.ACT whose base,
 // in any letter case, no entry named *.HOL has, whatever kind it is.
 std::vector<std::string> lone_act_files(const station& snapshot) {
     std::vector<std::string> lone;
-    bool station_like = false;
-    for (const auto& [name, e] : snapshot) {
-        station_like |=
-            upper(name) == "PG.DIR" || (is_normal_name(name, "HOL") && is_regular(snapshot, name));
-    }
+    bool station_like = is_station(snapshot);
     for (const auto& [name, e] : snapshot) {
         if (!station_like || !is_normal_name(name, "ACT") || !is_regular(snapshot, name)) continue;
         bool has_hole_list = std::any_of(snapshot.begin(), snapshot.end(), [&](const auto& other) {
@@ -436,16 +437,22 @@ std::optional<std::string> named_lone_act_file(const std::vector<std::string>& l
 }
 
 // Plays --delete or --fake-out on `names` over the model, as D or F on each
-// named page; a named lone act file is deleted, and cannot be faked out.
-// True when every name was done in full. `acted_on` counts the names that
-// meant a page with a menu, `lone_named` those that meant a lone act file.
+// named page, each file once, at its first naming; a named lone act file
+// is deleted, and cannot be faked out. True when every name was done in
+// full. `acted_on` counts the names that meant a page with a menu,
+// `lone_named` those that meant a lone act file; `lines`, when given, the
+// lines the run writes: one per name, but none for a file named again.
 bool play_script_action(model_run& model, const std::vector<std::string>& names, bool fake_out,
-                        unsigned long& acted_on, unsigned long& lone_named) {
+                        unsigned long& acted_on, unsigned long& lone_named, long* lines = nullptr) {
     bool all_done = true;
     std::vector<std::string> lone = lone_act_files(model.snapshot);
+    std::vector<std::string> named;
     for (const std::string& name : names) {
         std::optional<std::string> act = named_lone_act_file(lone, name);
+        if (act && std::find(named.begin(), named.end(), *act) != named.end()) continue;
         if (act) {
+            named.push_back(*act);
+            if (lines != nullptr) ++*lines;
             ++lone_named;
             bool deleted = !fake_out && is_deletable(model.now, *act);
             if (deleted) model.now.erase(*act);
@@ -453,6 +460,9 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
             continue;
         }
         std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+        if (hole && std::find(named.begin(), named.end(), *hole) != named.end()) continue;
+        if (hole) named.push_back(*hole);
+        if (lines != nullptr) ++*lines;
         if (!hole || !file_number_of(*hole)) {
             all_done = false;
             continue;
@@ -473,7 +483,7 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
 TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     unsigned long first_seed = environment_number("TOMRIX_PROPERTY_SEED", 20261221);
     unsigned long sessions = environment_number("TOMRIX_PROPERTY_SESSIONS", 500);
-    unsigned long failures = 0, names_given = 0, acted_on = 0, lone_named = 0, done = 0;
+    unsigned long failures = 0, names_given = 0, acted_on = 0, lone_named = 0, done = 0, non_stations = 0;
     for (unsigned long seed = first_seed; seed < first_seed + sessions && failures < 5; ++seed) {
         SCOPED_TRACE("TOMRIX_PROPERTY_SEED=" + std::to_string(seed) + " TOMRIX_PROPERTY_SESSIONS=1");
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
@@ -506,19 +516,23 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
             }
             names.push_back(name);
         }
-        bool all_done = play_script_action(model, names, fake_out, acted_on, lone_named);
+        // A folder that is no station is refused before anything is done.
+        long lines = 0;
+        bool station_like = is_station(model.now);
+        bool all_done =
+            station_like && play_script_action(model, names, fake_out, acted_on, lone_named, &lines);
+        if (!station_like) lines = 0;
+        non_stations += !station_like;
 
         std::vector<std::string> arguments = {fake_out ? "--fake-out" : "--delete", "--"};
         arguments.insert(arguments.end(), names.begin(), names.end());
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, arguments);
         station after = read_back(dir);
-        bool ok =
-            result.exit_status == (all_done ? 0 : 1) && after == model.now &&
-            std::count(result.output.begin(), result.output.end(), '\n') == static_cast<long>(names.size());
+        bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
+                  std::count(result.output.begin(), result.output.end(), '\n') == lines;
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1)
             << how_it_ended(result) << result.output << result.errors;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
-                  static_cast<long>(names.size()))
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), lines)
             << result.output << result.errors;
         for (const auto& [name, e] : model.now) {
             EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
@@ -533,8 +547,8 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     }
     std::printf(
         "no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
-        "%lu lone act files, %lu sessions done in full\n",
-        sessions, first_seed, names_given, acted_on, lone_named, done);
+        "%lu lone act files, %lu sessions done in full, %lu in folders that are no station\n",
+        sessions, first_seed, names_given, acted_on, lone_named, done, non_stations);
 }
 
 // Back-dates `name` by `days` (and a minute, so that "more than" holds).
