@@ -66,6 +66,10 @@ TEST(decode_key, sequences_are_one_key_each) {
         {"ctrl-left with parameters", "\x1b[1;5D", "#"},
         {"F5", "\x1b[15~", "#"},
         {"Linux console F4", "\x1b[[D", "#"},
+        // Intermediate bytes (0x20 to 0x2F) before the final byte: a cursor
+        // style (DECSCUSR) and a mode's report (DECRPM).
+        {"an intermediate space", "\x1b[1 qd", "#d"},
+        {"an intermediate dollar", "\x1b[?2004;2$yd", "#d"},
         {"Alt-d", "\x1b" "d", "#"},
         {"lone ESC", "\x1b", "#"},
         {"ESC twice, then an arrow", "\x1b\x1b[C", "##"},
