@@ -32,7 +32,6 @@ constexpr std::uint8_t paste_csi_matched = 2;
 constexpr std::uint16_t paste_start_parameter = 200;
 constexpr std::uint16_t largest_csi_number = 999;
 constexpr std::uint8_t mouse_report_characters = 3;
-constexpr std::uint8_t most_bytes_held = sizeof key_decoder_state::held;
 
 constexpr key other{key_kind::other, 0};
 

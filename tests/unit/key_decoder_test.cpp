@@ -247,27 +247,6 @@ TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
     }
 }
 
-// The multibyte charsets other than UTF-8, as the charset's own tables
-// give their lead bytes: each range, and the length of the characters its
-// bytes begin (for GB18030's four-byte form, after a digit).
-struct lead_range {
-    unsigned char first, last;
-    std::size_t length;
-};
-struct multibyte_charset {
-    const char* name;
-    key_charset charset;
-    std::vector<lead_range> leads;
-};
-const multibyte_charset multibyte_charsets[] = {
-    // CP932's NEC rows (0x87) and IBM extensions (0xFA to 0xFC) among them.
-    {"Shift_JIS", key_charset::shift_jis, {{0x81, 0x9F, 2}, {0xE0, 0xFC, 2}}},
-    {"GBK, Big5, Big5-HKSCS", key_charset::double_byte, {{0x81, 0xFE, 2}}},
-    {"EUC-JP", key_charset::euc_jp, {{0x8E, 0x8E, 2}, {0x8F, 0x8F, 3}, {0xA1, 0xFE, 2}}},
-    {"GB18030", key_charset::gb18030, {{0x81, 0xFE, 2}}},
-    {"EUC-TW", key_charset::euc_tw, {{0x8E, 0x8E, 4}, {0xA1, 0xFE, 2}}},
-};
-
 // Feeds `pieces` a byte at a time, with a pause (the decoder's pause call,
 // as the key reader makes it when its wait runs out) between them; the
 // keys they make, through to the end of input.
