@@ -305,8 +305,8 @@ TEST_F(file_actions, no_hole_list_ends_with_status_1) {
 }
 
 // Keys from a pipe and output to a pipe, a scripted review: each page as
-// plain text lines, with the line at its top, the menu and the tally, and
-// never a control sequence or a byte that is not text.
+// plain text lines, with the line at its top, the menu and the tally, each
+// line ended, and never a control sequence or a byte that is not text.
 TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
     write("1A2F.HOL", hole_text);
     write("2B04.HOL", hole_text);
@@ -334,6 +334,10 @@ TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
         ASSERT_GE(byte, 0x20u) << "byte " << i << " of:\n" << result.output;
         ASSERT_NE(byte, 0x7Fu) << "byte " << i;
     }
+    // The last line ends too, so that the shell's prompt starts a line of
+    // its own.
+    ASSERT_GE(result.output.size(), line_end.size());
+    EXPECT_EQ(result.output.substr(result.output.size() - line_end.size()), line_end) << result.output;
     EXPECT_EQ(names(), (std::set<std::string>{"2B04.DL", "NOTES.HOL"}));
 }
 

@@ -3,6 +3,7 @@
 // script actions against what D and F do.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -530,15 +531,24 @@ TEST_F(options, closed_standard_descriptors_in_every_mode) {
 
 // Standard output closed from the start: the modes that write there do
 // their work and say that it went nowhere; the review, which could show
-// nothing, refuses before it touches anything (the stale 9.OLH stays).
+// nothing, refuses before it touches anything (the stale 9.OLH stays),
+// with its keys from a pipe or from a terminal.
 TEST_F(options, closed_standard_output_is_said) {
     struct closed_output_case {
         std::vector<std::string> arguments;
         std::string errors;
         std::set<std::string> files_after;
+        bool keys_on_terminal = false;
     };
     const std::string write_error = "tomrix: write error: standard output is closed\n";
+    const std::string no_screen = "tomrix: standard output is closed: no screen to show the pages on\n";
     const std::set<std::string> untouched{"1.HOL", "1.ACT", "9.OLH"};
+    auto lay_out = [&] {
+        clear_station();
+        plain("1.HOL");
+        plain("1.ACT", "data");
+        plain("9.OLH", "stale");
+    };
     // clang-format off
     const closed_output_case cases[] = {
         {{"--help"}, write_error, untouched},
@@ -546,7 +556,59 @@ TEST_F(options, closed_standard_output_is_said) {
         {{"--list"}, "Can't open PG.DIR.\n" + write_error, untouched},
         {{"--delete", "1"}, write_error, {"9.OLH"}},
         {{"--fake-out", "-n", "1"}, write_error, untouched},
-        {{}, "tomrix: standard output is closed: no screen to show the pages on\n", untouched},
+        {{}, no_screen, untouched},
+        {{}, no_screen, untouched, true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.arguments) + (c.keys_on_terminal ? " (keys on a terminal)" : ""));
+        lay_out();
+        int master = -1, keyboard = -1;
+        if (c.keys_on_terminal) {
+            ASSERT_EQ(openpty(&master, &keyboard, nullptr, nullptr, nullptr), 0);
+        }
+        program_result result = run_with_keys(TOMRIX_BINARY, dir, "d",
+                                              {.closed = {1},
+                                               .keys_from = c.keys_on_terminal ? ttyname(keyboard) : "",
+                                               .arguments = c.arguments});
+        if (c.keys_on_terminal) {
+            close(keyboard);
+            close(master);
+        }
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(names(), c.files_after);
+    }
+    // A mode that fails anyway says so too, after its own failure.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--delete", "NOSUCH"}, {"--fake-out", "NOSUCH"}}) {
+        SCOPED_TRACE(joined(arguments));
+        lay_out();
+        program_result result =
+            run_with_keys(TOMRIX_BINARY, dir, "", {.closed = {1}, .arguments = arguments});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_TRUE(result.errors.ends_with(write_error)) << result.errors;
+        EXPECT_EQ(names(), untouched);
+    }
+}
+
+// Standard output that takes no byte (a full disk; /dev/full here): every
+// mode that writes there does its work and fails, so that a script never
+// takes the lines it did not get for a run that had nothing to say.
+TEST_F(options, output_that_cannot_be_written_fails_the_run) {
+    struct full_output_case {
+        std::vector<std::string> arguments;
+        std::set<std::string> files_after;
+    };
+    const std::set<std::string> untouched{"1.HOL", "1.ACT"};
+    // clang-format off
+    const full_output_case cases[] = {
+        {{"--help"}, untouched},
+        {{"--list"}, untouched},
+        {{"--list", "--format=json"}, untouched},
+        {{"--delete", "1"}, {}},
+        {{"--fake-out", "1"}, {"1.DL"}},
+        {{"--fake-out", "-n", "1"}, untouched},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -554,11 +616,9 @@ TEST_F(options, closed_standard_output_is_said) {
         clear_station();
         plain("1.HOL");
         plain("1.ACT", "data");
-        plain("9.OLH", "stale");
         program_result result =
-            run_with_keys(TOMRIX_BINARY, dir, "d", {.closed = {1}, .arguments = c.arguments});
+            run_with_keys(TOMRIX_BINARY, dir, "", {.output_to = "/dev/full", .arguments = c.arguments});
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.errors, c.errors);
         EXPECT_EQ(names(), c.files_after);
     }
 }

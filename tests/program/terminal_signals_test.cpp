@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 
+#include "core/text_window.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
@@ -21,8 +23,31 @@
 
 namespace {
 
-void expect_terminal_given_back(terminal_session& session) {
+// Where the cursor stands, 1-based.
+struct cursor_place {
+    int row = 0;
+    int column = 0;
+};
+
+cursor_place cursor_of(const terminal_session& session) {
+    return {session.cursor_row(), session.cursor_column()};
+}
+
+// The modes are back and the whole screen scrolls again. With `left`, the
+// place where the program left the cursor: the cursor is there again, and
+// the shell's prompt then appears there whole (a sequence cut short would
+// take its first byte).
+void expect_terminal_given_back(terminal_session& session, std::optional<cursor_place> left = {}) {
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    if (left) {
+        EXPECT_EQ(session.cursor_row(), left->row) << "cursor not put back";
+        EXPECT_EQ(session.cursor_column(), left->column) << "cursor not put back";
+        session.feed_emulator("$ ");
+        std::string row = session.row(left->row);
+        auto before_prompt = static_cast<std::size_t>(left->column - 1);
+        EXPECT_EQ(row.size() > before_prompt ? row.substr(before_prompt) : "", "$")
+            << "the prompt is not where the cursor was left: " << row;
+    }
     std::string top = session.row(1);
     session.feed_emulator("\x1b[25;1H\n");
     EXPECT_NE(session.row(1), top) << "scroll region still set";
@@ -74,12 +99,14 @@ TEST_F(terminal_signals, signals_at_both_prompts_restore_the_terminal) {
                 }
                 session.send("d");
                 ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
+                ASSERT_TRUE(session.wait_until([&] { return session.cursor_row() == 24; }));
             }
+            cursor_place left = cursor_of(session);
             kill(session.pid, signal_number);
             int status = session.wait_for_exit();
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), signal_number);
-            expect_terminal_given_back(session);
+            expect_terminal_given_back(session, left);
             EXPECT_EQ(names(), before);
             EXPECT_EQ(read("1A2F.ACT"), "partial");
         }
@@ -108,6 +135,31 @@ TEST_F(terminal_signals, running_out_of_memory_gives_the_terminal_back_first) {
     EXPECT_TRUE(paste_off != std::string::npos && paste_off > paste_on) << "bracketed paste left on";
     EXPECT_EQ(names(), before);
     EXPECT_EQ(read("1A2F.ACT"), "partial");
+}
+
+// The same with standard error on the terminal, as an operator runs it, on
+// a terminal of the least height, where the menu's prompt is on the last
+// row: the message comes after the terminal is given back, so its line end
+// scrolls the whole screen, title and all, by one row. Written while the
+// page's scroll region is still set, it would scroll the page under a title
+// that stays.
+TEST_F(terminal_signals, running_out_of_memory_is_said_on_the_whole_screen) {
+    session_options options;
+    options.rows = least_rows;
+    terminal_session session(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, options);
+    ASSERT_TRUE(session.wait_for_menu());
+    ASSERT_EQ(session.cursor_row(), options.rows) << "the prompt is not on the last row";
+    const std::vector<std::string> page = screen_rows(session, options.rows);
+    kill(session.pid, SIGUSR1);
+    session.send("c");
+    int status = session.wait_for_exit();
+    EXPECT_EQ(exit_status(status), 1) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    std::vector<std::string> scrolled(page.begin() + 1, page.end());
+    scrolled.back() += " tomrix: out of memory";
+    scrolled.push_back("");
+    EXPECT_EQ(screen_rows(session, options.rows), scrolled);
+    expect_terminal_given_back(session);
+    EXPECT_EQ(names(), before);
 }
 
 // Ctrl-S holds every write to the terminal. The program has read the C and
@@ -177,11 +229,12 @@ TEST_F(terminal_signals, quit_while_output_is_stopped_gives_the_modes_back_first
 TEST_F(terminal_signals, typed_ctrl_c_interrupts) {
     terminal_session session(TOMRIX_BINARY, dir);
     ASSERT_TRUE(session.wait_for_menu());
+    cursor_place left = cursor_of(session);
     session.send("\x03");
     int status = session.wait_for_exit();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
-    expect_terminal_given_back(session);
+    expect_terminal_given_back(session, left);
     EXPECT_EQ(names(), before);
 }
 

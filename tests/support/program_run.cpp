@@ -149,6 +149,11 @@ program_result run_with_keys(const std::string& binary, const std::string& dir, 
             dup2(keys_file, STDIN_FILENO);
             close(keys_file);
         }
+        if (!options.output_to.empty()) {
+            int output_file = open(options.output_to.c_str(), O_WRONLY);
+            dup2(output_file, STDOUT_FILENO);
+            close(output_file);
+        }
         for (int fd : options.closed) close(fd);
         if (options.open_file_limit > 0) {
             rlimit limit{static_cast<rlim_t>(options.open_file_limit),

@@ -26,6 +26,9 @@ struct run_options {
     std::vector<int> closed{};
     long open_file_limit = 0;  // RLIMIT_NOFILE when above 0
     std::string keys_from{};   // a path opened as standard input instead of the keys
+    // A path opened as standard output instead of the pipe (/dev/full); no
+    // output is read then.
+    std::string output_to{};
     // Sent after the keys, once the first page's prompt has been shown.
     std::vector<timed_keys> keys_after_prompt{};
     // Called with the program's process id once the first page's prompt has

@@ -2,11 +2,13 @@
 // first check and the parking of the file, or between the look at a parked
 // file's name and its putting back, made to happen exactly there: the unit
 // tests are linked with renameat2 and rename wrapped (tests/CMakeLists.txt),
-// and the wrapper acts just before the rename. A stress run cannot tell a
-// change in that moment from one before the first check, after which
-// deleting the new file is right. POSIX only: Windows deletes through one
-// handle, with nothing in between, and never parks a file.
+// and the wrapper acts just before the rename (or just after a parking:
+// another run, or a signal). A stress run cannot tell a change in that
+// moment from one before the first check, after which deleting the new file
+// is right. POSIX only: Windows deletes through one handle, with nothing in
+// between, and never parks a file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -96,6 +98,59 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
         EXPECT_FALSE(just_before_parking) << "the delete parked nothing";
         EXPECT_EQ(directory_contents("."), c.files_after);
     }
+}
+
+// Where SIGTERM's handler looks, and what it found there. The handler
+// stands in for the program's, which gives the terminal back and ends the
+// run: what it finds is what such an end leaves.
+char parked_path[256];
+volatile sig_atomic_t signalled = 0;
+volatile sig_atomic_t found_parked = 0;
+
+void note_parked_file(int) {
+    struct stat status {};
+    signalled = 1;
+    found_parked = lstat(parked_path, &status) == 0;
+}
+
+// SIGTERM comes while the file is parked under its private name, before
+// its unlink or its putting back: it waits until the file is gone or back
+// under its own name, so that no end of the run leaves it parked.
+TEST_F(delete_race, signal_while_parked_waits_until_the_file_is_out_of_its_private_name) {
+    struct signal_case {
+        const char* name;
+        std::function<void()> meddle;  // just before the parking
+        delete_outcome outcome;
+        std::map<std::string, std::string> files_after;
+    };
+    // clang-format off
+    const signal_case cases[] = {
+        {"deleted", [] {}, delete_outcome::deleted, {}},
+        {"refused and put back", [] { chmod("1A2F.ACT", 0444); }, delete_outcome::read_only,
+         {{"1A2F.ACT", "partial"}}},
+    };
+    // clang-format on
+    struct sigaction noting {};
+    noting.sa_handler = note_parked_file;
+    sigemptyset(&noting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGTERM, &noting, &previous), 0);
+    std::snprintf(parked_path, sizeof parked_path, "%s", set_aside_name("1A2F.ACT").c_str());
+    for (const signal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        write("1A2F.ACT", "partial");
+        just_before_parking = c.meddle;
+        signalled = 0;
+        found_parked = 0;
+        just_after_parking = [] { raise(SIGTERM); };
+        EXPECT_EQ(delete_file("1A2F.ACT"), c.outcome);
+        EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
+        EXPECT_TRUE(signalled) << "the signal was never handled";
+        EXPECT_FALSE(found_parked) << "the signal found the file parked";
+        EXPECT_EQ(directory_contents("."), c.files_after);
+    }
+    sigaction(SIGTERM, &previous, nullptr);
 }
 
 // A run that cannot see this one's process (another PID namespace) takes

@@ -396,18 +396,23 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     std::string live = private_name("2B04.HOL", running);
     std::string taken = private_name("3C15.HOL", ended.value_or(99999));
     std::string own_id = private_name("4D26.ACT", own);
+    // Its name taken by a link to nothing: a name taken all the same.
+    std::string linked = private_name("5E37.HOL", ended.value_or(99999));
     write(dead, "parked 1");
     write(live, "parked 2");
     write(taken, "parked 3");
     write(own_id, "parked 4");
     write("3C15.HOL", "new");
+    bool has_links = make_symbolic_link("NOWHERE", "5E37.HOL");
+    write(linked, "parked 5");
     station_listing listing = list_station();
     if (!ended) {
         EXPECT_TRUE(listing.parked.empty());
         return;
     }
+    ASSERT_TRUE(has_links);
     std::sort(listing.parked.begin(), listing.parked.end());
-    ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken, own_id}));
+    ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken, own_id, linked}));
     EXPECT_EQ(listed_names(listing), std::vector<std::string>{"3C15.HOL"});
 
     auto fates = [](const std::vector<parked_file>& files) {
@@ -420,17 +425,21 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
               (std::map<std::string, parked_fate>{{dead, parked_fate::left},
                                                   {live, parked_fate::owner_running},
                                                   {taken, parked_fate::name_taken},
-                                                  {own_id, parked_fate::left}}));
+                                                  {own_id, parked_fate::left},
+                                                  {linked, parked_fate::name_taken}}));
     EXPECT_EQ(station_snapshot("."), before) << "a look changed the station";
     EXPECT_EQ(fates(put_back_parked_files(listing.parked, true)),
               (std::map<std::string, parked_fate>{{dead, parked_fate::put_back},
                                                   {live, parked_fate::owner_running},
                                                   {taken, parked_fate::name_taken},
-                                                  {own_id, parked_fate::put_back}}));
-    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", live, taken, "3C15.HOL", "4D26.ACT"}));
+                                                  {own_id, parked_fate::put_back},
+                                                  {linked, parked_fate::name_taken}}));
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"1A2F.HOL", live, taken, "3C15.HOL", "4D26.ACT", "5E37.HOL", linked}));
     EXPECT_EQ(read("1A2F.HOL"), "parked 1");
     EXPECT_EQ(read("3C15.HOL"), "new");
     EXPECT_EQ(read(taken), "parked 3");
+    EXPECT_EQ(read(linked), "parked 5");
 }
 
 // A directory that can be entered but not listed is a failure with its
