@@ -105,13 +105,15 @@ key_step ended_before(key_decoder_state& state) {
 }
 
 // A typed character that cannot be finished: its lead byte alone is one
-// other key, and the bytes held after it are given back, ahead of any
-// given back before, to be read again from the start state. The byte that
-// could not continue it is fed again after them.
+// other key, and the bytes held after it are given back, to be read again
+// from the start state. The byte that could not continue it is fed again
+// after them. None is given back before: bytes given back are all read
+// before the next byte is fed, and none of them cuts a character (in UTF-8
+// they are continuation bytes, which begin none; elsewhere they are of
+// 0x80 and up, which a character takes).
 key_step give_up_lead(key_decoder_state& state) {
-    std::memmove(state.given_back + state.held_count, state.given_back, state.given_back_count);
     std::memcpy(state.given_back, state.held, state.held_count);
-    state.given_back_count = static_cast<std::uint8_t>(state.given_back_count + state.held_count);
+    state.given_back_count = state.held_count;
     state.held_count = 0;
     return ended_before(state);
 }
