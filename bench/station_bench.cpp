@@ -1,5 +1,7 @@
-// Benchmark: TOMRIX on station directories of N hole lists, against a floor
-// loop that does only the unavoidable work on the same directory; then its
+// Benchmark: TOMRIX on station directories of N hole lists, its keys from a
+// pipe and its screen on a pseudo-terminal (and once more writing its plain
+// lines into a pipe, as a scripted review does), against a floor loop that
+// does only the unavoidable work on the same directory; then its
 // report (--list) against a floor that does the same reads and prints a line
 // per file; then the instructions of reviews as callgrind counts them;
 // then the time for key input inside one long unfinished sequence.
@@ -10,9 +12,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +93,61 @@ std::string make_station(int n, station_kind kind = station_kind::whole) {
     return dir;
 }
 
+// Where a review's output goes. Its keys always come from a pipe.
+enum class review_output {
+    screen,  // a pseudo-terminal of 80 x 25: the screen an operator sees
+    plain,   // a pipe: the plain lines a scripted review writes
+};
+
+// The two ends of a review's output: the benchmark reads `reader`, the
+// program writes to `writer`.
+struct output_channel {
+    int reader = -1;
+    int writer = -1;
+    bool terminal = false;
+};
+
+output_channel open_output(review_output kind) {
+    output_channel channel;
+    if (kind == review_output::plain) {
+        int ends[2];
+        if (pipe(ends) != 0) std::exit(1);
+        channel.reader = ends[0];
+        channel.writer = ends[1];
+        return channel;
+    }
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::exit(1);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) std::exit(1);
+    // The bytes as the program writes them: no CR put before each LF.
+    termios modes{};
+    tcgetattr(slave, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &modes);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(slave, TIOCSWINSZ, &size);
+    channel.reader = master;
+    channel.writer = slave;
+    channel.terminal = true;
+    return channel;
+}
+
+// In the child, before the program starts: the channel's writer as its
+// standard output. A terminal becomes the controlling terminal of a
+// session of the program's own, as a terminal emulator's shell has it.
+void take_output(const output_channel& channel) {
+    if (channel.terminal) {
+        setsid();
+        ioctl(channel.writer, TIOCSCTTY, 0);
+    }
+    dup2(channel.writer, 1);
+    close(channel.writer);
+    close(channel.reader);
+}
+
 struct program_figures {
     double seconds = 0;
     double startup_seconds = 0;  // until the first page is on the terminal
@@ -161,9 +220,11 @@ void feed_keys_and_drain(int key_pipe, int out_pipe, const std::string& keys) {
     feeder.join();
 }
 
-program_figures run_program(const std::string& binary, const std::string& dir, const std::string& keys) {
-    int key_pipe[2], out_pipe[2];
-    if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
+program_figures run_program(const std::string& binary, const std::string& dir, const std::string& keys,
+                            review_output kind) {
+    int key_pipe[2];
+    if (pipe(key_pipe) != 0) std::exit(1);
+    output_channel out = open_output(kind);
     auto start = clock_type::now();
     int memory_pipe[2];
     if (pipe(memory_pipe) != 0) std::exit(1);
@@ -171,10 +232,8 @@ program_figures run_program(const std::string& binary, const std::string& dir, c
     if (pid == 0) {
         int memory_fd = dup(memory_pipe[1]);
         dup2(key_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        for (int fd : {key_pipe[0], key_pipe[1], out_pipe[0], out_pipe[1], memory_pipe[0], memory_pipe[1]}) {
-            close(fd);
-        }
+        take_output(out);
+        for (int fd : {key_pipe[0], key_pipe[1], memory_pipe[0], memory_pipe[1]}) close(fd);
         dup2(memory_fd, 3);
         if (memory_fd != 3) close(memory_fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -182,7 +241,7 @@ program_figures run_program(const std::string& binary, const std::string& dir, c
         _exit(127);
     }
     close(key_pipe[0]);
-    close(out_pipe[1]);
+    close(out.writer);
     close(memory_pipe[1]);
     std::thread feeder([&] { feed_keys(key_pipe[1], keys); });
     program_figures figures;
@@ -190,7 +249,8 @@ program_figures run_program(const std::string& binary, const std::string& dir, c
     char buffer[1 << 16];
     ssize_t n;
     const std::string prompt = "C D F Q : ";
-    while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) {
+    // A terminal's reader ends with EIO once the program has gone.
+    while ((n = read(out.reader, buffer, sizeof buffer)) > 0) {
         output.append(buffer, static_cast<std::size_t>(n));
         if (figures.startup_seconds == 0 &&
             output.find(prompt, output.size() - std::min<std::size_t>(output.size(), n + prompt.size())) !=
@@ -198,7 +258,7 @@ program_figures run_program(const std::string& binary, const std::string& dir, c
             figures.startup_seconds = seconds_since(start);
         }
     }
-    close(out_pipe[0]);
+    close(out.reader);
     waitpid(pid, nullptr, 0);
     figures.seconds = seconds_since(start);
     feeder.join();
@@ -425,7 +485,8 @@ void print_key_input_figures(const std::string& binary) {
 }
 
 // User-space instructions of a review of `pages` one-page hole lists, its
-// keys (all C) and its output on pipes, as valgrind's callgrind counts them:
+// keys (all C) from a pipe and its screen on a pseudo-terminal, as
+// valgrind's callgrind counts them:
 // the same count on any machine, unlike a time. None without valgrind.
 // The counts by function stay in `counts_kept` when it is not empty.
 std::optional<long long> review_instructions(const std::string& binary, int pages, station_kind kind,
@@ -434,15 +495,16 @@ std::optional<long long> review_instructions(const std::string& binary, int page
     std::string counts =
         !counts_kept.empty() ? counts_kept : "/tmp/tomrix-bench-callgrind." + std::to_string(getpid());
     std::string keys(static_cast<std::size_t>(pages), 'c');
-    int key_pipe[2], out_pipe[2];
-    if (pipe(key_pipe) != 0 || pipe(out_pipe) != 0) std::exit(1);
+    int key_pipe[2];
+    if (pipe(key_pipe) != 0) std::exit(1);
+    output_channel out = open_output(review_output::screen);
     pid_t pid = fork();
     if (pid == 0) {
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(key_pipe[0], 0);
-        dup2(out_pipe[1], 1);
+        take_output(out);
         dup2(null_fd, 2);
-        for (int fd : {null_fd, key_pipe[0], key_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+        for (int fd : {null_fd, key_pipe[0], key_pipe[1]}) close(fd);
         if (chdir(station.c_str()) != 0) _exit(126);
         std::string out_file = "--callgrind-out-file=" + counts;
         execlp("valgrind", "valgrind", "--tool=callgrind", out_file.c_str(), binary.c_str(),
@@ -450,8 +512,8 @@ std::optional<long long> review_instructions(const std::string& binary, int page
         _exit(127);
     }
     close(key_pipe[0]);
-    close(out_pipe[1]);
-    feed_keys_and_drain(key_pipe[1], out_pipe[0], keys);
+    close(out.writer);
+    feed_keys_and_drain(key_pipe[1], out.reader, keys);
     int status = 0;
     waitpid(pid, &status, 0);
     remove_station(station);
@@ -482,8 +544,8 @@ void print_instruction_figures(const std::string& binary, const char* counts_kep
         return;
     }
     std::printf(
-        "\n| review of %d one-page hole lists, all C, keys and output on pipes,"
-        " user space, callgrind | instructions | per page |\n",
+        "\n| review of %d one-page hole lists, all C, keys from a pipe, screen on a"
+        " pseudo-terminal, user space, callgrind | instructions | per page |\n",
         pages);
     std::printf("|---|---:|---:|\n");
     for (auto [station, total] : {std::pair{"hole lists alone (no act file, no PG.DIR)", *alone},
@@ -564,15 +626,18 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {1000, 10000, 100000};
 
     std::printf(
-        "| hole lists | keys | time per file | start-up to first page | bytes per page |"
+        "| hole lists | keys | output | time per file | start-up to first page | bytes per page |"
         " characters per page | bytes / characters | peak RSS | floor per file |"
         " TOMRIX / floor |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : sizes) {
         int runs = n >= 100000 ? 3 : 5;
         std::string station = make_station(n);
+        std::string all_c_keys(static_cast<std::size_t>(n), 'c');
         program_figures all_c =
-            best_of(runs, [&] { return run_program(argv[1], station, std::string(n, 'c')); });
+            best_of(runs, [&] { return run_program(argv[1], station, all_c_keys, review_output::screen); });
+        program_figures plain =
+            best_of(runs, [&] { return run_program(argv[1], station, all_c_keys, review_output::plain); });
         struct floor_time {
             double seconds;
         };
@@ -582,23 +647,30 @@ int main(int argc, char** argv) {
         // Delete and Fake out change the station: a fresh one for each run.
         program_figures mixed = best_of(runs, [&] {
             std::string fresh = make_station(n);
-            program_figures figures = run_program(argv[1], fresh, mixed_keys(n));
+            program_figures figures = run_program(argv[1], fresh, mixed_keys(n), review_output::screen);
             remove_station(fresh);
             return figures;
         });
-        for (auto [keys, figures] : {std::pair{"all C", all_c}, std::pair{"C, D, F mixed", mixed}}) {
+        struct row {
+            const char* keys;
+            const char* output;
+            const program_figures& figures;
+        };
+        for (const row& row : {row{"all C", "screen", all_c}, row{"C, D, F mixed", "screen", mixed},
+                               row{"all C", "plain lines", plain}}) {
+            const program_figures& figures = row.figures;
             double per_page_bytes = static_cast<double>(figures.bytes) / figures.pages;
             double per_page_chars = static_cast<double>(figures.characters) / figures.pages;
-            bool is_all_c = std::string(keys) == "all C";
             char floor_text[32] = "";
             char ratio_text[32] = "";
-            if (is_all_c) {
+            // The floor writes each page's text once, as the screen does.
+            if (&figures == &all_c) {
                 std::snprintf(floor_text, sizeof floor_text, "%.2f us", floor / n * 1e6);
                 std::snprintf(ratio_text, sizeof ratio_text, "%.2f", figures.seconds / floor);
             }
-            std::printf("| %d | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n, keys,
-                        figures.seconds / n * 1e6, figures.startup_seconds * 1e3, per_page_bytes,
-                        per_page_chars, per_page_bytes / per_page_chars,
+            std::printf("| %d | %s | %s | %.2f us | %.1f ms | %.0f | %.0f | %.3f | %.1f MB | %s | %s |\n", n,
+                        row.keys, row.output, figures.seconds / n * 1e6, figures.startup_seconds * 1e3,
+                        per_page_bytes, per_page_chars, per_page_bytes / per_page_chars,
                         static_cast<double>(figures.peak_kib) / 1024.0, floor_text, ratio_text);
             if (figures.pages != n) std::printf("(only %d pages of %d were shown)\n", figures.pages, n);
         }

@@ -83,6 +83,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+# The completion it installs loads only with bash-completion's own
+# functions (_init_completion).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 # A native build's Depends come from dpkg-shlibdeps. A cross build's
 # toolchain file names the package's architecture (TOMRIX_DEBIAN_ARCHITECTURE),
 # and cpack derives its Depends from the program's symbol versions

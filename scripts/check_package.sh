@@ -75,6 +75,10 @@ newest_glibc=$(readelf -V --wide "$packaged/usr/bin/tomrix" |
 grep -q "libc6 (>= $newest_glibc)" <<<"$depends" ||
   fail "Depends has not the libc6 that GLIBC_$newest_glibc needs: '$depends'"
 
+# The completion needs bash-completion's functions to load.
+recommends=$(dpkg-deb -f "$package" Recommends)
+[ "$recommends" = "bash-completion" ] || fail "Recommends is '$recommends', not bash-completion"
+
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
@@ -113,11 +117,13 @@ output=$(cd "$station" && printf 'cq' | run_installed)
 grep -q '<C>ontinued: 1' <<<"$output" || fail "installed tomrix reviewed no page: $output"
 
 # One version everywhere: the package's upstream version, the installed
-# page's title line, the program's title line and its --version.
+# page's title line, the program's title line and its --version's first
+# line.
 package_version=$(dpkg-deb -f "$package" Version)
 page_version=$(gzip -dc "$page" | sed -n '1s/^\.TH TOMRIX 1 [^ ]* "TOMRIX \([^"]*\)".*/\1/p')
 title_version=$(grep -o 'PACSAT Files [^[:space:]]*' <<<"$output" | cut -d' ' -f3)
-version_line=$(run_installed --version)
+version_text=$(run_installed --version)
+version_line=${version_text%%$'\n'*}
 [ -n "$page_version" ] && [ "${package_version%-*}" = "$page_version" ] &&
   [ "$page_version" = "$title_version" ] && [ "$version_line" = "tomrix $page_version" ] ||
   fail "version: package '$package_version', manual page '$page_version'," \

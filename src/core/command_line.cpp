@@ -271,4 +271,9 @@ std::string usage_text() {
            "is too small for the review. More in the manual page: man tomrix\n";
 }
 
-std::string version_text() { return std::string("tomrix ") + TOMRIX_VERSION + "\n"; }
+std::string version_text() {
+    return std::string("tomrix ") + TOMRIX_VERSION +
+           "\n"
+           "Copyright (C) 2026 The TOMRIX developers.\n"
+           "License: MIT (see LICENSE). There is NO WARRANTY.\n";
+}

@@ -5,7 +5,10 @@ service's commands, read from the installed unit for one station with a
 per-station settings file applied as the user manager applies them, are run
 on a station whose hole lists are back-dated: the defaults, each action, the
 days, and values that are neither, which must end the run as a usage error
-with a message (for the journal) and touch nothing.
+with a message (for the journal) and touch nothing. Then the defaults on
+stations at paths that hold $, ${...}, %, spaces and components beginning
+with -: the program must work in exactly that directory, the one that
+ReadWritePaths= keeps writable.
 
 Usage: nightly_tidy_test.py BUILD_DIRECTORY [CMAKE]"""
 import os
@@ -70,17 +73,20 @@ def expand_specifiers(text, specifiers):
 
 
 def expand_environment(word, environment):
-    """${NAME} replaced in a word, $$ made $; the unit uses no other form."""
+    """A word of a command line as systemd expands it when the service
+    starts, after its specifiers: ${NAME} replaced, $$ made $, any other $
+    kept. A word that is all $NAME (split into words) the unit does not
+    use."""
+    if re.fullmatch(r"\$[A-Za-z_][A-Za-z0-9_]*", word):
+        raise UnitError("a $NAME word, which this test does not expand: " + word)
     out, i = "", 0
     while i < len(word):
         if word.startswith("$$", i):
             out, i = out + "$", i + 2
-        elif word.startswith("${", i):
+        elif word.startswith("${", i) and "}" in word[i:]:
             end = word.index("}", i)
             out += environment.get(word[i + 2:end], "")
             i = end + 1
-        elif word[i] == "$":
-            raise UnitError("a form of $ this test does not expand in: " + word)
         else:
             out, i = out + word[i], i + 1
     return out
@@ -104,12 +110,15 @@ def read_environment_file(path, environment):
 
 
 def read_service(path, station, config_home, home):
-    """The commands that the user manager would run, in order, for the
-    instance of the template `path` whose instance is `station`."""
+    """What the user manager would run for the instance of the template
+    `path` whose instance is `station`: the commands, in order, the
+    directory they run in (None: the home directory) and the paths that
+    ReadWritePaths= keeps writable."""
     instance = subprocess.run(["systemd-escape", "--path", station], check=True,
                               capture_output=True, text=True).stdout.strip()
+    # Only the newline goes: a path may end in a space.
     unescaped = subprocess.run(["systemd-escape", "--unescape", "--path", instance], check=True,
-                               capture_output=True, text=True).stdout.strip()
+                               capture_output=True, text=True).stdout[:-1]
     specifiers = {"i": instance, "f": unescaped, "E": config_home, "h": home, "%": "%"}
     settings, section = [], None
     with open(path, encoding="utf-8") as lines:
@@ -137,6 +146,17 @@ def read_service(path, station, config_home, home):
             file = expand_specifiers(value[1:] if optional else value, specifiers)
             if os.path.exists(file) or not optional:
                 read_environment_file(file, environment)
+    # WorkingDirectory= is one path, its specifiers put in and nothing
+    # else expanded; a leading - only makes a missing one no failure.
+    working_directory = None
+    writable = []
+    for key, value in settings:
+        if key == "WorkingDirectory":
+            working_directory = expand_specifiers(value[1:] if value.startswith("-") else value,
+                                                  specifiers)
+        if key == "ReadWritePaths":
+            writable += [expand_specifiers(word.lstrip("-+"), specifiers)
+                         for word in systemd_words(value)]
     commands = []
     for wanted in ("ExecStartPre", "ExecStart"):
         for key, value in settings:
@@ -148,7 +168,21 @@ def read_service(path, station, config_home, home):
             commands.append([expand_environment(word, environment) for word in words])
     if not commands or commands[-1][0] == "/bin/sh":
         raise UnitError("no ExecStart= of the program in " + path)
-    return commands
+    return commands, working_directory, writable
+
+
+def station_run(command, cwd):
+    """The directory that the program's command line makes it work in,
+    started in cwd (-C DIR, the last given, as the unit would pass it)."""
+    directory = cwd
+    for i, word in enumerate(command[:-1]):
+        if word == "--":
+            break
+        if word in ("-C", "--directory"):
+            directory = os.path.join(directory, command[i + 1])
+        elif word.startswith("--directory="):
+            directory = os.path.join(directory, word[len("--directory="):])
+    return directory
 
 
 def run_service(commands, cwd):
@@ -232,6 +266,71 @@ def verify_units(units, runtime):
     return []
 
 
+# Stations at paths that a word of a command line would not carry as they
+# are: each must be the directory the program works in, and the one that
+# ReadWritePaths= keeps writable. Components of the path under home.
+STATION_PATHS = [
+    ("${TOMRIX_DAYS}",),
+    ("stations", "${TOMRIX_ACTION}-${HOME}"),
+    ("$HOME", "station"),
+    ("$$", "$"),
+    ("100% %i%f", "station"),
+    ("pacsat station", "two  spaces "),
+    ("-C", "--delete"),
+    ("-", "-n station"),
+]
+
+
+def run_case(service, program, home, station, case):
+    """Runs the service for a fresh station at `station` with one case's
+    settings; returns what went otherwise than the case says."""
+    description, settings, status, left, lines, message = case
+    config_home = os.path.join(home, ".config")
+    shutil.rmtree(station, ignore_errors=True)
+    make_station(station)
+    instance = subprocess.run(["systemd-escape", "--path", station], check=True,
+                              capture_output=True, text=True).stdout.strip()
+    settings_file = os.path.join(config_home, "tomrix", instance + ".conf")
+    if os.path.exists(settings_file):
+        os.remove(settings_file)
+    if settings is not None:
+        with open(settings_file, "w", encoding="utf-8") as file:
+            file.write(settings)
+    commands, working_directory, writable = read_service(service, station, config_home, home)
+    # Without WorkingDirectory= the manager starts it in the home directory.
+    cwd = working_directory if working_directory is not None else home
+    problems = []
+    if commands[-1][0] != program:
+        problems.append("ExecStart= runs %s, not the installed %s" % (commands[-1][0], program))
+    if station_run(commands[-1], cwd) != station:
+        problems.append("the program works in %r" % station_run(commands[-1], cwd))
+    if writable != [station]:
+        problems.append("ReadWritePaths= names %s" % writable)
+    got_status, out, err = run_service(commands, cwd)
+    got_lines = out.splitlines()
+    got_left = state_of(station)
+    if got_status != status:
+        problems.append("status %d, not %d" % (got_status, status))
+    if got_left != sorted(left):
+        problems.append("left %s, not %s" % (got_left, sorted(left)))
+    if got_lines != lines:
+        problems.append("wrote %s, not %s" % (got_lines, lines))
+    if message is None and err:
+        problems.append("said on standard error: " + err)
+    if message is not None and message not in err:
+        problems.append("said %r, not %r" % (err, message))
+    if os.path.exists(os.path.join(home, "INJECTED")) or os.path.exists(
+            os.path.join(station, "INJECTED")):
+        problems.append("ran a command from the settings")
+    for name in got_left:
+        if name.endswith(".DL") and os.path.getsize(os.path.join(station, name)) != 0:
+            problems.append(name + " is not empty")
+    if not problems:
+        return []
+    return ["%s at %r (%s): %s\n  commands: %s, in %r"
+            % (description, station, settings, "; ".join(problems), commands, cwd)]
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
@@ -251,49 +350,13 @@ def main():
         failures += verify_units(units, runtime)
 
         home = os.path.join(scratch, "home")
-        config_home = os.path.join(home, ".config")
-        os.makedirs(os.path.join(config_home, "tomrix"))
-        for description, settings, status, left, lines, message in CASES:
+        os.makedirs(os.path.join(home, ".config", "tomrix"))
+        service = os.path.join(units, "tomrix@.service")
+        for case in CASES:
             # A path with a space and a - in it, as systemd-escape escapes them.
-            station = os.path.join(home, "pacsat station-1")
-            shutil.rmtree(station, ignore_errors=True)
-            make_station(station)
-            instance = subprocess.run(["systemd-escape", "--path", station], check=True,
-                                      capture_output=True, text=True).stdout.strip()
-            settings_file = os.path.join(config_home, "tomrix", instance + ".conf")
-            if os.path.exists(settings_file):
-                os.remove(settings_file)
-            if settings is not None:
-                with open(settings_file, "w", encoding="utf-8") as file:
-                    file.write(settings)
-            commands = read_service(os.path.join(units, "tomrix@.service"), station, config_home, home)
-            if commands[-1][0] != program:
-                failures.append("%s: ExecStart= runs %s, not the installed %s"
-                                % (description, commands[-1][0], program))
-            # Started elsewhere, as the manager starts it in the home directory.
-            got_status, out, err = run_service(commands, home)
-            got_lines = out.splitlines()
-            got_left = state_of(station)
-            problems = []
-            if got_status != status:
-                problems.append("status %d, not %d" % (got_status, status))
-            if got_left != sorted(left):
-                problems.append("left %s, not %s" % (got_left, sorted(left)))
-            if got_lines != lines:
-                problems.append("wrote %s, not %s" % (got_lines, lines))
-            if message is None and err:
-                problems.append("said on standard error: " + err)
-            if message is not None and message not in err:
-                problems.append("said %r, not %r" % (err, message))
-            if os.path.exists(os.path.join(home, "INJECTED")) or os.path.exists(
-                    os.path.join(station, "INJECTED")):
-                problems.append("ran a command from the settings")
-            for name in got_left:
-                if name.endswith(".DL") and os.path.getsize(os.path.join(station, name)) != 0:
-                    problems.append(name + " is not empty")
-            if problems:
-                failures.append("%s (%s): %s\n  commands: %s"
-                                % (description, settings, "; ".join(problems), commands))
+            failures += run_case(service, program, home, os.path.join(home, "pacsat station-1"), case)
+        for where in STATION_PATHS:
+            failures += run_case(service, program, home, os.path.join(home, *where), CASES[0])
     except (UnitError, subprocess.CalledProcessError) as error:
         failures.append(str(error))
     finally:
@@ -302,7 +365,8 @@ def main():
         print("FAIL " + failure)
     if failures:
         return 1
-    print("%d settings ran as documented; the units verify" % len(CASES))
+    print("%d settings and %d station paths ran as documented; the units verify"
+          % (len(CASES), len(STATION_PATHS)))
     return 0
 
 

@@ -87,7 +87,11 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--help"}, 0, is_usage, ""},
         {{"-h"}, 0, is_usage, ""},
         {{"--help", "--delete", "1A2F"}, 0, is_usage, ""},
-        {{"--version"}, 0, [](const std::string& out) { return out == "tomrix " TOMRIX_VERSION "\n"; }, ""},
+        {{"--version"}, 0, [](const std::string& out) {
+             return out == "tomrix " TOMRIX_VERSION "\n"
+                           "Copyright (C) 2026 The TOMRIX developers.\n"
+                           "License: MIT (see LICENSE). There is NO WARRANTY.\n";
+         }, ""},
         {{"--bogus"}, 2, empty, "tomrix: unknown option '--bogus'\n" + try_help},
         {{"-x"}, 2, empty, "tomrix: unknown option '-x'\n" + try_help},
         {{"?"}, 2, empty, "tomrix: unexpected argument '?'\n" + try_help},

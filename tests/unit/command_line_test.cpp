@@ -209,7 +209,10 @@ TEST(command_line, quoted_arguments_show_in_the_locale_charset) {
 }
 
 TEST(command_line, version_names_the_project_version) {
-    EXPECT_EQ(version_text(), std::string("tomrix ") + TOMRIX_VERSION + "\n");
+    EXPECT_EQ(version_text(), std::string("tomrix ") + TOMRIX_VERSION +
+                                  "\n"
+                                  "Copyright (C) 2026 The TOMRIX developers.\n"
+                                  "License: MIT (see LICENSE). There is NO WARRANTY.\n");
 }
 
 }  // namespace
