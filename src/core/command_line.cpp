@@ -7,7 +7,18 @@
 
 namespace {
 
-enum class option_id { help, version, directory, list, format, delete_files, fake_out, older_than, dry_run };
+enum class option_id {
+    help,
+    version,
+    directory,
+    list,
+    format,
+    delete_files,
+    fake_out,
+    older_than,
+    dry_run,
+    quiet
+};
 
 struct option_entry {
     const char* long_name;
@@ -21,13 +32,13 @@ const option_entry option_table[] = {
     {"directory", 'C', true, option_id::directory}, {"list", '\0', false, option_id::list},
     {"format", '\0', true, option_id::format},      {"delete", '\0', false, option_id::delete_files},
     {"fake-out", '\0', false, option_id::fake_out}, {"older-than", '\0', true, option_id::older_than},
-    {"dry-run", 'n', false, option_id::dry_run},
+    {"dry-run", 'n', false, option_id::dry_run},    {"quiet", 'q', false, option_id::quiet},
 };
 
 // What was given, before it is checked as a whole.
 struct given_options {
     bool help = false, version = false, list = false, delete_files = false, fake_out = false;
-    bool format = false, older_than = false, dry_run = false;
+    bool format = false, older_than = false, dry_run = false, quiet = false;
     std::optional<std::string> error;
 };
 
@@ -81,6 +92,7 @@ void take_option(option_id id, const std::string& argument, text_charset charset
         case option_id::delete_files: given.delete_files = true; break;
         case option_id::fake_out: given.fake_out = true; break;
         case option_id::dry_run: given.dry_run = true; break;
+        case option_id::quiet: given.quiet = true; break;
         case option_id::format:
             given.format = true;
             if (std::optional<report_format> format = format_named(argument)) {
@@ -178,6 +190,7 @@ std::optional<std::string> choose_mode(const given_options& given, command_line&
     bool acts = given.delete_files || given.fake_out;
     std::string action = given.delete_files ? "--delete" : "--fake-out";
     if (given.dry_run && !acts) return "tomrix: --dry-run needs --delete or --fake-out\n";
+    if (given.quiet && !acts) return "tomrix: --quiet needs --delete or --fake-out\n";
     if (given.older_than && !acts && !given.list) {
         return "tomrix: --older-than needs --list, --delete or --fake-out\n";
     }
@@ -191,6 +204,7 @@ std::optional<std::string> choose_mode(const given_options& given, command_line&
         return "tomrix: unexpected argument " + quoted(command.names.front(), charset) + "\n";
     }
     command.dry_run = given.dry_run;
+    command.quiet = given.quiet;
     command.mode = given.list           ? run_mode::list
                    : given.delete_files ? run_mode::delete_files
                    : given.fake_out     ? run_mode::fake_out
@@ -249,20 +263,20 @@ std::string usage_text() {
     return "Usage: tomrix [-C DIR]                    review each partly received file\n"
            "       tomrix [-C DIR] --list [--format=F] [--older-than=DAYS]\n"
            "                                          report them, touching nothing\n"
-           "       tomrix [-C DIR] --delete [-n] (-- NAME... | --older-than=DAYS)\n"
-           "       tomrix [-C DIR] --fake-out [-n] (-- NAME... | --older-than=DAYS)\n"
+           "       tomrix [-C DIR] --delete [-nq] (-- NAME... | --older-than=DAYS)\n"
+           "       tomrix [-C DIR] --fake-out [-nq] (-- NAME... | --older-than=DAYS)\n"
            "                                          do what D or F does on their pages\n"
            "\n"
            "  -C, --directory=DIR    work in DIR, as if started there\n"
            "      --list             one line per hole list, ordered by file number\n"
            "      --format=F         the report as text (the default), tsv or json\n"
            "      --delete           delete the hole lists NAME and their act files\n"
-           "      --fake-out         make an empty .DL file for each NAME, then delete\n"
-           "                         its hole list and act file\n"
+           "      --fake-out         make an empty .DL file for each NAME, then --delete it\n"
            "      --older-than=DAYS  every hole list with a file number last modified\n"
            "                         more than DAYS (30 or 30d) x 24 hours ago, in place\n"
            "                         of NAMEs; with --list, only those rows\n"
            "  -n, --dry-run          only say what --delete or --fake-out would do\n"
+           "  -q, --quiet            with them, no line for each file, only what failed\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
            "\n"

@@ -27,6 +27,9 @@ struct command_line {
     // names (with --list, the rows shown).
     std::optional<int> older_than_days;
     bool dry_run = false;  // -n: --delete or --fake-out only say what they would do
+    // -q: --delete or --fake-out without their lines on standard output and
+    // without saying that an age selected nothing; every failure is still said.
+    bool quiet = false;
     // Set when the command line is wrong: the line that says why, ending in
     // "\n"; then nothing may be run.
     std::optional<std::string> usage_error;

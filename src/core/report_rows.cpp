@@ -36,6 +36,7 @@ std::optional<std::string> record_text(const page_facts& facts,
 }
 
 const char* status_word(const report_row& row) {
+    if (row.lone_act_file) return "act_only";
     if (!row.facts.names.file_number) return "non_numeric";
     return row.facts.holes ? "ok" : "unreadable";
 }
@@ -64,6 +65,8 @@ std::array<report_field, field_count> report_fields(const report_row& row, text_
     std::optional<std::string> modified, uploaded;
     if (facts.modified) modified = format_iso_time(*facts.modified);
     if (facts.record) uploaded = format_iso_time(facts.record->time);
+    std::optional<std::string> received = number(figures.received);
+    if (row.lone_act_file && row.size) received = std::to_string(*row.size);
     using k = field_kind;
     return {{
         {"name", k::text, display_text(row.name, charset)},
@@ -73,7 +76,7 @@ std::array<report_field, field_count> report_fields(const report_row& row, text_
         {"modified", k::text, modified},
         {"hole_list_length", k::number, number(own_length)},
         {"directory_length", k::number, number(directory_length(facts))},
-        {"bytes_received", k::number, number(figures.received)},
+        {"bytes_received", k::number, received},
         {"bytes_missing", k::number, number(figures.missing)},
         {"percent_complete", k::number, number(figures.percent)},
         {"holes", k::number, number(figures.hole_count)},
@@ -124,6 +127,7 @@ void add_column(std::string& line, std::string_view text, std::size_t width, tex
 }
 
 std::string done_text(const report_row& row, const status_figures& figures) {
+    if (row.lone_act_file) return "act only";
     if (!row.facts.names.file_number) return "non-numeric";
     if (!row.facts.holes) return "unreadable";
     if (figures.percent) return std::to_string(*figures.percent) + "%";

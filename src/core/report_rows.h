@@ -1,8 +1,10 @@
 // The rows of the station report (--list) in its three formats: one row
-// per hole list with the facts of its review page. Plain functions.
+// per hole list with the facts of its review page, then one per act file
+// left without its hole list. Plain functions.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,12 @@
 #include "core/report_format.h"
 
 struct report_row {
-    std::string name;  // the hole list's file name as on disk
-    page_facts facts;
+    std::string name;  // the hole list's (or lone act file's) file name as on disk
+    page_facts facts;  // of a lone act file, only when it was last modified
+    // A lone act file (station_listing::lone_act_files): status act_only,
+    // its size, when it could be told, as the bytes received.
+    bool lone_act_file = false;
+    std::optional<std::int64_t> size = std::nullopt;
 };
 
 // The header line of `format` (text and tsv, ending in "\n"); "[\n" for json.

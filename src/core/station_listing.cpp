@@ -53,16 +53,51 @@ std::string_view base_at(const station_listing& listing, std::uint32_t position)
     return base_of(listing.hole_lists[position].name);
 }
 
+// The first position in by_base whose hole list's base is `base` in any
+// letter case, or the one after where it would be.
+std::vector<std::uint32_t>::const_iterator first_with_base(const station_listing& listing,
+                                                           std::string_view base) {
+    return std::lower_bound(listing.by_base.begin(), listing.by_base.end(), base,
+                            [&](std::uint32_t position, std::string_view b) {
+                                return less_ignoring_case(base_at(listing, position), b);
+                            });
+}
+
 bool has_case_twin(const station_listing& listing, std::string_view base) {
-    auto first = std::lower_bound(listing.by_base.begin(), listing.by_base.end(), base,
-                                  [&](std::uint32_t position, std::string_view b) {
-                                      return less_ignoring_case(base_at(listing, position), b);
-                                  });
-    for (auto it = first; it != listing.by_base.end() && equal_ignoring_case(base_at(listing, *it), base);
-         ++it) {
+    for (auto it = first_with_base(listing, base);
+         it != listing.by_base.end() && equal_ignoring_case(base_at(listing, *it), base); ++it) {
         if (base_at(listing, *it) != base) return true;
     }
     return false;
+}
+
+// The act files (normal, named *.ACT) whose base in any letter case no
+// entry named *.HOL has, of any kind, parked or not. Needs by_base.
+std::vector<std::string> find_lone_act_files(const station_listing& listing) {
+    std::vector<std::string_view> other_bases;  // of the odd and the parked hole lists
+    for (const std::string& name : listing.odd_hole_lists) other_bases.push_back(base_of(name));
+    for (const std::string& entry : listing.parked) {
+        std::optional<parked_name> parts = read_parked_name(entry);
+        // A parked name's base is that of the name it had.
+        if (parts && has_extension(parts->name, "HOL")) other_bases.push_back(base_of(entry));
+    }
+    std::sort(other_bases.begin(), other_bases.end(), less_ignoring_case);
+    std::vector<std::string> lone;
+    for (const std::string& name : listing.companions) {
+        if (!has_extension(name, "ACT") ||
+            std::binary_search(listing.odd_act_files.begin(), listing.odd_act_files.end(), name)) {
+            continue;
+        }
+        std::string_view base = base_of(name);
+        auto hole_list = first_with_base(listing, base);
+        if (hole_list != listing.by_base.end() && equal_ignoring_case(base_at(listing, *hole_list), base)) {
+            continue;
+        }
+        if (!std::binary_search(other_bases.begin(), other_bases.end(), base, less_ignoring_case)) {
+            lone.push_back(name);
+        }
+    }
+    return lone;
 }
 
 // By file number, then name; names without a number last.
@@ -108,6 +143,7 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
         if (is_normal_file) listing.stale_hole_lists.emplace_back(name);
     } else if (has_extension(name, "ACT") || has_extension(name, "DL")) {
         listing.companions.emplace_back(name);
+        if (!is_normal_file && has_extension(name, "ACT")) listing.odd_act_files.emplace_back(name);
     }
 }
 
@@ -121,6 +157,7 @@ void finish_listing(station_listing& listing) {
     sort_by_file_number(listing.hole_lists);
     std::sort(listing.parked.begin(), listing.parked.end());
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
+    std::sort(listing.odd_act_files.begin(), listing.odd_act_files.end());
     // Each base's length found once (a short name's base is at most 8
     // characters), rather than searching for the period at every
     // comparison; a byte each, so that a large station's peak stays low.
@@ -140,10 +177,15 @@ void finish_listing(station_listing& listing) {
         if (order != 0) return order < 0;
         return base_a != base_b ? base_a < base_b : a < b;
     });
+    // In a folder that is no station nothing is deleted: none is lone there.
+    listing.lone_act_files.clear();
+    if (looks_like_station(listing)) listing.lone_act_files = find_lone_act_files(listing);
 }
 
 bool looks_like_station(const station_listing& listing) {
-    return listing.has_directory_file || !listing.hole_lists.empty();
+    return listing.has_directory_file ||
+           std::any_of(listing.hole_lists.begin(), listing.hole_lists.end(),
+                       [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); });
 }
 
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
@@ -162,14 +204,16 @@ std::optional<std::string> companion_on_disk(const station_listing& listing, std
 
 namespace {
 
+enum class base_names { count, do_not_count };
+
 template <typename entries, typename name_of>
-hole_list_lookup lookup_of(const entries& hole_lists, name_of name) {
+hole_list_lookup lookup_of(const entries& hole_lists, name_of name, base_names bases = base_names::count) {
     hole_list_lookup lookup;
     lookup.keys.reserve(2 * hole_lists.size());
     for (const auto& entry : hole_lists) {
         std::string_view file_name = name(entry);
         lookup.keys.emplace_back(file_name, file_name);
-        lookup.keys.emplace_back(base_of(file_name), file_name);
+        if (bases == base_names::count) lookup.keys.emplace_back(base_of(file_name), file_name);
     }
     std::sort(lookup.keys.begin(), lookup.keys.end(),
               [](const auto& a, const auto& b) { return less_ignoring_case(a.first, b.first); });
@@ -185,6 +229,11 @@ hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole
 
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
     return lookup_of(hole_lists, [](const std::string& name) -> std::string_view { return name; });
+}
+
+hole_list_lookup make_file_name_lookup(const std::vector<std::string>& names) {
+    return lookup_of(
+        names, [](const std::string& name) -> std::string_view { return name; }, base_names::do_not_count);
 }
 
 hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name) {
@@ -206,8 +255,27 @@ std::string listing_failure_message(const std::string& reason) {
     return "Can't read the station directory: " + reason + "\n";
 }
 
+void write_private_name(std::string& out, std::string_view name, long process) {
+    out.clear();
+    out += name;
+    out += private_marker;
+    // The digits by hand: std::to_string would make a string of its own.
+    char digits[24];
+    std::size_t count = 0;
+    unsigned long value =
+        process < 0 ? 0UL - static_cast<unsigned long>(process) : static_cast<unsigned long>(process);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (process < 0) out += '-';
+    while (count > 0) out += digits[--count];
+}
+
 std::string private_name(std::string_view name, long process) {
-    return std::string(name) + std::string(private_marker) + std::to_string(process);
+    std::string out;
+    write_private_name(out, name, process);
+    return out;
 }
 
 std::optional<parked_name> read_parked_name(std::string_view entry) {

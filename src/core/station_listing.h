@@ -30,8 +30,9 @@ struct listed_hole_list {
 
 // The station's files as one pass over its directory saw them: the normal
 // files (regular files, not symbolic links, directories or devices, with a
-// short name) named *.OLH and *.HOL, and how every entry named *.ACT or *.DL
-// is spelled. A snapshot: later changes do not affect it.
+// short name) named *.OLH and *.HOL, how every entry named *.ACT or *.DL
+// is spelled, and the act files left without their hole list. A snapshot:
+// later changes do not affect it.
 struct station_listing {
     // Why the directory could not be listed, in full or part way; then the
     // rest says nothing and no mode may go on as if the station were empty.
@@ -48,6 +49,17 @@ struct station_listing {
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
     std::vector<std::string> companions;
+    // Entries named *.ACT that are not normal files, by name.
+    std::vector<std::string> odd_act_files;
+    // The normal files named *.ACT whose base, in any letter case, is the
+    // base of no entry named *.HOL (a hole list, one that is not a normal
+    // file, or one parked under its private name), in the order of
+    // companions: what a kill between a hole list's deletion and its act
+    // file's leaves. An act file whose base is a hole list's in another
+    // case is never one of them: to the receiver, which folds case, it may
+    // be that hole list's data. None in a folder that is no station
+    // (looks_like_station).
+    std::vector<std::string> lone_act_files;
     // The positions in hole_lists ordered by base name as companions are
     // ordered: the index that finds a base's case twins.
     std::vector<std::uint32_t> by_base;
@@ -56,8 +68,9 @@ struct station_listing {
 };
 
 // True when the directory looks like a station: it holds PG.DIR or a hole
-// list. A station whose files have all arrived still has its PG.DIR; a
-// folder without either is not one, and nothing in it is deleted.
+// list with a file number. A station whose files have all arrived still
+// has its PG.DIR; a folder without either is not one, and nothing in it is
+// deleted.
 bool looks_like_station(const station_listing& listing);
 
 // Files one directory entry into `listing`; `is_normal_file` tells whether
@@ -81,6 +94,12 @@ struct parked_name {
 
 // `name` with its private name for `process`.
 std::string private_name(std::string_view name, long process);
+
+// The same, written into `out` in place of what it held: without
+// allocating when `out` has room for it (a short name's private name needs
+// at most private_name_room characters).
+void write_private_name(std::string& out, std::string_view name, long process);
+inline constexpr std::size_t private_name_room = 12 + 8 + 20;
 
 // The parts of a private name; none for any other name (NAME not a short
 // name of a kind a run deletes, no id, a sign, a leading zero, or an id beyond any process's).
@@ -107,6 +126,11 @@ struct hole_list_lookup {
 // The lookup of `hole_lists`, which must outlive it.
 hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists);
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists);
+
+// The files of `names` (which must outlive it) looked up by their file name
+// alone, in any letter case, as find_hole_list finds them: a lone act file
+// is named only as itself, never by a base that names hole lists.
+hole_list_lookup make_file_name_lookup(const std::vector<std::string>& names);
 
 struct hole_list_match {
     std::optional<std::string> found;     // the one hole list `name` means

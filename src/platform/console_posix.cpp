@@ -140,10 +140,23 @@ void take_pending_steps() {
     window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
 }
 
+// Plain output that cannot be written (a full disk, a pipe closed with
+// SIGPIPE ignored) ends the review with the reason: its next key would act
+// on a page nobody saw. Plain output has no terminal to give back: its
+// keys come from no terminal either.
+[[noreturn]] void end_for_write_error(int error) {
+    std::string line = std::string("tomrix: write error: ") + std::strerror(error) + "\n";
+    write_all(STDERR_FILENO, line.data(), line.size());
+    std::exit(1);
+}
+
 void flush_output() {
     take_pending_steps();
-    write_all(STDOUT_FILENO, console.output.data(), console.output.size());
+    errno = 0;
+    bool written = write_all(STDOUT_FILENO, console.output.data(), console.output.size());
+    int error = errno != 0 ? errno : EIO;
     console.output.clear();
+    if (!written && console.plain) end_for_write_error(error);
 }
 
 // Only there to cut short a write that the terminal has stopped taking.

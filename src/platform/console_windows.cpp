@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -155,22 +156,42 @@ void show_cursor() {
 
 // ---- Output on a pipe or a file: the text alone, line by line.
 
-void write_bytes(const std::string& bytes) {
+// False, and the C library's words for why in `reason`, when the bytes
+// could not all be written.
+bool write_bytes(const std::string& bytes, std::string& reason) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
         auto length = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0)
-            return;
+        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0) {
+            DWORD error = GetLastError();
+            bool pipe_closed = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+            bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+            reason = std::strerror(pipe_closed ? EPIPE : full ? ENOSPC : EIO);
+            return false;
+        }
         done += written;
     }
+    return true;
+}
+
+// Plain output that cannot be written ends the review with the reason: its
+// next key would act on a page nobody saw.
+[[noreturn]] void end_for_write_error(const std::string& reason) {
+    give_modes_back();
+    std::string line = "tomrix: write error: " + reason + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+              nullptr);
+    std::exit(1);
 }
 
 void draw_steps(const std::vector<draw_step>& steps) {
     if (!console.output_is_console) {
         std::string out;
         for (const draw_step& step : steps) append_plain_text(console.text, step, out);
-        write_bytes(out);
+        std::string reason;
+        if (!write_bytes(out, reason)) end_for_write_error(reason);
         return;
     }
     for (const draw_step& step : steps) draw_on_console(step);
@@ -410,7 +431,8 @@ void leave_cursor_at_line_start() {
     if (!console.output_is_console) {
         std::string out;
         end_plain_line(console.text, out);
-        write_bytes(out);
+        std::string reason;
+        if (!write_bytes(out, reason)) end_for_write_error(reason);
         return;
     }
     if (console.screen.cursor.row < console.size.rows) ++console.screen.cursor.row;

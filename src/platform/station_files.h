@@ -69,6 +69,10 @@ dummy_outcome check_dummy_file(const std::string& name);
 // in seconds since 1970-01-01 UTC; none when it cannot be told.
 std::optional<std::int64_t> entry_modified(const std::string& name);
 
+// The size in bytes of entry `name` itself (never what a link leads to);
+// none when it cannot be told.
+std::optional<std::int64_t> entry_size(const std::string& name);
+
 // Puts back, when `put_back` is set, each parked file (listing.parked) whose
 // process no longer exists, without replacing a file that has its name again
 // (or an earlier parked file that comes back under it). Without `put_back`

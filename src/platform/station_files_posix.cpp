@@ -169,12 +169,23 @@ bool rename_without_replacing(const std::string& from, const std::string& to) {
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
+// Where delete_parked writes the private name, with room made before main:
+// a file's deletions then allocate nothing, so that memory running out
+// between an action's first and last step cannot stop it half way.
+std::string make_parked_name_room() {
+    std::string room;
+    room.reserve(private_name_room);
+    return room;
+}
+std::string parked_name_room = make_parked_name_room();
+
 // The entry first moves to a private name, where no other process looks
 // for it; what is checked there is what is unlinked. A refused file goes
 // back without replacing whatever may have taken its name meanwhile. None
 // when the file system cannot rename without replacing.
 std::optional<delete_outcome> delete_parked(const std::string& name, const struct stat& checked) {
-    std::string parked = set_aside_name(name);
+    std::string& parked = parked_name_room;
+    write_private_name(parked, name, static_cast<long>(getpid()));
     signals_held held;
     if (!rename_without_replacing(name, parked)) {
         failed_call failure = last_failure();
@@ -310,6 +321,12 @@ std::optional<std::int64_t> entry_modified(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return std::nullopt;
     return static_cast<std::int64_t>(status.st_mtime);
+}
+
+std::optional<std::int64_t> entry_size(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(status.st_size);
 }
 
 std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) {

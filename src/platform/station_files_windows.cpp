@@ -242,6 +242,13 @@ std::optional<std::int64_t> entry_modified(const std::string& name) {
     return unix_seconds(data.ftLastWriteTime);
 }
 
+std::optional<std::int64_t> entry_size(const std::string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide_name(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                     data.nFileSizeLow);
+}
+
 // Deletion here never parks a file (it deletes through one open handle), so
 // a listing never holds one to put back.
 std::vector<parked_file> put_back_parked_files(const std::vector<std::string>&, bool) { return {}; }

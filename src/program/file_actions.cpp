@@ -45,6 +45,13 @@ delete_outcome delete_or_check(const std::string& name, action_mode mode) {
     return mode == action_mode::act ? delete_file(name) : check_delete(name);
 }
 
+// A deletion that failed: the page's `words`, the note on where the file
+// is, and the reason.
+action_result not_deleted(const std::string& words, delete_outcome outcome, const std::string& name,
+                          text_charset charset, bool act_left) {
+    return {false, words + set_aside_note(outcome, name, charset), reason_of(outcome), act_left};
+}
+
 }  // namespace
 
 action_files action_files_of(const std::string& file_name, const hole_file_names& names,
@@ -56,13 +63,19 @@ action_files action_files_of(const std::string& file_name, const hole_file_names
 action_result delete_hole_and_act(const action_files& files, text_charset charset, action_mode mode) {
     delete_outcome hole = delete_or_check(files.hole_list, mode);
     if (hole != delete_outcome::deleted) {
-        return {false, "Couldn't delete hole file!\n" + set_aside_note(hole, files.hole_list, charset),
-                reason_of(hole), false};
+        return not_deleted("Couldn't delete hole file!\n", hole, files.hole_list, charset, false);
     }
     delete_outcome act = delete_or_check(files.act, mode);
     if (act != delete_outcome::deleted && act != delete_outcome::missing) {
-        return {false, "Couldn't delete .ACT file!\n" + set_aside_note(act, files.act, charset),
-                reason_of(act), true};
+        return not_deleted("Couldn't delete .ACT file!\n", act, files.act, charset, true);
+    }
+    return {true, {}, {}, false};
+}
+
+action_result delete_lone_act_file(const std::string& act, text_charset charset, action_mode mode) {
+    delete_outcome outcome = delete_or_check(act, mode);
+    if (outcome != delete_outcome::deleted) {
+        return not_deleted("Couldn't delete .ACT file!\n", outcome, act, charset, false);
     }
     return {true, {}, {}, false};
 }

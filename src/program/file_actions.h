@@ -45,6 +45,12 @@ enum class action_mode { act, dry_run };
 action_result delete_hole_and_act(const action_files& files, text_charset charset,
                                   action_mode mode = action_mode::act);
 
+// Deletes an act file left without its hole list, as the act file of a
+// hole list is deleted; one already gone counts as a failure, as a hole
+// list already gone does.
+action_result delete_lone_act_file(const std::string& act, text_charset charset,
+                                   action_mode mode = action_mode::act);
+
 // Makes the empty dummy file (an existing regular one is kept), then
 // deletes the hole list and act file. Nothing is deleted when no dummy can
 // be made.

@@ -30,10 +30,15 @@ int show(const std::string& text) {
 }
 
 // A mode that writes on standard output has done its work; with standard
-// output closed from the start its text went nowhere, and it fails.
+// output closed from the start its text went nowhere, and output that
+// could not be written is said with its reason: either way it fails.
 int after_output(int status) {
-    if (!standard_output_closed_at_start()) return status;
-    print_error("tomrix: write error: standard output is closed\n");
+    if (standard_output_closed_at_start()) {
+        print_error("tomrix: write error: standard output is closed\n");
+        return 1;
+    }
+    if (output_written()) return status;
+    print_error("tomrix: write error: " + output_failure_reason() + "\n");
     return 1;
 }
 
@@ -84,7 +89,7 @@ int run(int argc, char** argv) {
             script_action action =
                 command.mode == run_mode::fake_out ? script_action::fake_out : script_action::delete_files;
             return after_output(run_script_actions(
-                {action, command.names, command.older_than_days, command.dry_run}, charset));
+                {action, command.names, command.older_than_days, command.dry_run, command.quiet}, charset));
         }
         case run_mode::review:
         case run_mode::help:
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
         // put back without allocating in between. The terminal comes back
         // before the message, which would land in a scroll region.
         give_terminal_back_now();
+        output_written();  // every line of what was done, before the reason
         print_error("tomrix: out of memory\n");
         return 1;
     }

@@ -10,23 +10,28 @@
 
 namespace {
 
-// Lists the station. When it holds parked files, puts back (with
-// `put_back`) those whose process has ended, gives each with its fate in
-// `parked` and a line for it in `notes`, and lists again, so that what came
-// back is seen like any other file.
-station_listing list_putting_back(bool put_back, std::string& notes, std::vector<parked_file>& parked,
-                                  text_charset charset) {
-    for (bool again = false;; again = true) {
-        station_listing listing = list_station();
-        if (again || listing.parked.empty()) return listing;
-        parked = put_back_parked_files(listing.parked, put_back);
-        bool any_back = false;
-        for (const parked_file& file : parked) {
-            notes += parked_file_line(file, charset);
-            any_back |= file.fate == parked_fate::put_back;
-        }
-        if (!any_back) return listing;
+// Puts back (with `put_back`) the parked files of `listing` whose process
+// has ended, gives each with its fate in `parked` and a line for it in
+// `notes`, and lists again when any came back, so that what came back is
+// seen like any other file.
+void put_back_and_list_again(station_listing& listing, bool put_back, std::string& notes,
+                             std::vector<parked_file>& parked, text_charset charset) {
+    if (listing.parked.empty()) return;
+    parked = put_back_parked_files(listing.parked, put_back);
+    bool any_back = false;
+    for (const parked_file& file : parked) {
+        notes += parked_file_line(file, charset);
+        any_back |= file.fate == parked_fate::put_back;
     }
+    if (any_back) listing = list_station();
+}
+
+// The line, ending in "\n", that ends a script's run in a folder that is
+// not a station: the whole path, since standard error is no 80-column screen.
+std::string not_a_station_error_here(text_charset charset) {
+    std::optional<std::string> here = current_directory();
+    return display_text(here ? *here : ".", charset) +
+           " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
 }
 
 }  // namespace
@@ -61,13 +66,22 @@ station_tidings opened_station_tidings(const opened_station& station, tidings_sh
 }
 
 bool tell_opened_station(const opened_station& station) {
-    print_error(opened_station_tidings(station, tidings_shown::on_standard_error).before_work);
+    print_error_lines(opened_station_tidings(station, tidings_shown::on_standard_error).before_work);
     return station.usable;
 }
 
 opened_station open_station(const station_use& use, text_charset charset) {
     opened_station station;
-    station.listing = list_putting_back(use.put_back, station.notes, station.parked, charset);
+    station.listing = list_station();
+    // Before anything is put back: a script pointed at the wrong folder
+    // touches nothing there.
+    if (!station.listing.failure && use.needs_station && !looks_like_station(station.listing)) {
+        station.message = not_a_station_error_here(charset);
+        return station;
+    }
+    if (!station.listing.failure) {
+        put_back_and_list_again(station.listing, use.put_back, station.notes, station.parked, charset);
+    }
     if (station.listing.failure) {
         station.message = listing_failure_message(*station.listing.failure);
         return station;
@@ -77,7 +91,8 @@ opened_station open_station(const station_use& use, text_charset charset) {
     if (use.purge && looks_like_station(station.listing)) {
         station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
     }
-    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
+    bool lone_act_files_shown = use.lone_act_files_count && !station.listing.lone_act_files.empty();
+    if (use.needs_hole_lists && station.listing.hole_lists.empty() && !lone_act_files_shown) {
         station.message = "No partially downloaded files exist.\n";
         if (!station.listing.has_directory_file) station.message += not_a_station_line_here(charset);
         return station;

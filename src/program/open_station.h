@@ -31,8 +31,14 @@ struct station_use {
     // Delete the stale hole lists, after the listing, where the directory
     // looks like a station (looks_like_station).
     bool purge;
+    // A folder that is not a station (looks_like_station) ends the run, as
+    // first listed, before anything is put back.
+    bool needs_station;
     bool needs_hole_lists;  // no hole list ends the run
-    bool loads_index;       // load PG.DIR, after all that, never before
+    // With needs_hole_lists: a station's lone act files (the report's rows
+    // too) are enough to go on.
+    bool lone_act_files_count;
+    bool loads_index;  // load PG.DIR, after all that, never before
 };
 
 struct opened_station {
@@ -49,10 +55,11 @@ struct opened_station {
     bool usable = false;  // false: the run ends, status 1, after the message
 };
 
-// Lists the station in the current directory (putting back parked files
-// when `use` says so, and listing again when any came back), then as `use`
-// says purges, checks that there is a hole list and loads PG.DIR, stopping
-// at the first that ends the run. Notes name files in `charset`.
+// Lists the station in the current directory (as `use` says, ending the
+// run in a folder that is not a station, then putting back parked files
+// and listing again when any came back), then as `use` says purges, checks
+// that there is a hole list and loads PG.DIR, stopping at the first that
+// ends the run. Notes name files in `charset`.
 opened_station open_station(const station_use& use, text_charset charset);
 
 // What opening the station found (its notes and its message), as a mode
@@ -63,7 +70,8 @@ struct station_tidings {
 };
 
 // Where a mode says it. On standard error (the modes that write no screen)
-// all of it comes first: a line per parked file, then the message. The
+// all of it comes first: a line per parked file, then the message, each
+// line after "tomrix: " there (tell_opened_station). The
 // review shows the message before its pages, and the parked files below the
 // tally (or the message that ended the run early), after an empty line,
 // where they stay when the terminal is given back.

@@ -93,8 +93,13 @@ int run_review() {
     // One look at the directory serves both searches. Every hole list that
     // exists now is reviewed once, whatever the pages delete or create.
     // First back what an interrupted run left parked, so that it is seen.
-    opened_station station = open_station(
-        {.put_back = true, .purge = true, .needs_hole_lists = true, .loads_index = true}, console_charset());
+    opened_station station = open_station({.put_back = true,
+                                           .purge = true,
+                                           .needs_station = false,
+                                           .needs_hole_lists = true,
+                                           .lone_act_files_count = false,
+                                           .loads_index = true},
+                                          console_charset());
     station_tidings tidings = opened_station_tidings(station, tidings_shown::on_review_screen);
     console_print(tidings.before_work);
     int status = station.usable ? review_station(station) : 1;

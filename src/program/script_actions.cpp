@@ -1,4 +1,4 @@
-// The script actions, one name at a time.
+// The script actions: every name looked up first, then one file at a time.
 #include "program/script_actions.h"
 
 #include <algorithm>
@@ -21,9 +21,27 @@ void tell_error(const std::string& shown_name, const std::string& message, const
         std::size_t end = message.find('\n', start);
         if (end == std::string::npos) end = message.size();
         std::string why = start == 0 && !reason.empty() ? " (" + reason + ")" : "";
-        print_error(shown_name + ": " + message.substr(start, end - start) + why + "\n");
+        print_error_lines(shown_name + ": " + message.substr(start, end - start) + why + "\n");
         start = end + 1;
     }
+}
+
+// What a name that means several `kind`s says.
+std::string ambiguity_message(const std::vector<std::string>& candidates, const char* kind,
+                              text_charset charset) {
+    std::string message = "means more than one " + std::string(kind) + " (";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        message += (i == 0 ? "" : ", ") + display_text(candidates[i], charset);
+    }
+    return message + "); nothing done";
+}
+
+// A file's line on standard output, written out at once: a run that ends
+// after it (out of memory, a closed pipe's signal) has said it.
+void tell_done(const script_request& request, const std::string& line) {
+    if (request.quiet) return;
+    print_output(line);
+    output_written();
 }
 
 std::string unmatched_message(const hole_list_match& match, const hole_list_lookup& odd_entries,
@@ -32,38 +50,56 @@ std::string unmatched_message(const hole_list_match& match, const hole_list_look
         return find_hole_list(odd_entries, name).found ? "not a regular file; nothing done"
                                                        : "no such hole list; nothing done";
     }
-    std::string message = "means more than one hole list (";
-    for (std::size_t i = 0; i < match.candidates.size(); ++i) {
-        message += (i == 0 ? "" : ", ") + display_text(match.candidates[i], charset);
-    }
-    return message + "); nothing done";
+    return ambiguity_message(match.candidates, "hole list", charset);
 }
 
-// What the line on standard output says of an action.
-std::string outcome_words(const script_request& request, const action_result& result,
-                          const std::string& act) {
+// Adds to `line` what the line on standard output says of an action;
+// within the capacity reserved for it (outcome_room), so that nothing is
+// allocated once the action's steps have begun.
+void add_outcome_words(std::string& line, const script_request& request, const action_result& result,
+                       const std::string& act) {
     bool deletes = request.action == script_action::delete_files;
     bool in_full = result.message.empty();
     if (deletes && result.act_left) {
         // The hole list went, its act file stayed: say both.
-        std::string why = result.reason.empty() ? "" : " (" + result.reason + ")";
-        return request.dry_run ? "would delete; " + act + " would not be deleted" + why
-                               : "deleted; " + act + " not deleted" + why;
+        line += request.dry_run ? "would delete; " : "deleted; ";
+        line += act;
+        line += request.dry_run ? " would not be deleted" : " not deleted";
+        if (!result.reason.empty()) {
+            line += " (";
+            line += result.reason;
+            line += ')';
+        }
+        return;
     }
     if (request.dry_run) {
-        if (!result.counted) return deletes ? "would not delete" : "would not fake out";
-        if (deletes) return "would delete";
-        return in_full ? "would fake out" : "would fake out, not all deleted";
+        if (!result.counted) {
+            line += deletes ? "would not delete" : "would not fake out";
+        } else if (deletes) {
+            line += "would delete";
+        } else {
+            line += in_full ? "would fake out" : "would fake out, not all deleted";
+        }
+        return;
     }
-    if (deletes) return result.counted ? "deleted" : "not deleted";
-    if (!result.counted) return "not faked out";
-    return in_full ? "faked out" : "faked out, not all deleted";
+    if (deletes) {
+        line += result.counted ? "deleted" : "not deleted";
+    } else if (!result.counted) {
+        line += "not faked out";
+    } else {
+        line += in_full ? "faked out" : "faked out, not all deleted";
+    }
 }
+
+// Room for a line beyond the two names in it: the longest words and a
+// reason.
+constexpr std::size_t outcome_room = 128;
 
 struct station_view {
     const station_listing& listing;
     hole_list_lookup lookup;
-    hole_list_lookup odd_entries;  // *.HOL entries that are not normal files
+    hole_list_lookup odd_entries;     // *.HOL entries that are not normal files
+    hole_list_lookup lone_act_files;  // by their file names alone
     // The parked files with their fates: in a dry run, those left would
     // come back, and are checked where they are now (see entry_now).
     const std::vector<parked_file>& parked;
@@ -81,7 +117,7 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
         page_facts facts;
         facts.names = names;
         tell_error(shown, format_page_lines(facts, charset));
-        print_output(shown + ": nothing done\n");
+        tell_done(request, shown + ": nothing done\n");
         return false;
     }
     action_files files = action_files_of(hole_list, names, station.listing);
@@ -89,30 +125,103 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
     // A file that would be put back is checked where it is now.
     action_files checked{entry_now(station.parked, files.hole_list), entry_now(station.parked, files.act),
                          files.dummy};
+    std::string act = display_text(files.act, charset);
+    std::string line;
+    line.reserve(shown.size() + act.size() + outcome_room);
+    line += shown;
+    line += ": ";
     action_result result = request.action == script_action::delete_files
                                ? delete_hole_and_act(checked, charset, mode)
                                : fake_out(checked, charset, mode);
+    add_outcome_words(line, request, result, act);
+    line += '\n';
     tell_error(shown, result.message, result.reason);
-    print_output(shown + ": " + outcome_words(request, result, display_text(files.act, charset)) + "\n");
+    tell_done(request, line);
     return result.counted && result.message.empty();
 }
 
-// Acts on the hole list that one name means; true when it was (or would
-// be) done in full.
-bool act_on(const script_request& request, const std::string& name, const station_view& station,
-            text_charset charset) {
-    hole_list_match match = find_hole_list(station.lookup, name);
-    if (!match.found) {
-        std::string shown = display_argument(name, charset);
-        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
-        print_output(shown + ": nothing done\n");
+// Acts on an act file left without its hole list: deletes it, as its hole
+// list's deletion would have; there is nothing to fake out. True when it
+// was (or would be) deleted.
+bool act_on_lone_act_file(const script_request& request, const std::string& act, const station_view& station,
+                          text_charset charset) {
+    std::string shown = display_text(act, charset);
+    if (request.action == script_action::fake_out) {
+        tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
+        tell_done(request, shown + ": nothing done (no hole list)\n");
         return false;
     }
+    action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
+    tell_error(shown, result.message, result.reason);
+    std::string words = !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
+                        : request.dry_run ? "would delete (its hole list was already gone)"
+                                          : "deleted (its hole list was already gone)";
+    tell_done(request, shown + ": " + words + "\n");
+    return result.counted;
+}
+
+// The lone act file that `name` names, when it means no hole list: a hole
+// list is named by NAME.HOL or a base without a period, so a name such as
+// 1A2F.ACT that means none may mean a lone act file.
+hole_list_match lone_act_file_named(const hole_list_match& hole_list, const std::string& name,
+                                    const station_view& station) {
+    if (hole_list.found || !hole_list.candidates.empty()) return {};
+    return find_hole_list(station.lone_act_files, name);
+}
+
+// What one NAME means in the station, looked up before anything is done:
+// a hole list, a lone act file, or nothing.
+struct named_file {
+    const std::string* name;                   // as given
+    std::optional<std::size_t> hole_list;      // its place in the listing, when it means one
+    std::optional<std::string> lone_act_file;  // the act file without a hole list it names
+};
+
+// What each of `names` means, in their order. A file named again (in the
+// same or another spelling) is left out there: each file is acted on and
+// told once, at its first naming.
+std::vector<named_file> look_up_names(const std::vector<std::string>& names, const station_view& station) {
     const std::vector<listed_hole_list>& hole_lists = station.listing.hole_lists;
-    auto found = std::find_if(hole_lists.begin(), hole_lists.end(), [&](const listed_hole_list& hole_list) {
-        return hole_list.name == *match.found;
-    });
-    return act_on_hole_list(request, static_cast<std::size_t>(found - hole_lists.begin()), station, charset);
+    std::vector<bool> named(hole_lists.size(), false);
+    std::vector<std::string> named_act_files;
+    std::vector<named_file> files;
+    for (const std::string& name : names) {
+        hole_list_match match = find_hole_list(station.lookup, name);
+        if (hole_list_match act = lone_act_file_named(match, name, station); act.found) {
+            if (std::find(named_act_files.begin(), named_act_files.end(), *act.found) !=
+                named_act_files.end())
+                continue;
+            named_act_files.push_back(*act.found);
+            files.push_back({&name, std::nullopt, *act.found});
+            continue;
+        }
+        if (!match.found) {
+            files.push_back({&name, std::nullopt, std::nullopt});
+            continue;
+        }
+        auto found =
+            std::find_if(hole_lists.begin(), hole_lists.end(),
+                         [&](const listed_hole_list& hole_list) { return hole_list.name == *match.found; });
+        auto position = static_cast<std::size_t>(found - hole_lists.begin());
+        if (named[position]) continue;
+        named[position] = true;
+        files.push_back({&name, position, std::nullopt});
+    }
+    return files;
+}
+
+// Says that a name means no file here, or several; always false: nothing
+// was done.
+bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
+                    text_charset charset) {
+    std::string shown = display_argument(name, charset);
+    hole_list_match match = find_hole_list(station.lookup, name);
+    hole_list_match act = lone_act_file_named(match, name, station);
+    tell_error(shown, !act.candidates.empty() ? ambiguity_message(act.candidates, "act file", charset)
+                                              : unmatched_message(match, station.odd_entries, name, charset));
+    tell_done(request, shown + ": nothing done\n");
+    return false;
 }
 
 std::string nothing_older_message(int days) {
@@ -122,9 +231,13 @@ std::string nothing_older_message(int days) {
 }  // namespace
 
 int run_script_actions(const script_request& request, text_charset charset) {
-    opened_station opened = open_station(
-        {.put_back = !request.dry_run, .purge = false, .needs_hole_lists = false, .loads_index = false},
-        charset);
+    opened_station opened = open_station({.put_back = !request.dry_run,
+                                          .purge = false,
+                                          .needs_station = true,
+                                          .needs_hole_lists = false,
+                                          .lone_act_files_count = false,
+                                          .loads_index = false},
+                                         charset);
     if (!tell_opened_station(opened)) return 1;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
@@ -132,7 +245,8 @@ int run_script_actions(const script_request& request, text_charset charset) {
     station_listing listing =
         request.dry_run ? listing_after_put_back(opened.listing, parked) : opened.listing;
     station_view station{listing, make_hole_list_lookup(listing.hole_lists),
-                         make_hole_list_lookup(listing.odd_hole_lists), parked};
+                         make_hole_list_lookup(listing.odd_hole_lists),
+                         make_file_name_lookup(listing.lone_act_files), parked};
     // A file left parked that should have come back fails the run.
     bool all_done = std::none_of(parked.begin(), parked.end(),
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });
@@ -141,16 +255,19 @@ int run_script_actions(const script_request& request, text_charset charset) {
             select_older_than(listing, *request.older_than_days, seconds_now(), parked);
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
-        if (selected.empty()) print_error(nothing_older_message(*request.older_than_days));
+        if (selected.empty() && !request.quiet) print_error(nothing_older_message(*request.older_than_days));
         for (std::size_t position : selected)
             all_done &= act_on_hole_list(request, position, station, charset);
     } else {
-        for (const std::string& name : request.names) all_done &= act_on(request, name, station, charset);
-    }
-    // In a folder that is not a station (nothing there is named *.HOL
-    // either) no name can mean a hole list: say where the run looked.
-    if (!looks_like_station(listing) && listing.odd_hole_lists.empty()) {
-        print_error(not_a_station_line_here(charset));
+        for (const named_file& file : look_up_names(request.names, station)) {
+            if (file.hole_list) {
+                all_done &= act_on_hole_list(request, *file.hole_list, station, charset);
+            } else if (file.lone_act_file) {
+                all_done &= act_on_lone_act_file(request, *file.lone_act_file, station, charset);
+            } else {
+                all_done &= tell_unmatched(request, *file.name, station, charset);
+            }
+        }
     }
     return output_written() && all_done ? 0 : 1;
 }

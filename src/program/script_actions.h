@@ -17,15 +17,23 @@ struct script_request {
     // In place of names: every hole list select_older_than selects.
     std::optional<int> older_than_days;
     bool dry_run = false;
+    // No line per file on standard output, and nothing said of an age that
+    // selects nothing; every failure is still said.
+    bool quiet = false;
 };
 
-// Puts back what interrupted runs parked (not in a dry run), then acts on
+// In a folder that is not a station, says so and touches nothing. Else
+// puts back what interrupted runs parked (not in a dry run), then acts on
 // the hole list each name means (see find_hole_list), in the current
-// directory as one listing saw it; stale hole lists are left alone. Says on
-// standard output, one line per name, what was done (or would be), and on
-// standard error what went wrong, in the page's words with the reason after
-// them; names are shown in `charset`. Returns the exit status: 0 when every
-// name was (or would be) done in full, otherwise 1, also when the directory
-// cannot be listed. An age that selects no hole list is said on standard
+// directory as one listing saw it; stale hole lists are left alone. Every
+// name is looked up before anything is done, and a hole list named again
+// is acted on and told once, at its first naming. Says on standard output,
+// one line per name, what was done (or would be), each line written out
+// before the next file is touched; and on standard error, after "tomrix: ",
+// what went wrong, in the page's words with the reason after them; names
+// are shown in `charset`. Returns the exit status: 0 when every name was
+// (or would be) done in full, otherwise 1, also when the directory cannot
+// be listed or is not a station, or the output could not be written (the
+// caller says why). An age that selects no hole list is said on standard
 // error and is no failure.
 int run_script_actions(const script_request& request, text_charset charset);

@@ -20,11 +20,25 @@ int report_failure(const std::string& message) {
     return 1;
 }
 
+// The row of a lone act file, from its entry.
+report_row lone_act_file_row(const std::string& name) {
+    report_row row{name, {}};
+    row.lone_act_file = true;
+    row.facts.modified = entry_modified(name);
+    row.size = entry_size(name);
+    return row;
+}
+
 }  // namespace
 
 int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    opened_station station = open_station(
-        {.put_back = false, .purge = false, .needs_hole_lists = true, .loads_index = true}, charset);
+    opened_station station = open_station({.put_back = false,
+                                           .purge = false,
+                                           .needs_station = true,
+                                           .needs_hole_lists = false,
+                                           .lone_act_files_count = false,
+                                           .loads_index = true},
+                                          charset);
     if (!tell_opened_station(station)) return 1;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
@@ -35,6 +49,14 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     } else {
         rows.resize(listing.hole_lists.size());
         std::iota(rows.begin(), rows.end(), std::size_t{0});
+    }
+    // The lone act files follow the hole lists; an age never selects them.
+    bool lone_act_rows = !older_than_days && !listing.lone_act_files.empty();
+    // A report without rows is still a report: for a person the review's
+    // words in place of the columns, for a program its empty form.
+    if (rows.empty() && !lone_act_rows && format == report_format::text) {
+        print_output("No partially downloaded files exist.\n");
+        return output_written() ? 0 : 1;
     }
     print_output(format_report_header(format));
     bool first = true;
@@ -49,11 +71,19 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         print_output(format_report_row_start(format, first));
         print_output(format_report_row(row, format, charset, now));
         first = false;
+        // Output that cannot be written ends the report there.
+        if (output_failed()) return 1;
+    }
+    // After the hole lists, what was left of those deleted part way; never
+    // selected by age: the receiver may still be writing one.
+    if (lone_act_rows) {
+        for (const std::string& name : listing.lone_act_files) {
+            if (output_failed()) return 1;
+            print_output(format_report_row_start(format, first));
+            print_output(format_report_row(lone_act_file_row(name), format, charset, now));
+            first = false;
+        }
     }
     print_output(format_report_end(format, !first));
-    if (!output_written()) {
-        print_error("tomrix: the report could not be written\n");
-        return 1;
-    }
-    return 0;
+    return output_written() ? 0 : 1;
 }

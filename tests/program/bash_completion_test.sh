@@ -68,8 +68,11 @@ HOME=$scratch
 
 check "long options, = where they take a value" '--delete|--directory=|--dry-run' tomrix --d
 check "every option and --" \
-  '--|--delete|--directory=|--dry-run|--fake-out|--format=|--help|--list|--older-than=|--version|-C|-h|-n' tomrix -
+  '--|--delete|--directory=|--dry-run|--fake-out|--format=|--help|--list|--older-than=|--quiet|--version|-C|-h|-n|-q' tomrix -
 check "an abbreviation offers what it may become" '--fake-out|--format=' tomrix --f
+check "--quiet from its start" '--quiet' tomrix --fake-out --q
+check "--quiet, abbreviated, takes no value: -- before the names" '--' tomrix --fake-out --qu ''
+check "hole lists after --quiet abbreviated, then --" "$all_lists" tomrix --qui --delete -- ''
 check "an ambiguous abbreviation is no option" '' tomrix --f ''
 check "--format's values after =" 'json|text|tsv' tomrix --list --format=
 check "--format's values, begun" 'text|tsv' tomrix --list --format=t
@@ -82,7 +85,7 @@ check "directories after -C bundled" 'sub dir|subway' tomrix --fake-out -nC su
 check "-- before the names" '--' tomrix --delete ''
 check "-- in place of a name begun before --" '--' tomrix --fake-out 1A
 check "options and -- itself before --" \
-  '--|--delete|--directory=|--dry-run|--fake-out|--format=|--help|--list|--older-than=|--version' \
+  '--|--delete|--directory=|--dry-run|--fake-out|--format=|--help|--list|--older-than=|--quiet|--version' \
   tomrix --fake-out --
 check "the hole lists after --, each quoted" "$all_lists" tomrix --delete -- ''
 check "hole lists after names" "$all_lists" tomrix --fake-out -- 1A2F.HOL ''

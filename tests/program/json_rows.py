@@ -2,9 +2,10 @@
 """Reads TOMRIX's JSON report on standard input with a strict parser and
 prints it in the report's tab-separated form (a header of the keys, then one
 line per object; null empty, booleans yes and no), so that a test can hold it
-against the tab-separated report. Fails on anything that is not an array of
-objects with the same keys in the same order, each value null, a boolean, an
-integer or a string, the whole valid UTF-8."""
+against the tab-separated report; an empty array, which has no keys to show,
+prints nothing. Fails on anything that is not an array of objects with the
+same keys in the same order, each value null, a boolean, an integer or a
+string, the whole valid UTF-8."""
 import json
 import sys
 
@@ -37,8 +38,10 @@ def as_field(value):
 def main():
     text = sys.stdin.buffer.read().decode("utf-8", errors="strict")
     report = json.loads(text, parse_constant=refuse_constant, object_pairs_hook=refuse_duplicates)
-    if not isinstance(report, list) or not report:
-        raise ValueError("not a non-empty array")
+    if not isinstance(report, list):
+        raise ValueError("not an array")
+    if not report:
+        return
     keys = None
     lines = []
     for pairs in report:

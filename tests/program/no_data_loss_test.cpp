@@ -118,6 +118,15 @@ const key_event key_events[] = {
 };
 // clang-format on
 
+// A station by the model's reading: PG.DIR (any entry, in any case) or a
+// hole list with a file number.
+bool is_station(const station& entries) {
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        bool hole_list = is_normal_name(entry.first, "HOL") && is_regular(entries, entry.first);
+        return upper(entry.first) == "PG.DIR" || (hole_list && file_number_of(entry.first));
+    });
+}
+
 struct tallies {
     int continued = 0, deleted = 0, faked_out = 0;
     bool operator==(const tallies&) const = default;
@@ -328,10 +337,9 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
 
         model_run model{read_back(dir), {}, {}, g.meanings, 0, {}};
         std::vector<std::string> holes = hole_lists_in_order(model.now);
-        // Stale hole lists go only in a station: PG.DIR or a hole list is there.
-        bool station_like =
-            !holes.empty() || std::any_of(model.now.begin(), model.now.end(),
-                                          [](const auto& entry) { return upper(entry.first) == "PG.DIR"; });
+        // Stale hole lists go only in a station: PG.DIR or a hole list with
+        // a file number is there.
+        bool station_like = is_station(model.now);
         for (auto it = model.now.begin(); station_like && it != model.now.end();) {
             bool stale = is_normal_name(it->first, "OLH") && it->second.kind == entry_kind::file;
             it = stale ? model.now.erase(it) : std::next(it);
@@ -397,14 +405,64 @@ std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_
     return std::nullopt;
 }
 
+// The act files left without a hole list, by the model's own reading: in
+// a station (is_station), regular files named *.ACT whose base,
+// in any letter case, no entry named *.HOL has, whatever kind it is.
+std::vector<std::string> lone_act_files(const station& snapshot) {
+    std::vector<std::string> lone;
+    bool station_like = is_station(snapshot);
+    for (const auto& [name, e] : snapshot) {
+        if (!station_like || !is_normal_name(name, "ACT") || !is_regular(snapshot, name)) continue;
+        bool has_hole_list = std::any_of(snapshot.begin(), snapshot.end(), [&](const auto& other) {
+            return is_normal_name(other.first, "HOL") && upper(base_of(other.first)) == upper(base_of(name));
+        });
+        if (!has_hole_list) lone.push_back(name);
+    }
+    return lone;
+}
+
+// The lone act file a name means: its file name spelled exactly, else in
+// any letter case when exactly one matches; never its base.
+std::optional<std::string> named_lone_act_file(const std::vector<std::string>& lone,
+                                               const std::string& name) {
+    for (bool exact : {true, false}) {
+        std::vector<std::string> matches;
+        for (const std::string& act : lone) {
+            if (exact ? act == name : upper(act) == upper(name)) matches.push_back(act);
+        }
+        if (matches.size() == 1) return matches.front();
+        if (!matches.empty()) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Plays --delete or --fake-out on `names` over the model, as D or F on each
-// named page; true when every name was done in full. `acted_on` counts the
-// names that meant a page with a menu.
+// named page, each file once, at its first naming; a named lone act file
+// is deleted, and cannot be faked out. True when every name was done in
+// full. `acted_on` counts the names that meant a page with a menu,
+// `lone_named` those that meant a lone act file; `lines`, when given, the
+// lines the run writes: one per name, but none for a file named again.
 bool play_script_action(model_run& model, const std::vector<std::string>& names, bool fake_out,
-                        unsigned long& acted_on) {
+                        unsigned long& acted_on, unsigned long& lone_named, long* lines = nullptr) {
     bool all_done = true;
+    std::vector<std::string> lone = lone_act_files(model.snapshot);
+    std::vector<std::string> named;
     for (const std::string& name : names) {
+        std::optional<std::string> act = named_lone_act_file(lone, name);
+        if (act && std::find(named.begin(), named.end(), *act) != named.end()) continue;
+        if (act) {
+            named.push_back(*act);
+            if (lines != nullptr) ++*lines;
+            ++lone_named;
+            bool deleted = !fake_out && is_deletable(model.now, *act);
+            if (deleted) model.now.erase(*act);
+            all_done &= deleted;
+            continue;
+        }
         std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+        if (hole && std::find(named.begin(), named.end(), *hole) != named.end()) continue;
+        if (hole) named.push_back(*hole);
+        if (lines != nullptr) ++*lines;
         if (!hole || !file_number_of(*hole)) {
             all_done = false;
             continue;
@@ -425,7 +483,7 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
 TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     unsigned long first_seed = environment_number("TOMRIX_PROPERTY_SEED", 20261221);
     unsigned long sessions = environment_number("TOMRIX_PROPERTY_SESSIONS", 500);
-    unsigned long failures = 0, names_given = 0, acted_on = 0, done = 0;
+    unsigned long failures = 0, names_given = 0, acted_on = 0, lone_named = 0, done = 0, non_stations = 0;
     for (unsigned long seed = first_seed; seed < first_seed + sessions && failures < 5; ++seed) {
         SCOPED_TRACE("TOMRIX_PROPERTY_SEED=" + std::to_string(seed) + " TOMRIX_PROPERTY_SESSIONS=1");
         std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
@@ -458,19 +516,23 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
             }
             names.push_back(name);
         }
-        bool all_done = play_script_action(model, names, fake_out, acted_on);
+        // A folder that is no station is refused before anything is done.
+        long lines = 0;
+        bool station_like = is_station(model.now);
+        bool all_done =
+            station_like && play_script_action(model, names, fake_out, acted_on, lone_named, &lines);
+        if (!station_like) lines = 0;
+        non_stations += !station_like;
 
         std::vector<std::string> arguments = {fake_out ? "--fake-out" : "--delete", "--"};
         arguments.insert(arguments.end(), names.begin(), names.end());
         program_result result = run_with_arguments(TOMRIX_BINARY, dir, arguments);
         station after = read_back(dir);
-        bool ok =
-            result.exit_status == (all_done ? 0 : 1) && after == model.now &&
-            std::count(result.output.begin(), result.output.end(), '\n') == static_cast<long>(names.size());
+        bool ok = result.exit_status == (all_done ? 0 : 1) && after == model.now &&
+                  std::count(result.output.begin(), result.output.end(), '\n') == lines;
         EXPECT_EQ(result.exit_status, all_done ? 0 : 1)
             << how_it_ended(result) << result.output << result.errors;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'),
-                  static_cast<long>(names.size()))
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), lines)
             << result.output << result.errors;
         for (const auto& [name, e] : model.now) {
             EXPECT_TRUE(after.count(name) && after.at(name) == e) << "changed or gone: " << name;
@@ -485,8 +547,8 @@ TEST(no_data_loss, random_stations_and_script_actions_match_the_model) {
     }
     std::printf(
         "no_data_loss: %lu script sessions from seed %lu: %lu names, %lu of them acted on, "
-        "%lu sessions done in full\n",
-        sessions, first_seed, names_given, acted_on, done);
+        "%lu lone act files, %lu sessions done in full, %lu in folders that are no station\n",
+        sessions, first_seed, names_given, acted_on, lone_named, done, non_stations);
 }
 
 // Back-dates `name` by `days` (and a minute, so that "more than" holds).
@@ -499,13 +561,15 @@ void back_date(const std::string& path, double days) {
 
 // Command lines of the script actions on one station whose hole lists have
 // ages, each against the model: which hole lists the selection by age
-// picks, that a dry run leaves the station as it was byte for byte, that a
-// name beginning with "-" after "--" is a name, that POSIXLY_CORRECT
-// changes nothing, and that a usage error touches nothing.
+// picks (never a lone act file, however old), that a dry run leaves the
+// station as it was byte for byte, that a name beginning with "-" after
+// "--" is a name, that a lone act file is deleted when named, that
+// POSIXLY_CORRECT changes nothing, and that a usage error touches nothing.
 TEST(no_data_loss, script_command_lines_match_the_model) {
     const std::pair<const char*, double> ages[] = {
-        {"1A2F.HOL", 40},  {"2B04.HOL", 31}, {"3C15.HOL", 2}, {"4D26.HOL", 29.9}, {"5e37.hol", 45},
-        {"NOTES.HOL", 90}, {"-C.HOL", 1},    {"-d.HOL", 1},   {"6F48.HOL", 60},   {"7A59.HOL", 0},
+        {"1A2F.HOL", 40}, {"2B04.HOL", 31},  {"3C15.HOL", 2},  {"4D26.HOL", 29.9},
+        {"5e37.hol", 45}, {"NOTES.HOL", 90}, {"-C.HOL", 1},    {"-d.HOL", 1},
+        {"6F48.HOL", 60}, {"7A59.HOL", 0},   {"9E8D.ACT", 60},
     };
     station entries;
     for (const auto& [name, days] : ages) entries[name] = {entry_kind::file, hole_text};
@@ -514,6 +578,7 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
     entries["2B04.ACT"] = {entry_kind::read_only_file, "partial, kept when its hole list goes"};
     entries["5E37.ACT"] = {entry_kind::file, "partial, upper case"};
     entries["-C.ACT"] = {entry_kind::file, "partial"};
+    entries["9E8D.ACT"] = {entry_kind::file, "partial, its hole list gone"};  // never selected by age
     entries["8B6A.HOL"] = {entry_kind::directory, ""};
     entries[".HOL"] = {entry_kind::directory, ""};
     entries["PG.DIR"] = {entry_kind::file, ""};
@@ -538,6 +603,8 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
     const extras parked_old = {{"0002.HOL.tomrix-PID", hole_text, 40}, {"0002.ACT", "data", 0}};
     const extras parked_twin = {
         {"0009.HOL", hole_text, 0}, {"0009.ACT", "keep", 0}, {"0009.hol.tomrix-PID", "p", 0}};
+    // An act file an interrupted run parked, its hole list gone.
+    const extras parked_lone = {{"0007.ACT.tomrix-PID", "data", 5}};
     // clang-format off
     const command_case cases[] = {
         {"fake out what is a month old", {"--fake-out", "--older-than=30"}, false, names{}, 30},
@@ -569,6 +636,16 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
          names{"0009.hol"}, std::nullopt, parked_twin},
         {"a parked file takes its name back", {"--delete", "--", "0009.hol"}, false, names{"0009.hol"},
          std::nullopt, parked_twin},
+        {"a lone act file named: dry run", {"--delete", "-n", "--", "9E8D.ACT", "9E8D"}, false,
+         names{"9E8D.ACT", "9E8D"}, std::nullopt},
+        {"a lone act file named in another case", {"--delete", "--", "9e8d.act"}, false, names{"9e8d.act"},
+         std::nullopt},
+        {"a lone act file is not faked out", {"--fake-out", "--", "9E8D.ACT"}, false, names{"9E8D.ACT"},
+         std::nullopt},
+        {"a parked act file comes back lone: dry run", {"--delete", "-n", "--", "0007.ACT"}, false,
+         names{"0007.ACT"}, std::nullopt, parked_lone},
+        {"a parked act file comes back lone", {"--delete", "--", "0007.ACT"}, false, names{"0007.ACT"},
+         std::nullopt, parked_lone},
     };
     // clang-format on
     const std::string ended = std::to_string(ended_process_id().value_or(99999));
@@ -616,8 +693,8 @@ TEST(no_data_loss, script_command_lines_match_the_model) {
                 if (file_number_of(hole) && older) acted.push_back(hole);
             }
         }
-        unsigned long acted_on = 0;
-        bool all_done = play_script_action(model, acted, fake_out, acted_on);
+        unsigned long acted_on = 0, lone_named = 0;
+        bool all_done = play_script_action(model, acted, fake_out, acted_on, lone_named);
         const station acted_model = model.now;  // what acting comes to, also for a dry run
         if (dry_run || !c.names) model.now = laid_out;
 

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -112,6 +115,8 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--older-than=1"}, 2, empty, "tomrix: --older-than needs --list, --delete or --fake-out\n" + try_help},
         {{"--dry-run"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
         {{"--list", "-n"}, 2, empty, "tomrix: --dry-run needs --delete or --fake-out\n" + try_help},
+        {{"--list", "-q"}, 2, empty, "tomrix: --quiet needs --delete or --fake-out\n" + try_help},
+        {{"--quiet"}, 2, empty, "tomrix: --quiet needs --delete or --fake-out\n" + try_help},
         {{"-C"}, 2, empty, "tomrix: option '-C' needs an argument\n" + try_help},
         {{"--d", "1A2F"}, 2, empty,
          "tomrix: option '--d' is ambiguous: --delete, --directory, --dry-run\n" + try_help},
@@ -119,6 +124,9 @@ TEST_F(options, command_lines_against_a_station) {
         {{"--delete", "--older-than=30"}, 0, empty, "tomrix: no hole list is older than 30 days\n"},
         {{"--fake-out", "-n", "--older-than=1d"}, 0, empty, "tomrix: no hole list is older than 1 day\n"},
         {{"--delete", "--dry-run", "--older-than", "7"}, 0, empty, "tomrix: no hole list is older than 7 days\n"},
+        // Quiet: selecting nothing is not said, and is still no failure.
+        {{"--fake-out", "-q", "--older-than=30"}, 0, empty, ""},
+        {{"--delete", "--quiet", "-n", "--older-than=30"}, 0, empty, ""},
         {{"-C", "NOWHERE", "--list"}, 1, empty,
          "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
         {{"-C", "NOWHERE"}, 1, empty, "tomrix: cannot enter directory 'NOWHERE': No such file or directory\n"},
@@ -149,16 +157,17 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
     program_result none = run_with_arguments(TOMRIX_BINARY, "/", {"-C", dir + "/STATION", "--list"});
     EXPECT_EQ(none.exit_status, 1);
     EXPECT_EQ(none.output, "");
-    // STATION holds no PG.DIR: the line after the message says where the
-    // run looked.
-    EXPECT_EQ(none.errors.rfind("No partially downloaded files exist.\nNo PG.DIR in ", 0), 0u) << none.errors;
-    EXPECT_EQ(none.errors.substr(none.errors.size() - 34), "/STATION; -C DIR names a station.\n");
+    // STATION holds no PG.DIR and no hole list: it is no station, and the
+    // line says where the run looked, the whole path.
+    EXPECT_EQ(none.errors, "tomrix: " + dir +
+                               "/STATION is not a station: no PG.DIR and no hole list with a file number "
+                               "(-C DIR names one)\n");
     EXPECT_TRUE(exists("STATION/1A2F.OLH"));
 
     write("STATION/1A2F.HOL", hole_text);
     program_result unlisted = run_with_arguments(TOMRIX_BINARY, "/", {"--list", "-C", dir, "-C", "STATION"});
     EXPECT_EQ(unlisted.exit_status, 0);
-    EXPECT_EQ(unlisted.errors, "Can't open PG.DIR.\n");
+    EXPECT_EQ(unlisted.errors, "tomrix: Can't open PG.DIR.\n");
     EXPECT_EQ(lines_of(unlisted.output).at(1).substr(0, 8), "1A2F.HOL");
 
     ASSERT_TRUE(make_symbolic_link(unreadable_file, "STATION/PG.DIR"));
@@ -166,7 +175,7 @@ TEST_F(options, report_of_another_directory_and_its_early_ends) {
         run_with_arguments(TOMRIX_BINARY, dir + "/STATION", {"--list", "--format=tsv"});
     EXPECT_EQ(read_error.exit_status, 1);
     EXPECT_EQ(read_error.output, "");
-    EXPECT_EQ(read_error.errors, "Error reading PG.DIR.\n");
+    EXPECT_EQ(read_error.errors, "tomrix: Error reading PG.DIR.\n");
     EXPECT_TRUE(exists("STATION/1A2F.OLH"));
 }
 
@@ -376,6 +385,46 @@ TEST_F(options, json_report_is_valid_and_says_what_tsv_says) {
     for (const std::string& line : lines) EXPECT_EQ(split(line, '\t').size(), 16u) << line;
 }
 
+// A station with no row to report: the text form says so on standard
+// output, tsv gives its header, json an empty array that a parser reads;
+// status 0, whether no hole list exists or the age selects none.
+TEST_F(options, a_report_without_rows_is_a_report) {
+    write("PG.DIR", record(0x1A2F, 2000, "Keplerian elements"));
+    write("1A2F.OLH", "stale");
+    // The header, from a report with a row.
+    write("1A2F.HOL", hole_text);
+    std::string header =
+        lines_of(run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"}).output).at(0);
+    ASSERT_EQ(header.rfind("name\tname_exact\t", 0), 0u);
+    remove("1A2F.HOL");
+    const std::map<std::string, std::string> empty_reports = {
+        {"text", "No partially downloaded files exist.\n"}, {"tsv", header + "\n"}, {"json", "[\n]\n"}};
+    for (bool with_new_hole_list : {false, true}) {
+        if (with_new_hole_list) write("1A2F.HOL", hole_text);
+        for (const auto& [format, empty_report] : empty_reports) {
+            std::vector<std::string> arguments = {"--list", "--format=" + format};
+            if (with_new_hole_list) arguments.push_back("--older-than=30");
+            SCOPED_TRACE(joined(arguments));
+            program_result report = run_with_arguments(TOMRIX_BINARY, dir, arguments);
+            EXPECT_EQ(report.exit_status, 0);
+            EXPECT_EQ(report.errors, "");
+            EXPECT_EQ(report.output, empty_report);
+        }
+    }
+    std::string command = std::string(TOMRIX_BINARY) + " -C '" + dir +
+                          "' --list --format=json --older-than=30 | python3 '" + TOMRIX_JSON_ROWS_SCRIPT +
+                          "'";
+    std::string from_json;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) from_json.append(buffer, n);
+    int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the parser refused the empty report";
+    EXPECT_EQ(from_json, "");
+    EXPECT_TRUE(exists("1A2F.OLH"));
+}
+
 // Under any charset of the terminal, text rows stay within 80 columns and
 // the pipe gets no control byte.
 TEST_F(options, text_report_fits_80_columns) {
@@ -391,6 +440,75 @@ TEST_F(options, text_report_fits_80_columns) {
     }
     EXPECT_TRUE(is_plain_text(report.output));
     EXPECT_NE(report.output.find("9C??.HOL*"), std::string::npos) << "the inexact name is not marked";
+}
+
+// An act file whose hole list is gone is reported after the hole lists, in
+// every format; a station with nothing else is no empty report; a folder
+// that is no station shows none, and deletes none.
+TEST_F(options, lone_act_files_are_reported_after_the_hole_lists) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.ACT", "partial");
+    write("3C15.ACT", "partial");
+    write("ab.hol", hole_text);
+    write("AB.ACT", "another case: ab.hol's");
+    write("PG.DIR", record(0x1A2F, 2000, "Keps") + record(0x3C15, 100, "Gone"));
+    program_result tsv = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"});
+    EXPECT_EQ(tsv.exit_status, 0) << tsv.errors;
+    std::vector<std::string> lines = lines_of(tsv.output);
+    ASSERT_EQ(lines.size(), 4u) << tsv.output;
+    EXPECT_EQ(split(lines[1], '\t').at(0), "ab.hol");  // 0xAB
+    EXPECT_EQ(split(lines[2], '\t').at(0), "1A2F.HOL");
+    std::vector<std::string> lone = split(lines[3], '\t');
+    ASSERT_EQ(lone.size(), 16u);
+    EXPECT_EQ(lone[0], "3C15.ACT");
+    EXPECT_EQ(lone[2], "");  // no file number: the README's pipeline never takes it
+    EXPECT_EQ(lone[3], "act_only");
+    EXPECT_EQ(lone[4].size(), 20u) << "not dated";
+    EXPECT_EQ(lone[7], "7");
+    for (std::size_t i : {5, 6, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(lone[i], "") << i;
+    program_result text = run_with_arguments(TOMRIX_BINARY, dir, {"--list"});
+    EXPECT_EQ(lines_of(text.output).back(), "3C15.ACT         act only                  -    0m");
+    program_result json = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=json"});
+    EXPECT_NE(json.output.find(",\n  {\"name\": \"3C15.ACT\", \"name_exact\": true, \"file_number\": null, "
+                               "\"status\": \"act_only\", \"modified\": \""),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"bytes_received\": 7, \"bytes_missing\": null"), std::string::npos);
+    EXPECT_EQ(json.output.substr(json.output.size() - 4), "}\n]\n");
+    // Never selected by age, however old.
+    std::filesystem::last_write_time(
+        "3C15.ACT", std::filesystem::last_write_time("3C15.ACT") - std::chrono::hours(90 * 24));
+    program_result aged =
+        run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--older-than=30", "--format=tsv"});
+    EXPECT_EQ(lines_of(aged.output).size(), 1u) << aged.output;
+
+    // A station holding only lone act files reports them.
+    ASSERT_EQ(unlink("1A2F.HOL"), 0);
+    ASSERT_EQ(unlink("ab.hol"), 0);
+    program_result alone = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"});
+    EXPECT_EQ(alone.exit_status, 0);
+    EXPECT_EQ(alone.errors, "");
+    std::vector<std::string> rows = lines_of(alone.output);
+    ASSERT_EQ(rows.size(), 4u) << alone.output;
+    EXPECT_EQ(split(rows[1], '\t').at(0), "1A2F.ACT");
+    EXPECT_EQ(split(rows[2], '\t').at(0), "3C15.ACT");
+    EXPECT_EQ(split(rows[3], '\t').at(0), "AB.ACT");
+
+    // Without PG.DIR nothing makes this folder a station: none is shown or
+    // deleted, and the run says where it looked.
+    ASSERT_EQ(unlink("PG.DIR"), 0);
+    program_result none = run_with_arguments(TOMRIX_BINARY, dir, {"--list"});
+    EXPECT_EQ(none.exit_status, 1);
+    EXPECT_EQ(none.output, "");
+    const std::string not_a_station =
+        " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
+    EXPECT_EQ(none.errors.rfind("tomrix: /", 0), 0u) << none.errors;
+    EXPECT_NE(none.errors.find(not_a_station), std::string::npos) << none.errors;
+    program_result kept = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "3C15.ACT"});
+    EXPECT_EQ(kept.exit_status, 1);
+    EXPECT_EQ(kept.output, "");
+    EXPECT_EQ(kept.errors, none.errors);
+    EXPECT_EQ(names(), (std::set<std::string>{"1A2F.ACT", "3C15.ACT", "AB.ACT"}));
 }
 
 struct script_case {
@@ -421,6 +539,14 @@ std::map<std::string, std::string> entries_now() {
 // said in the page's words, after the name it concerns.
 TEST_F(options, script_actions_do_what_the_page_does) {
     const std::string h = hole_text;
+    char* real = realpath(dir.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    // The whole path, however long: standard error is no 80-column screen.
+    const std::string not_a_station =
+        "tomrix: " + std::string(real) +
+        " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
+    std::free(real);
+    const std::string parked = "1A2F.HOL.tomrix-" + std::to_string(ended_process_id().value_or(99999));
     // clang-format off
     const script_case cases[] = {
         {"delete, act file in lower case, stale hole list kept",
@@ -432,11 +558,11 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"delete a read-only hole list",
          [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "data"); }, {"--delete", "1A2F.HOL"}, 1,
          {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, "1A2F.HOL: not deleted\n",
-         "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
+         "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"delete with a read-only act file",
          [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "data"); }, {"--delete", "1A2F"}, 1,
          {{"1A2F.ACT", "data"}}, "1A2F.HOL: deleted; 1A2F.ACT not deleted (read-only)\n",
-         "1A2F.HOL: Couldn't delete .ACT file! (read-only)\n"},
+         "tomrix: 1A2F.HOL: Couldn't delete .ACT file! (read-only)\n"},
         {"fake out makes an empty dummy", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          {"--fake-out", "1A2F"}, 0, {{"1A2F.DL", ""}}, "1A2F.HOL: faked out\n", ""},
         {"fake out keeps a DL file in another case",
@@ -445,46 +571,101 @@ TEST_F(options, script_actions_do_what_the_page_does) {
         {"fake out where the DL name is a symbolic link",
          [] { plain("1A2F.HOL"); plain("TARGET", "keep"); EXPECT_TRUE(make_symbolic_link("TARGET", "1A2F.DL")); },
          {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "keep"}},
-         "1A2F.HOL: not faked out\n", "1A2F.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+         "1A2F.HOL: not faked out\n", "tomrix: 1A2F.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
         {"fake out a read-only hole list: the dummy stays",
          [] { read_only("1A2F.HOL"); }, {"--fake-out", "1A2F"}, 1, {{"1A2F.HOL", h}, {"1A2F.DL", ""}},
-         "1A2F.HOL: faked out, not all deleted\n", "1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
+         "1A2F.HOL: faked out, not all deleted\n", "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only)\n"},
         {"case twins: the exact base, with its own act file",
          [] { plain("AB.hol"); plain("ab.hol"); plain("AB.act", "upper"); plain("ab.act", "lower"); },
          {"--delete", "AB"}, 0, {{"ab.hol", h}, {"ab.act", "lower"}}, "AB.hol: deleted\n", ""},
         {"case twins: another case names both",
          [] { plain("AB.hol"); plain("ab.hol"); }, {"--fake-out", "Ab"}, 1,
          {{"AB.hol", h}, {"ab.hol", h}}, "Ab: nothing done\n",
-         "Ab: means more than one hole list (AB.hol, ab.hol); nothing done\n"},
+         "tomrix: Ab: means more than one hole list (AB.hol, ab.hol); nothing done\n"},
         {"no such hole list, a name without a number, then one done",
          [] { plain("NOTES.HOL"); plain("1A2F.HOL"); plain("FFFF.ACT", "other"); },
          {"--delete", "FFFF", "NOTES", "1A2F"}, 1, {{"NOTES.HOL", h}, {"FFFF.ACT", "other"}},
          "FFFF: nothing done\nNOTES.HOL: nothing done\n1A2F.HOL: deleted\n",
-         "FFFF: no such hole list; nothing done\n"
-         "NOTES.HOL: What's this?  A non-numeric filename (NOTES)?  Ignored.\n"},
-        {"the same file named twice", [] { plain("1A2F.HOL"); }, {"--delete", "1A2F", "1A2F.HOL"}, 1,
-         {}, "1A2F.HOL: deleted\n1A2F.HOL: not deleted\n", "1A2F.HOL: Couldn't delete hole file!\n"},
+         "tomrix: FFFF: no such hole list; nothing done\n"
+         "tomrix: NOTES.HOL: What's this?  A non-numeric filename (NOTES)?  Ignored.\n"},
+        // Each file once, at its first naming, whatever the spelling.
+        {"the same file named twice", [] { plain("1A2F.HOL"); }, {"--delete", "1A2F", "1A2F.HOL"}, 0,
+         {}, "1A2F.HOL: deleted\n", ""},
+        {"named in three spellings, among others", [] { plain("1A2F.HOL"); plain("2B04.HOL"); },
+         {"--fake-out", "1a2f.hol", "2B04", "1A2F", "FFFF", "1A2F.HOL"}, 1,
+         {{"1A2F.DL", ""}, {"2B04.DL", ""}},
+         "1A2F.HOL: faked out\n2B04.HOL: faked out\nFFFF: nothing done\n",
+         "tomrix: FFFF: no such hole list; nothing done\n"},
+        {"named twice in a dry run", [] { plain("1A2F.HOL"); }, {"--delete", "-n", "1A2F.HOL", "1a2f"}, 0,
+         {{"1A2F.HOL", h}}, "1A2F.HOL: would delete\n", ""},
         {"names that could drive a terminal are shown safely",
          [] { plain("1\x1b[2J.HOL"); }, {"--delete", "1\x1b[2J", "\x1b]0;x\a"}, 1, {},
-         "1?[2J.HOL: deleted\n?]0;x?: nothing done\n", "?]0;x?: no such hole list; nothing done\n"},
+         "1?[2J.HOL: deleted\n?]0;x?: nothing done\n", "tomrix: ?]0;x?: no such hole list; nothing done\n"},
         {"a name that is an option, after --", [] { plain("-1.HOL"); }, {"--delete", "--", "-1"}, 0,
          {}, "-1.HOL: deleted\n", ""},
-        {"a directory and a FIFO named as hole lists",
-         [] { mkdir("1A2F.HOL", 0755); mkfifo("2B04.HOL", 0644); }, {"--delete", "1A2F", "2b04.hol"}, 1,
-         {{"1A2F.HOL", "<dir>"}, {"2B04.HOL", "<fifo>"}}, "1A2F: nothing done\n2b04.hol: nothing done\n",
-         "1A2F: not a regular file; nothing done\n2b04.hol: not a regular file; nothing done\n"},
+        {"a directory and a FIFO named as hole lists, in a station",
+         [] { mkdir("1A2F.HOL", 0755); mkfifo("2B04.HOL", 0644); plain("PG.DIR", ""); },
+         {"--delete", "1A2F", "2b04.hol"}, 1, {{"1A2F.HOL", "<dir>"}, {"2B04.HOL", "<fifo>"}, {"PG.DIR", ""}},
+         "1A2F: nothing done\n2b04.hol: nothing done\n",
+         "tomrix: 1A2F: not a regular file; nothing done\ntomrix: 2b04.hol: not a regular file; nothing done\n"},
         {"a dry run says what would be done",
          [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); read_only("2B04.HOL"); plain("3C15.HOL");
               mkdir("3C15.DL", 0755); },
          {"--fake-out", "-n", "1A2F", "2B04", "3C15"}, 1,
          {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}, {"2B04.HOL", h}, {"3C15.HOL", h}, {"3C15.DL", "<dir>"}},
          "1A2F.HOL: would fake out\n2B04.HOL: would fake out, not all deleted\n3C15.HOL: would not fake out\n",
-         "2B04.HOL: Couldn't delete hole file! (read-only)\n"
-         "3C15.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+         "tomrix: 2B04.HOL: Couldn't delete hole file! (read-only)\n"
+         "tomrix: 3C15.HOL: Couldn't create fake .DL file! (not a regular file)\n"},
+        {"a lone act file named: deleted, its hole list already gone",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); plain("4d26.act", "partial"); },
+         {"--delete", "3C15.ACT", "4D26.ACT"}, 0, {{"PG.DIR", ""}},
+         "3C15.ACT: deleted (its hole list was already gone)\n4d26.act: deleted (its hole list was already gone)\n",
+         ""},
+        {"a lone act file named twice: once",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); },
+         {"--delete", "3C15.ACT", "3c15.act"}, 0, {{"PG.DIR", ""}},
+         "3C15.ACT: deleted (its hole list was already gone)\n", ""},
+        {"a lone act file: a dry run predicts it, a base names none",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); read_only("4D26.ACT", "partial"); },
+         {"--delete", "-n", "3C15.ACT", "4D26.ACT", "3C15"}, 1,
+         {{"PG.DIR", ""}, {"3C15.ACT", "partial"}, {"4D26.ACT", "partial"}},
+         "3C15.ACT: would delete (its hole list was already gone)\n4D26.ACT: would not delete\n"
+         "3C15: nothing done\n",
+         "tomrix: 4D26.ACT: Couldn't delete .ACT file! (read-only)\ntomrix: 3C15: no such hole list; nothing done\n"},
+        {"a lone act file cannot be faked out",
+         [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); }, {"--fake-out", "3C15.ACT"}, 1,
+         {{"PG.DIR", ""}, {"3C15.ACT", "partial"}}, "3C15.ACT: nothing done (no hole list)\n",
+         "tomrix: 3C15.ACT: its hole list is gone: nothing to fake out; nothing done\n"},
+        {"an act file beside a hole list in another case is that hole list's",
+         [] { plain("ab.hol"); plain("ab.act", "own"); plain("AB.ACT", "other"); plain("3C.ACT", "a"); plain("3c.ACT", "b"); },
+         {"--delete", "AB.ACT", "3C.act"}, 1,
+         {{"ab.hol", h}, {"ab.act", "own"}, {"AB.ACT", "other"}, {"3C.ACT", "a"}, {"3c.ACT", "b"}},
+         "AB.ACT: nothing done\n3C.act: nothing done\n",
+         "tomrix: AB.ACT: no such hole list; nothing done\n"
+         "tomrix: 3C.act: means more than one act file (3C.ACT, 3c.ACT); nothing done\n"},
         {"a dry run of deletion", [] { plain("1A2F.HOL"); read_only("2B04.HOL"); },
          {"--delete", "--dry-run", "1A2F", "2B04", "FFFF"}, 1, {{"1A2F.HOL", h}, {"2B04.HOL", h}},
          "1A2F.HOL: would delete\n2B04.HOL: would not delete\nFFFF: nothing done\n",
-         "2B04.HOL: Couldn't delete hole file! (read-only)\nFFFF: no such hole list; nothing done\n"},
+         "tomrix: 2B04.HOL: Couldn't delete hole file! (read-only)\n"
+         "tomrix: FFFF: no such hole list; nothing done\n"},
+        // Quiet: no line for a file, whatever came of it; failures said.
+        {"quiet, done", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); }, {"--fake-out", "-q", "1A2F"}, 0,
+         {{"1A2F.DL", ""}}, "", ""},
+        {"quiet, failed and unmatched", [] { read_only("1A2F.HOL"); plain("2B04.HOL"); },
+         {"--delete", "--quiet", "1A2F", "FFFF", "2B04"}, 1, {{"1A2F.HOL", h}}, "",
+         "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only)\n"
+         "tomrix: FFFF: no such hole list; nothing done\n"},
+        {"quiet dry run", [] { plain("1A2F.HOL"); }, {"--fake-out", "-nq", "1A2F"}, 0, {{"1A2F.HOL", h}}, "", ""},
+        // A folder that is no station: said, and nothing touched or put back.
+        {"no station: a hole list without a file number", [] { plain("NOTES.HOL"); plain("6F48.OLH", "stale"); },
+         {"--delete", "NOTES"}, 1, {{"NOTES.HOL", h}, {"6F48.OLH", "stale"}}, "", not_a_station},
+        {"no station: only a parked hole list, left parked", [=] { plain(parked); },
+         {"--fake-out", "1A2F"}, 1, {{parked, h}}, "", not_a_station},
+        {"no station: a dry run", [] {}, {"--delete", "-n", "1A2F"}, 1, {}, "", not_a_station},
+        {"no station: by age, quiet", [] { mkdir("1A2F.HOL", 0755); }, {"--fake-out", "-q", "--older-than=0"}, 1,
+         {{"1A2F.HOL", "<dir>"}}, "", not_a_station},
+        {"no station: the report", [] { plain("NOTES.HOL"); }, {"--list", "--format=json"}, 1, {{"NOTES.HOL", h}},
+         "", not_a_station},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -557,7 +738,7 @@ TEST_F(options, closed_standard_output_is_said) {
     const closed_output_case cases[] = {
         {{"--help"}, write_error, untouched},
         {{"--version"}, write_error, untouched},
-        {{"--list"}, "Can't open PG.DIR.\n" + write_error, untouched},
+        {{"--list"}, "tomrix: Can't open PG.DIR.\n" + write_error, untouched},
         {{"--delete", "1"}, write_error, {"9.OLH"}},
         {{"--fake-out", "-n", "1"}, write_error, untouched},
         {{}, no_screen, untouched},
@@ -640,7 +821,7 @@ TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
     EXPECT_EQ(directory.errors,
               "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");
     EXPECT_EQ(name.exit_status, 1);
-    EXPECT_EQ(name.errors, typed + "?: no such hole list; nothing done\n");
+    EXPECT_EQ(name.errors, "tomrix: " + typed + "?: no such hole list; nothing done\n");
     EXPECT_EQ(name.output, typed + "?: nothing done\n");
 }
 
@@ -699,13 +880,14 @@ void lay_out_aged_station() {
     make("NOTES.HOL", 90);
     make("4D\t26.HOL", 90);
     make("-C.HOL", 60);
+    make("9E8D.ACT", 90);  // its hole list gone: never selected by age
     ASSERT_EQ(mkdir(".HOL", 0755), 0);
     make(".HOL/5E37.HOL", 90);
     write_whole_file("PG.DIR", "");
 }
 
-const std::set<std::string> month_faked_out = {"1A2F.DL",   "2B04.DL",    "-C.DL", "3C15.HOL",
-                                               "NOTES.HOL", "4D\t26.HOL", ".HOL",  "PG.DIR"};
+const std::set<std::string> month_faked_out = {"1A2F.DL",    "2B04.DL", "-C.DL",  "3C15.HOL", "NOTES.HOL",
+                                               "4D\t26.HOL", ".HOL",    "PG.DIR", "9E8D.ACT"};
 
 // The cron command the README gives: one command that fakes out what has
 // been partial for a month and touches nothing else.

@@ -3,12 +3,15 @@
 // squatted private name, running out of descriptors; and files an
 // interrupted run left parked, said in every mode and put back by a run
 // that acts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "support/program_run.h"
 #include "support/program_under_test.h"
@@ -37,6 +40,18 @@ shell_result run_shell(const std::string& command) {
 
 std::string binary() { return TOMRIX_BINARY; }
 
+// Each line of `lines` after "tomrix: ", as the modes that write no screen
+// say them on standard error.
+std::string said_by_tomrix(const std::string& lines) {
+    std::string said;
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = std::min(lines.find('\n', start), lines.size() - 1) + 1;
+        said += "tomrix: " + lines.substr(start, end - start);
+        start = end;
+    }
+    return said;
+}
+
 using script_failures = temp_station;
 
 // As the superuser every directory can be read and written: these rows run
@@ -54,18 +69,20 @@ TEST_F(script_failures, rights_the_user_lacks_are_said_with_the_reason) {
     std::optional<long> ended = ended_process_id();
     ASSERT_TRUE(ended.has_value());
     const std::string parked = "2B04.HOL.tomrix-" + std::to_string(*ended);
-    const std::string not_put_back =
-        parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n";
+    const std::string not_put_back = said_by_tomrix(
+        parked + ": left by an interrupted run; it could not be put back as 2B04.HOL (Permission denied)\n");
     const std::string none_old = "tomrix: no hole list is older than 30 days\n";
+    // The review says it on its screen, as it is; the other modes after "tomrix: ".
     const std::string unlisted = "Can't read the station directory: Permission denied\n";
-    const std::string no_delete = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
-    const std::string no_dummy = "1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
+    const std::string said_unlisted = said_by_tomrix(unlisted);
+    const std::string no_delete = "tomrix: 1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string no_dummy = "tomrix: 1A2F.HOL: Couldn't create fake .DL file! (permission denied)\n";
     // clang-format off
     const rights_case cases[] = {
-        {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", unlisted},
-        {"delete there", 0711, {"--delete", "1A2F"}, 1, "", unlisted},
-        {"fake out by age there", 0711, {"--fake-out", "--older-than=0"}, 1, "", unlisted},
-        {"dry run there", 0711, {"--delete", "-n", "1A2F"}, 1, "", unlisted},
+        {"report of a directory entered, not listed", 0711, {"--list"}, 1, "", said_unlisted},
+        {"delete there", 0711, {"--delete", "1A2F"}, 1, "", said_unlisted},
+        {"fake out by age there", 0711, {"--fake-out", "--older-than=0"}, 1, "", said_unlisted},
+        {"dry run there", 0711, {"--delete", "-n", "1A2F"}, 1, "", said_unlisted},
         {"delete in a directory not writable", 0755, {"--delete", "1A2F"}, 1, "1A2F.HOL: not deleted\n", no_delete},
         {"its dry run", 0755, {"--delete", "-n", "1A2F"}, 1, "1A2F.HOL: would not delete\n", no_delete},
         {"fake out there", 0755, {"--fake-out", "1A2F"}, 1, "1A2F.HOL: not faked out\n", no_dummy},
@@ -179,6 +196,178 @@ TEST_F(script_failures, running_out_of_memory_is_said) {
     EXPECT_EQ(run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, {"--list"}).exit_status, 0);
 }
 
+// Where a run's standard output goes in write_failure_run.
+enum class output_to { full_disk, closed_pipe };
+
+struct write_failure_result {
+    int status = -1;  // -1 when ended by a signal
+    int signal = 0;
+    std::string errors;
+};
+
+// Runs `binary` in `dir` with `arguments`, keys from a pipe, standard
+// output on /dev/full or on a pipe whose reading end is closed before the
+// program starts (SIGPIPE ignored, or at its default), standard error
+// read.
+write_failure_result write_failure_run(const std::string& dir, const std::vector<std::string>& arguments,
+                                       const std::string& keys, output_to output, bool sigpipe_ignored) {
+    int key_pipe[2], output_pipe[2], error_pipe[2];
+    if (pipe(key_pipe) != 0 || pipe(output_pipe) != 0 || pipe(error_pipe) != 0) return {};
+    close(output_pipe[0]);  // nobody reads what it writes
+    pid_t child = fork();
+    if (child == 0) {
+        int out = output == output_to::full_disk ? open("/dev/full", O_WRONLY) : output_pipe[1];
+        dup2(key_pipe[0], 0);
+        dup2(out, 1);
+        dup2(error_pipe[1], 2);
+        for (int fd : {key_pipe[0], key_pipe[1], output_pipe[1], error_pipe[0], error_pipe[1]}) close(fd);
+        signal(SIGPIPE, sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(TOMRIX_BINARY)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(TOMRIX_BINARY, argv.data());
+        _exit(127);
+    }
+    close(key_pipe[0]);
+    close(output_pipe[1]);
+    close(error_pipe[1]);
+    signal(SIGPIPE, SIG_IGN);  // the keys may find the program gone
+    [[maybe_unused]] ssize_t sent = write(key_pipe[1], keys.data(), keys.size());
+    close(key_pipe[1]);
+    write_failure_result result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) result.errors.append(buffer, n);
+    close(error_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+// Output that cannot be written ends every mode with the reason and status
+// 1: the actions first finish every file, the report stops, and a scripted
+// review stops before its next key acts. With SIGPIPE at its default the
+// signal ends the run at the next line, before the next file is touched.
+TEST_F(script_failures, output_that_cannot_be_written_is_said_with_its_reason) {
+    struct write_case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string keys;
+        output_to output;
+        bool sigpipe_ignored;
+        int status;  // -1: ended by SIGPIPE
+        std::string errors;
+        std::set<std::string> files_after;
+    };
+    const std::string full = "tomrix: write error: No space left on device\n";
+    const std::string broken = "tomrix: write error: Broken pipe\n";
+    const std::set<std::string> untouched{"1A.HOL", "1A.ACT", "2B.HOL", "PG.DIR"};
+    const std::set<std::string> both_faked_out{"1A.DL", "2B.DL", "PG.DIR"};
+    // clang-format off
+    const write_case cases[] = {
+        {"fake out: every file, then the reason", {"--fake-out", "1A", "2B"}, "", output_to::full_disk, false, 1,
+         full, both_faked_out},
+        {"fake out by age into a closed pipe", {"--fake-out", "--older-than=0"}, "", output_to::closed_pipe, true, 1,
+         broken, both_faked_out},
+        {"delete, a failure among them", {"--delete", "1A", "FFFF", "2B"}, "", output_to::full_disk, false, 1,
+         "tomrix: FFFF: no such hole list; nothing done\n" + full, {"PG.DIR"}},
+        {"a dry run", {"--delete", "-n", "1A"}, "", output_to::closed_pipe, true, 1, broken, untouched},
+        {"quiet writes nothing that could fail", {"--fake-out", "-q", "1A", "2B"}, "", output_to::full_disk, false,
+         0, "", both_faked_out},
+        {"SIGPIPE at its default: the first line ends the run", {"--fake-out", "1A", "2B"}, "",
+         output_to::closed_pipe, false, -1, "", {"1A.DL", "2B.HOL", "PG.DIR"}},
+        {"the report", {"--list", "--format=tsv"}, "", output_to::full_disk, false, 1, full, untouched},
+        {"the help", {"--help"}, "", output_to::closed_pipe, true, 1, broken, untouched},
+        {"a scripted review: no key acts", {}, "dd", output_to::full_disk, false, 1, full, untouched},
+        {"a scripted review into a closed pipe", {}, "cdcq", output_to::closed_pipe, true, 1, broken, untouched},
+    };
+    // clang-format on
+    for (const write_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        write("1A.HOL", hole_text);
+        write("1A.ACT", "partial");
+        write("2B.HOL", hole_text);
+        write("PG.DIR", "");
+        // A minute old, so that --older-than=0 selects both.
+        timespec minute_ago[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        for (const char* name : {"1A.HOL", "2B.HOL"}) utimensat(AT_FDCWD, name, minute_ago, 0);
+        write_failure_result result =
+            write_failure_run(dir, c.arguments, c.keys, c.output, c.sigpipe_ignored);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.signal, c.status == -1 ? SIGPIPE : 0);
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(names(), c.files_after);
+    }
+}
+
+// Memory runs out at each allocation of a three-file run in turn (the test
+// build fails the Nth request and every one after it, N = 1, 2, ...): a run
+// that ends so has said every file it finished, and left the file in hand
+// whole or as the next report shows it; the next run finishes the rest.
+TEST_F(script_failures, running_out_of_memory_at_any_allocation_loses_nothing) {
+    const std::vector<std::string> bases = {"1A", "2B", "3C"};
+    for (const char* action : {"--fake-out", "--delete"}) {
+        SCOPED_TRACE(action);
+        bool fakes_out = std::string(action) == "--fake-out";
+        int runs_out = 0;
+        bool completed = false;
+        for (int failing = 1; failing < 5000 && !completed; ++failing) {
+            SCOPED_TRACE("allocation " + std::to_string(failing));
+            clear_station();
+            for (const std::string& base : bases) {
+                write(base + ".HOL", hole_text);
+                write(base + ".ACT", "partial");
+            }
+            write("PG.DIR", "");
+            setenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM", std::to_string(failing).c_str(), 1);
+            program_result run =
+                run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, {action, "1A", "2B", "3C"});
+            unsetenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM");
+            bool ran_out = run.errors == "tomrix: out of memory\n";
+            // Past the run's last allocation: it is done in full.
+            completed = run.exit_status == 0 && run.errors.empty();
+            runs_out += ran_out;
+            // Before main the C++ runtime itself gives up (abort): nothing
+            // has been touched yet.
+            bool before_main = run.signal == SIGABRT && run.output.empty();
+            EXPECT_TRUE(completed || (ran_out && run.exit_status == 1) || before_main)
+                << "status " << run.exit_status << ", signal " << run.signal << "\n"
+                << run.errors;
+            program_result report = run_with_arguments(TOMRIX_BINARY, dir, {"--list", "--format=tsv"});
+            std::vector<std::string> left;
+            for (const std::string& base : bases) {
+                SCOPED_TRACE(base);
+                bool hole = exists(base + ".HOL"), act = exists(base + ".ACT"), dummy = exists(base + ".DL");
+                bool done = !hole && !act && dummy == fakes_out;
+                bool named = run.output.find(base + ".HOL: " + (fakes_out ? "faked out\n" : "deleted\n")) !=
+                             std::string::npos;
+                bool untouched = hole && act && !dummy;
+                bool reported = report.output.find("\n" + base + ".HOL\t") != std::string::npos ||
+                                report.errors.find(base + ".HOL.tomrix-") != std::string::npos ||
+                                report.errors.find(base + ".ACT.tomrix-") != std::string::npos;
+                EXPECT_EQ(named, done) << run.output;
+                EXPECT_TRUE(untouched || done || reported) << "lost: " << base << "\n"
+                                                           << run.output << report.output;
+                if (!done) left.push_back(base);
+            }
+            // The next run puts back what was parked and finishes the rest.
+            if (left.empty()) continue;
+            std::vector<std::string> again = {action, "--"};
+            again.insert(again.end(), left.begin(), left.end());
+            program_result next = run_with_arguments(TOMRIX_BINARY, dir, again);
+            EXPECT_EQ(next.exit_status, 0) << next.output << next.errors;
+            std::set<std::string> finished{"PG.DIR"};
+            if (fakes_out) finished.insert({"1A.DL", "2B.DL", "3C.DL"});
+            EXPECT_EQ(names(), finished);
+        }
+        EXPECT_TRUE(completed) << "the run never got past its allocations";
+        EXPECT_GT(runs_out, 0);
+    }
+}
+
 // The station directory removed while the program is in it lists as
 // empty; it is not an empty station, in any mode.
 TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
@@ -188,7 +377,7 @@ TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {
         SCOPED_TRACE(arguments);
         shell_result result = run_shell(in_removed + arguments);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output, "Can't read the station directory: it has been removed\n");
+        EXPECT_EQ(result.output, "tomrix: Can't read the station directory: it has been removed\n");
     }
 }
 
@@ -207,10 +396,10 @@ TEST_F(script_failures, read_only_file_system_is_named) {
         GTEST_SKIP() << "no read-only mount to be had here: " << result.output;
     EXPECT_EQ(result.output,
               "mounted\n"
-              "1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
+              "tomrix: 1A2F.HOL: Couldn't delete hole file! (read-only file system)\n"
               "1A2F.HOL: would not delete\n"
               "status 1\n"
-              "1A2F.HOL: Couldn't create fake .DL file! (read-only file system)\n"
+              "tomrix: 1A2F.HOL: Couldn't create fake .DL file! (read-only file system)\n"
               "1A2F.HOL: not faked out\n"
               "status 1\n");
 }
@@ -223,7 +412,7 @@ TEST_F(script_failures, squatted_private_name_is_named) {
         run_shell("cd '" + dir + "' && mkdir 1A2F.HOL.tomrix-$$ && exec '" + binary() + "' --delete 1A2F");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output,
-              "1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
+              "tomrix: 1A2F.HOL: Couldn't delete hole file! (another file holds the private name)\n"
               "1A2F.HOL: not deleted\n");
     EXPECT_EQ(read("1A2F.HOL"), hole_text);
 }
@@ -245,7 +434,7 @@ TEST_F(script_failures, another_users_live_run_keeps_its_parked_file) {
     program_result result = run_with_keys(binary(), dir, "", options);
     chmod(dir.c_str(), 0755);
     ASSERT_NE(result.exit_status, 126) << "could not become an unprivileged user";
-    EXPECT_EQ(result.errors, parked +
+    EXPECT_EQ(result.errors, "tomrix: " + parked +
                                  ": its process 1 still runs; left until it ends\n"
                                  "tomrix: no hole list is older than 30 days\n");
     EXPECT_EQ(result.exit_status, 0);
@@ -274,8 +463,9 @@ TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
         std::string output;
         std::string errors;
     };
-    const std::string hole_list_refused = "1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
-    const std::string act_refused = "1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
+    const std::string hole_list_refused =
+        "tomrix: 1A2F.HOL: Couldn't delete hole file! (permission denied)\n";
+    const std::string act_refused = "tomrix: 1A2F.HOL: Couldn't delete .ACT file! (permission denied)\n";
     // clang-format off
     const flags_case cases[] = {
         {"an immutable hole list", "1A2F.HOL", "+i", "--delete", "1A2F.HOL: would not delete\n",
@@ -341,17 +531,17 @@ TEST_F(script_failures, parked_files_are_said_and_put_back) {
     lay_out();
     const std::map<std::string, std::string> before = station_snapshot(".");
     program_result report = run_with_arguments(binary(), dir, {"--list", "--format=tsv"});
-    EXPECT_EQ(report.errors, said + live_line + taken_line);
+    EXPECT_EQ(report.errors, said_by_tomrix(said + live_line + taken_line));
     EXPECT_EQ(report.exit_status, 0);
     program_result dry = run_with_arguments(binary(), dir, {"--fake-out", "-n", "1A2F"});
     // The dry run previews the run that acts, which puts 1A2F.HOL back first.
-    EXPECT_EQ(dry.errors, said + live_line + taken_line);
+    EXPECT_EQ(dry.errors, said_by_tomrix(said + live_line + taken_line));
     EXPECT_EQ(dry.output, "1A2F.HOL: would fake out\n");
     EXPECT_EQ(dry.exit_status, 0);
     EXPECT_EQ(station_snapshot("."), before) << "a look put something back";
 
     program_result acted = run_with_arguments(binary(), dir, {"--fake-out", "1A2F"});
-    EXPECT_EQ(acted.errors, put_back + live_line + taken_line);
+    EXPECT_EQ(acted.errors, said_by_tomrix(put_back + live_line + taken_line));
     EXPECT_EQ(acted.output, "1A2F.HOL: faked out\n");
     EXPECT_EQ(acted.exit_status, 0);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.DL", live, taken, "3C15.HOL", "PG.DIR"}));

@@ -65,12 +65,13 @@ TEST(command_line, modes_and_their_options) {
     }
 }
 
-TEST(command_line, selection_by_age_and_dry_run) {
+TEST(command_line, selection_by_age_dry_run_and_quiet) {
     struct age_case {
         std::vector<std::string> arguments;
         run_mode mode;
         std::optional<int> days;
         bool dry_run;
+        bool quiet = false;
     };
     using m = run_mode;
     // clang-format off
@@ -80,6 +81,9 @@ TEST(command_line, selection_by_age_and_dry_run) {
         {{"--list", "--older-than=0"}, m::list, 0, false},
         {{"--dry-run", "--delete", "1A2F"}, m::delete_files, std::nullopt, true},
         {{"--delete", "1A2F"}, m::delete_files, std::nullopt, false},
+        {{"--fake-out", "-q", "--older-than=30"}, m::fake_out, 30, false, true},
+        {{"-nq", "--delete", "1A2F"}, m::delete_files, std::nullopt, true, true},
+        {{"--qui", "--fake-out", "1A2F"}, m::fake_out, std::nullopt, false, true},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -88,6 +92,7 @@ TEST(command_line, selection_by_age_and_dry_run) {
         EXPECT_EQ(command.mode, c.mode) << joined(c.arguments);
         EXPECT_EQ(command.older_than_days, c.days) << joined(c.arguments);
         EXPECT_EQ(command.dry_run, c.dry_run) << joined(c.arguments);
+        EXPECT_EQ(command.quiet, c.quiet) << joined(c.arguments);
     }
     const std::pair<const char*, std::optional<int>> days[] = {
         {"30", 30},
@@ -151,6 +156,9 @@ TEST(command_line, usage_errors_name_what_is_wrong) {
         {{"--list", "--older-than"}, "tomrix: option '--older-than' needs an argument\n"},
         {{"-n"}, "tomrix: --dry-run needs --delete or --fake-out\n"},
         {{"--list", "--dry-run"}, "tomrix: --dry-run needs --delete or --fake-out\n"},
+        {{"-q"}, "tomrix: --quiet needs --delete or --fake-out\n"},
+        {{"--list", "--quiet"}, "tomrix: --quiet needs --delete or --fake-out\n"},
+        {{"--quiet=yes", "--delete", "1"}, "tomrix: option '--quiet' takes no argument\n"},
         {{"--dry-run=yes", "--delete", "1"}, "tomrix: option '--dry-run' takes no argument\n"},
         {{"--de", "1", "--dr", "--o"}, "tomrix: option '--o' needs an argument\n"},
         {{"--delete", "1", "-nx"}, "tomrix: unknown option '-x'\n"},

@@ -66,7 +66,7 @@ TEST_F(directory_read_error, failing_part_way_fails_the_report) {
     std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(failed) << "the listing gave no hole list";
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(errors, "Can't read the station directory: Input/output error\n");
+    EXPECT_EQ(errors, "tomrix: Can't read the station directory: Input/output error\n");
     EXPECT_EQ(output, "");
 }
 

@@ -185,6 +185,37 @@ TEST(tsv_report, every_fact_in_its_column) {
     }
 }
 
+// An act file left without its hole list: its name, act_only, its size as
+// the bytes received and its age; no file number, so that a selection by
+// that field never takes it; nothing else.
+TEST(report_rows, a_lone_act_file_in_every_format) {
+    report_row lone{"3C15.ACT", {}};
+    lone.lone_act_file = true;
+    lone.size = 4096;
+    lone.facts.modified = 0;
+    EXPECT_EQ(format_report_row(lone, report_format::text, text_charset::utf8, 7200),
+              "3C15.ACT         act only                  -    2h\n");
+    EXPECT_EQ(format_report_row(lone, report_format::tsv, text_charset::utf8, 7200),
+              "3C15.ACT\tyes\t\tact_only\t1970-01-01T00:00:00Z\t\t\t4096\t\t\t\t\t\t\t\t\n");
+    EXPECT_EQ(
+        format_report_row(lone, report_format::json, text_charset::utf8, 7200),
+        "{\"name\": \"3C15.ACT\", \"name_exact\": true, \"file_number\": null, \"status\": \"act_only\", "
+        "\"modified\": \"1970-01-01T00:00:00Z\", \"hole_list_length\": null, \"directory_length\": null, "
+        "\"bytes_received\": 4096, \"bytes_missing\": null, \"percent_complete\": null, \"holes\": null, "
+        "\"uploaded\": null, \"from\": null, \"to\": null, \"title\": null, \"keywords\": null}");
+    // Gone since the listing: nothing known of it but its name; sizes past
+    // 32 bits as they are.
+    report_row gone{"3c\x1b.act", {}};
+    gone.lone_act_file = true;
+    EXPECT_EQ(format_report_row(gone, report_format::text, text_charset::utf8, 7200),
+              "3c?.act*         act only                  -\n");
+    EXPECT_EQ(format_report_row(gone, report_format::tsv, text_charset::utf8, 0),
+              "3c?.act\tno\t\tact_only\t\t\t\t\t\t\t\t\t\t\t\t\n");
+    gone.size = std::int64_t{5} << 32;
+    EXPECT_EQ(fields_of(format_report_row(gone, report_format::tsv, text_charset::utf8, 0)).at(7),
+              "21474836480");
+}
+
 TEST(selection_by_age, more_than_the_days_ago) {
     constexpr std::int64_t now = 2000000000, day = 86400;
     EXPECT_FALSE(is_older_than(now - 30 * day, 30, now));

@@ -152,6 +152,70 @@ TEST(station_listing, names_stay_beside_their_hole_lists) {
     EXPECT_TRUE(listing.hole_lists.empty());
 }
 
+// An act file is lone, and so a row of its own that a script may delete,
+// only in a station and only where no entry named *.HOL, of any kind and
+// in any letter case, parked or not, has its base: to the receiver, which
+// folds case, AB.ACT may be ab.hol's data even where ab.act is there too.
+TEST(station_listing, lone_act_files_have_no_hole_list_in_any_case) {
+    struct lone_case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> entries;  // name, is a normal file
+        std::vector<std::string> lone;
+    };
+    // clang-format off
+    const lone_case cases[] = {
+        {"its hole list gone", {{"PG.DIR", true}, {"3C15.ACT", true}, {"1A2F.HOL", true}}, {"3C15.ACT"}},
+        {"any case of the extension, in the listing's order",
+         {{"PG.DIR", true}, {"6f.act", true}, {"5E.Act", true}, {"6F.ACT", true}},
+         {"5E.Act", "6F.ACT", "6f.act"}},
+        {"a folder that is no station", {{"3C15.ACT", true}, {"3C15.OLH", true}}, {}},
+        {"its hole list there", {{"1A2F.HOL", true}, {"1A2F.act", true}}, {}},
+        {"a hole list without a file number", {{"NOTES.HOL", true}, {"NOTES.ACT", true}}, {}},
+        {"a hole list in another case, its own act file there too",
+         {{"ab.hol", true}, {"ab.act", true}, {"AB.ACT", true}}, {}},
+        {"between case twins", {{"AB.HOL", true}, {"ab.hol", true}, {"Ab.ACT", true}}, {}},
+        {"a hole list that is not a normal file", {{"PG.DIR", true}, {"3c.hol", false}, {"3C.ACT", true}}, {}},
+        {"an act file that is not a normal file", {{"PG.DIR", true}, {"3C.ACT", false}}, {}},
+        {"only a dummy file", {{"PG.DIR", true}, {"3C.DL", true}}, {}},
+        {"a hidden act file", {{"PG.DIR", true}, {".3C.ACT", true}}, {}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        station_listing listing;
+        for (const auto& [name, normal] : c.entries) add_to_listing(listing, name, normal);
+        finish_listing(listing);
+        EXPECT_EQ(listing.lone_act_files, c.lone);
+    }
+    // A parked hole list is not gone: it comes back, or its run deletes
+    // its act file.
+    station_listing parked;
+    add_to_listing(parked, "PG.DIR", true);
+    add_to_listing(parked, "4D.ACT", true);
+    add_to_listing(parked, "7A.ACT", true);
+    parked.parked = {"4d.HOL.tomrix-77", "7A.ACT.tomrix-78"};
+    finish_listing(parked);
+    EXPECT_EQ(parked.lone_act_files, (std::vector<std::string>{"7A.ACT"}));
+    // Finished again (as putting back does), it is found afresh.
+    add_to_listing(parked, "7A.HOL", true);
+    finish_listing(parked);
+    EXPECT_TRUE(parked.lone_act_files.empty());
+}
+
+// A lone act file is named only by its file name, as a hole list is by its
+// own: exact first, in another case only when that finds one; never by its
+// base, which names hole lists.
+TEST(find_hole_list, a_lone_act_file_by_its_file_name_alone) {
+    const std::vector<std::string> lone = {"3C15.ACT", "ab.act", "AB.ACT", "ef.Act"};
+    hole_list_lookup lookup = make_file_name_lookup(lone);
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"3C15.ACT", "3C15.ACT"}, {"3c15.act", "3C15.ACT"}, {"3C15", std::nullopt},     {"ab.act", "ab.act"},
+        {"Ab.act", std::nullopt}, {"EF.ACT", "ef.Act"},     {"3C15.HOL", std::nullopt},
+    };
+    for (const auto& [name, found] : cases) EXPECT_EQ(find_hole_list(lookup, name).found, found) << name;
+    EXPECT_EQ(find_hole_list(lookup, "Ab.act").candidates, (std::vector<std::string>{"AB.ACT", "ab.act"}));
+}
+
 TEST(parked_names, private_names_and_their_parts) {
     struct parked_case {
         const char* entry;
