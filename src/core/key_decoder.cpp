@@ -209,10 +209,21 @@ key_step cut_character(key_decoder_state& state) {
     return {false, std::nullopt};
 }
 
+// Whether `byte`, in place of a character's next byte, ends it early: a
+// control or DEL; in EUC also an 8-bit control, which no EUC character
+// holds after its lead (its bytes are 0xA1 to 0xFE), so that the rest of
+// an 8-bit CSI or string after a stray lead byte never acts.
+bool cuts_character(key_charset charset, unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7F) return true;
+    bool euc = charset == key_charset::euc_jp || charset == key_charset::euc_tw;
+    return euc && is_c1(byte);
+}
+
 // Every byte after a lead up to the character's length is taken, whatever
-// it is and however late it comes: only a control or DEL ends it early.
+// it is and however late it comes: only a control or DEL (in EUC, an 8-bit
+// control too) ends it early.
 key_step in_multibyte(key_decoder_state& state, unsigned char byte) {
-    if (byte < 0x20 || byte == 0x7F) return cut_character(state);
+    if (cuts_character(state.charset, byte)) return cut_character(state);
     unsigned char second = state.held_count > 0 ? state.held[0] : byte;
     if (state.held_count + 2 < character_length(state.charset, state.lead, second))
         return hold(state, byte, key_phase::multibyte);

@@ -363,6 +363,15 @@ TEST(decode_key, multibyte_charsets_other_than_utf8) {
         {"EUC-TW: letters held are dropped", euc_tw, "\x8e" "DD\x1b[Dc", "#c"},
         {"EUC-TW: a character given back at the end of input", euc_tw, "\x8e\xa2\xa1", "#"},
         {"EUC-JP: 8-bit SS3 D, then an arrow", euc_jp, "\x8f" "D\x1b[Dc", "#c"},
+        // No EUC character holds an 8-bit control after its lead: the
+        // control cuts it, as a C0 control does, and begins its sequence.
+        {"EUC-JP: an 8-bit CSI after a lead byte", euc_jp, "\xa1\x9b" "Dc", "#c"},
+        {"EUC-JP: an 8-bit CSI with parameters after SS2", euc_jp, "\x8e\x9b" "1;5Dc", "#c"},
+        {"EUC-JP: an 8-bit paste after SS3 and a byte", euc_jp, "\x8f\xa1\x9b" "200~dq\x9b" "201~", ""},
+        {"EUC-JP: an 8-bit OSC after a lead byte", euc_jp, "\xb0\x9d" "0;dfq\x9c" "c", "c"},
+        {"EUC-JP: an 8-bit mouse report after a lead byte", euc_jp, "\xa1\x9bM dd" "c", "#c"},
+        {"EUC-TW: an 8-bit CSI after a plane byte", euc_tw, "\x8e\xa2\x9b" "1;5Dc", "#c"},
+        {"EUC-TW: an 8-bit DCS after a lead byte", euc_tw, "\xa1\x90" "dfq\x9c" "c", "c"},
         {"EUC-JP: a lead given back is cut again", euc_jp, "\x8f\xa1\rc", "\rc"},
         {"GB18030: a digit and a lead held, cut", gb18030, "\x81\x30\x81\x1b[Dc", "#c"},
         {"GB18030: a digit and a character held, cut", gb18030, "\x81\x30\xff\x1b[Dc", "##c"},
