@@ -360,11 +360,22 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     return mouse_character_done(state);
 }
 
+// Whether the charset has 8-bit controls. Shift_JIS, GBK, Big5 and GB18030
+// have none: 0x80 to 0x9F are lead and second bytes there (83 9C is a
+// katakana, C2 9C a GBK character), and a string or paste ends only at its
+// 7-bit end.
+bool has_8_bit_controls(key_charset charset) {
+    return is_utf8_or_single_byte(charset) || charset == key_charset::euc_jp ||
+           charset == key_charset::euc_tw;
+}
+
 // Text inside a string or a paste, read as UTF-8 so that a C1 byte inside
 // a character (Ŝ is C5 9C) is text: the C1 control that `byte` completes,
-// raw outside a character or as C2 and the control; 0 for any other byte.
-// Only whether a character is under way is kept.
+// raw outside a character or as C2 and the control; 0 for any other byte,
+// and for every byte in a charset without 8-bit controls. Only whether a
+// character is under way is kept.
 unsigned char c1_in_text(key_decoder_state& state, unsigned char byte) {
+    if (!has_8_bit_controls(state.charset)) return 0;
     if (state.utf8_left > 0 && is_continuation(byte)) {
         --state.utf8_left;
         return state.utf8_c2_lead && is_c1(byte) ? byte : 0;
