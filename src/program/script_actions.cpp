@@ -161,12 +161,21 @@ bool act_on_lone_act_file(const script_request& request, const std::string& act,
     return result.counted;
 }
 
+// True when `name` is spelled exactly as an entry named *.ACT that is no
+// normal file (a directory, a link, a FIFO).
+bool names_odd_act_file(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_act_files;
+    return std::binary_search(odd.begin(), odd.end(), name);
+}
+
 // The lone act file that `name` names, when it means no hole list: a hole
 // list is named by NAME.HOL or a base without a period, so a name such as
-// 1A2F.ACT that means none may mean a lone act file.
+// 1A2F.ACT that means none may mean a lone act file. A name spelled
+// exactly as an entry of another kind means that entry, never a lone act
+// file that matches it only in another letter case.
 hole_list_match lone_act_file_named(const hole_list_match& hole_list, const std::string& name,
                                     const station_view& station) {
-    if (hole_list.found || !hole_list.candidates.empty()) return {};
+    if (hole_list.found || !hole_list.candidates.empty() || names_odd_act_file(name, station)) return {};
     return find_hole_list(station.lone_act_files, name);
 }
 
@@ -218,8 +227,13 @@ bool tell_unmatched(const script_request& request, const std::string& name, cons
     std::string shown = display_argument(name, charset);
     hole_list_match match = find_hole_list(station.lookup, name);
     hole_list_match act = lone_act_file_named(match, name, station);
-    tell_error(shown, !act.candidates.empty() ? ambiguity_message(act.candidates, "act file", charset)
-                                              : unmatched_message(match, station.odd_entries, name, charset));
+    if (!act.candidates.empty()) {
+        tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
+    } else if (!match.found && match.candidates.empty() && names_odd_act_file(name, station)) {
+        tell_error(shown, "not a regular file; nothing done");
+    } else {
+        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
+    }
     tell_done(request, shown + ": nothing done\n");
     return false;
 }
