@@ -168,6 +168,15 @@ bool names_odd_act_file(const std::string& name, const station_view& station) {
     return std::binary_search(odd.begin(), odd.end(), name);
 }
 
+// The hole list that `name` means. A name spelled exactly as an entry
+// named *.HOL that is no normal file means that entry, never a hole list
+// that matches it only in another letter case.
+hole_list_match hole_list_named(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_hole_lists;
+    if (std::find(odd.begin(), odd.end(), name) != odd.end()) return {};
+    return find_hole_list(station.lookup, name);
+}
+
 // The lone act file that `name` names, when it means no hole list: a hole
 // list is named by NAME.HOL or a base without a period, so a name such as
 // 1A2F.ACT that means none may mean a lone act file. A name spelled
@@ -196,7 +205,7 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
     std::vector<std::string> named_act_files;
     std::vector<named_file> files;
     for (const std::string& name : names) {
-        hole_list_match match = find_hole_list(station.lookup, name);
+        hole_list_match match = hole_list_named(name, station);
         if (hole_list_match act = lone_act_file_named(match, name, station); act.found) {
             if (std::find(named_act_files.begin(), named_act_files.end(), *act.found) !=
                 named_act_files.end())
@@ -225,7 +234,7 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
 bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
                     text_charset charset) {
     std::string shown = display_argument(name, charset);
-    hole_list_match match = find_hole_list(station.lookup, name);
+    hole_list_match match = hole_list_named(name, station);
     hole_list_match act = lone_act_file_named(match, name, station);
     if (!act.candidates.empty()) {
         tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
