@@ -275,7 +275,6 @@ int run_script_actions(const script_request& request, text_charset charset) {
                                           .purge = false,
                                           .needs_station = true,
                                           .needs_hole_lists = false,
-                                          .lone_act_files_count = false,
                                           .loads_index = false},
                                          charset);
     if (!tell_opened_station(opened)) return 1;

@@ -36,7 +36,6 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
                                            .purge = false,
                                            .needs_station = true,
                                            .needs_hole_lists = false,
-                                           .lone_act_files_count = false,
                                            .loads_index = true},
                                           charset);
     if (!tell_opened_station(station)) return 1;
