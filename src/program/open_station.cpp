@@ -92,8 +92,7 @@ opened_station open_station(const station_use& use, text_charset charset) {
     if (use.purge && looks_like_station(station.listing)) {
         station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
     }
-    bool lone_act_files_shown = use.lone_act_files_count && !station.listing.lone_act_files.empty();
-    if (use.needs_hole_lists && station.listing.hole_lists.empty() && !lone_act_files_shown) {
+    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
         station.message = "No partially downloaded files exist.\n";
         // What the run deleted by itself is said even where nothing is left to review.
         if (station.purged > 0)

@@ -185,12 +185,30 @@ file_verdict act_on_lone_act_file(const script_request& request, const std::stri
     return verdict_of(result.counted);
 }
 
+// True when `name` is spelled exactly as an entry named *.ACT that is no
+// normal file (a directory, a link, a FIFO).
+bool names_odd_act_file(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_act_files;
+    return std::binary_search(odd.begin(), odd.end(), name);
+}
+
+// The hole list that `name` means. A name spelled exactly as an entry
+// named *.HOL that is no normal file means that entry, never a hole list
+// that matches it only in another letter case.
+hole_list_match hole_list_named(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_hole_lists;
+    if (std::find(odd.begin(), odd.end(), name) != odd.end()) return {};
+    return find_hole_list(station.lookup, name);
+}
+
 // The lone act file that `name` names, when it means no hole list: a hole
 // list is named by NAME.HOL or a base without a period, so a name such as
-// 1A2F.ACT that means none may mean a lone act file.
+// 1A2F.ACT that means none may mean a lone act file. A name spelled
+// exactly as an entry of another kind means that entry, never a lone act
+// file that matches it only in another letter case.
 hole_list_match lone_act_file_named(const hole_list_match& hole_list, const std::string& name,
                                     const station_view& station) {
-    if (hole_list.found || !hole_list.candidates.empty()) return {};
+    if (hole_list.found || !hole_list.candidates.empty() || names_odd_act_file(name, station)) return {};
     return find_hole_list(station.lone_act_files, name);
 }
 
@@ -211,7 +229,7 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
     std::vector<std::string> named_act_files;
     std::vector<named_file> files;
     for (const std::string& name : names) {
-        hole_list_match match = find_hole_list(station.lookup, name);
+        hole_list_match match = hole_list_named(name, station);
         if (hole_list_match act = lone_act_file_named(match, name, station); act.found) {
             if (std::find(named_act_files.begin(), named_act_files.end(), *act.found) !=
                 named_act_files.end())
@@ -240,10 +258,15 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
 bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
                     text_charset charset) {
     std::string shown = display_argument(name, charset);
-    hole_list_match match = find_hole_list(station.lookup, name);
+    hole_list_match match = hole_list_named(name, station);
     hole_list_match act = lone_act_file_named(match, name, station);
-    tell_error(shown, !act.candidates.empty() ? ambiguity_message(act.candidates, "act file", charset)
-                                              : unmatched_message(match, station.odd_entries, name, charset));
+    if (!act.candidates.empty()) {
+        tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
+    } else if (!match.found && match.candidates.empty() && names_odd_act_file(name, station)) {
+        tell_error(shown, "not a regular file; nothing done");
+    } else {
+        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
+    }
     tell_done(request, shown + ": nothing done\n");
     return false;
 }
@@ -259,7 +282,6 @@ int run_script_actions(const script_request& request, text_charset charset) {
                                           .purge = false,
                                           .needs_station = true,
                                           .needs_hole_lists = false,
-                                          .lone_act_files_count = false,
                                           .loads_index = false},
                                          charset);
     if (!tell_opened_station(opened)) return 1;
