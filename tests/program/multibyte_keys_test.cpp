@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +18,9 @@
 #include "support/made_locale.h"
 #include "support/program_run.h"
 #include "support/program_under_test.h"
-#include "support/temp_station.h"
 #include "support/terminal_session.h"
 #include "support/test_deadlines.h"
+#include "support/three_hole_lists.h"
 
 namespace {
 
@@ -52,46 +51,12 @@ const multibyte_row multibyte_rows[] = {
 
 void PrintTo(const multibyte_row& row, std::ostream* out) { *out << row.name; }
 
-const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL"};
-
-class multibyte_keys : public temp_station, public ::testing::WithParamInterface<multibyte_row> {
+class multibyte_keys : public three_hole_lists, public ::testing::WithParamInterface<multibyte_row> {
   protected:
-    void SetUp() override {
-        temp_station::SetUp();
-        make_station();
-    }
-
-    void make_station() {
-        clear_station();
-        for (const std::string& hole_list : hole_lists) {
-            write(hole_list, hole_text);
-            write(hole_list.substr(0, 4) + ".ACT", "partial");
-        }
-    }
-
     // The row's locale, made; nothing where it cannot be (the test skips).
     std::optional<made_locale> row_locale() {
         const multibyte_row& row = GetParam();
         return make_locale(row.locale, row.source, row.charmap, why_not);
-    }
-
-    // Exactly one hole list is gone, with its act file; nothing else changed.
-    void expect_one_deleted() {
-        std::set<std::string> left = names();
-        int deleted = 0;
-        for (const std::string& hole_list : hole_lists) {
-            bool gone = left.erase(hole_list) == 0;
-            EXPECT_EQ(left.erase(hole_list.substr(0, 4) + ".ACT") == 0, gone) << hole_list;
-            deleted += gone ? 1 : 0;
-        }
-        EXPECT_EQ(deleted, 1);
-        EXPECT_EQ(left, std::set<std::string>{}) << "files made";
-    }
-
-    int hole_lists_left() {
-        int left = 0;
-        for (const std::string& hole_list : hole_lists) left += exists(hole_list) ? 1 : 0;
-        return left;
     }
 
     std::string why_not;

@@ -8,15 +8,14 @@
 
 #include <cstddef>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
 #include "support/program_under_test.h"
-#include "support/temp_station.h"
 #include "support/terminal_session.h"
 #include "support/test_deadlines.h"
+#include "support/three_hole_lists.h"
 
 #include <chrono>
 #include <thread>
@@ -103,43 +102,7 @@ std::vector<std::string> locales_for(const terminal_sent& row) {
 
 void PrintTo(const terminal_sent& row, std::ostream* out) { *out << row.name; }
 
-const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL"};
-
-class terminal_sent_test : public temp_station, public ::testing::WithParamInterface<terminal_sent> {
-  protected:
-    void SetUp() override {
-        temp_station::SetUp();
-        make_station();
-    }
-
-    void make_station() {
-        clear_station();
-        for (const std::string& hole_list : hole_lists) {
-            write(hole_list, hole_text);
-            write(hole_list.substr(0, 4) + ".ACT", "partial");
-        }
-    }
-
-    // Exactly one hole list is gone, with its act file; nothing else changed.
-    void expect_one_deleted() {
-        std::set<std::string> left = names();
-        int deleted = 0;
-        for (const std::string& hole_list : hole_lists) {
-            std::string act = hole_list.substr(0, 4) + ".ACT";
-            bool gone = left.erase(hole_list) == 0;
-            EXPECT_EQ(left.erase(act) == 0, gone) << hole_list;
-            deleted += gone ? 1 : 0;
-        }
-        EXPECT_EQ(deleted, 1);
-        EXPECT_EQ(left, std::set<std::string>{}) << "files made";
-    }
-
-    int hole_lists_left() {
-        int left = 0;
-        for (const std::string& hole_list : hole_lists) left += exists(hole_list) ? 1 : 0;
-        return left;
-    }
-};
+class terminal_sent_test : public three_hole_lists, public ::testing::WithParamInterface<terminal_sent> {};
 
 using terminal_sent_through_a_pipe = terminal_sent_test;
 
