@@ -2,6 +2,8 @@
 #include "core/station_listing.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -260,20 +262,12 @@ std::string listing_failure_message(const std::string& reason) {
 }
 
 void write_private_name(std::string& out, std::string_view name, long process) {
-    out.clear();
-    out += name;
-    out += private_marker;
-    // The digits by hand: std::to_string would make a string of its own.
+    // The digits on the stack: std::to_string would allocate a string.
     char digits[24];
-    std::size_t count = 0;
-    unsigned long value =
-        process < 0 ? 0UL - static_cast<unsigned long>(process) : static_cast<unsigned long>(process);
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    if (process < 0) out += '-';
-    while (count > 0) out += digits[--count];
+    char* digits_end = std::to_chars(std::begin(digits), std::end(digits), process).ptr;
+    out.assign(name);
+    out += private_marker;
+    out.append(digits, digits_end);
 }
 
 std::string private_name(std::string_view name, long process) {
