@@ -13,11 +13,22 @@
 
 namespace {
 
-// Why the report cannot go on, said on standard error; the status 1.
+// Why the report cannot go on, said on standard error after "tomrix: ";
+// the status 1.
 int report_failure(const std::string& message) {
     output_written();  // what was reported comes first
-    print_error(message);
+    print_error_lines(message);
     return 1;
+}
+
+// Writes one row; false when the output could not be written, which ends
+// the report there.
+bool write_row(const report_row& row, report_format format, bool& first, text_charset charset,
+               std::int64_t now) {
+    print_output(format_report_row_start(format, first));
+    print_output(format_report_row(row, format, charset, now));
+    first = false;
+    return !output_failed();
 }
 
 // The row of a lone act file, from its entry.
@@ -62,32 +73,22 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     for (std::size_t i : rows) {
         const std::string& name = listing.hole_lists[i].name;
         report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index)};
-        if (row.facts.out_of_resources) {
-            return report_failure("tomrix: " + out_of_resources_line(name, charset));
-        }
-        if (row.facts.station_removed) {
-            return report_failure("tomrix: " + listing_failure_message(removed_directory_reason));
-        }
+        if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset));
+        if (row.facts.station_removed)
+            return report_failure(listing_failure_message(removed_directory_reason));
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) row.facts.modified = entry_modified(name);
-        print_output(format_report_row_start(format, first));
-        print_output(format_report_row(row, format, charset, now));
-        first = false;
-        // Output that cannot be written ends the report there.
-        if (output_failed()) return 1;
+        if (!write_row(row, format, first, charset, now)) return 1;
     }
     // After the hole lists, what was left of those deleted part way; never
     // selected by age: the receiver may still be writing one.
     if (lone_act_rows) {
         for (const std::string& name : listing.lone_act_files) {
-            if (output_failed()) return 1;
             report_row row = lone_act_file_row(name);
             if (!row.size && station_directory_removed()) {
-                return report_failure("tomrix: " + listing_failure_message(removed_directory_reason));
+                return report_failure(listing_failure_message(removed_directory_reason));
             }
-            print_output(format_report_row_start(format, first));
-            print_output(format_report_row(row, format, charset, now));
-            first = false;
+            if (!write_row(row, format, first, charset, now)) return 1;
         }
     }
     print_output(format_report_end(format, !first));
