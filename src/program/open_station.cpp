@@ -61,13 +61,8 @@ std::string not_a_station_line_here(text_charset charset) {
     return not_a_station_line(here ? *here : ".", charset);
 }
 
-station_tidings opened_station_tidings(const opened_station& station, tidings_shown where) {
-    if (where == tidings_shown::on_standard_error) return {station.notes + station.message, ""};
-    return {station.message, station.notes.empty() ? "" : "\n" + station.notes};
-}
-
 bool tell_opened_station(const opened_station& station) {
-    print_error_lines(opened_station_tidings(station, tidings_shown::on_standard_error).before_work);
+    print_error_lines(station.notes + station.message);
     return station.usable;
 }
 

@@ -60,23 +60,7 @@ struct opened_station {
 // ends the run. Notes name files in `charset`.
 opened_station open_station(const station_use& use, text_charset charset);
 
-// What opening the station found (its notes and its message), as a mode
-// says it: whole lines, either part possibly empty.
-struct station_tidings {
-    std::string before_work;  // said at once, before any page or action
-    std::string after_work;   // said once the work is over
-};
-
-// Where a mode says it. On standard error (the modes that write no screen)
-// all of it comes first: a line per parked file, then the message, each
-// line after "tomrix: " there (tell_opened_station). The
-// review shows the message before its pages, and the parked files below the
-// message that ended the run early, after an empty line, where they stay
-// when the terminal is given back (after a walk, the tally's own lines
-// below it hold them: show_summary).
-enum class tidings_shown { on_standard_error, on_review_screen };
-station_tidings opened_station_tidings(const opened_station& station, tidings_shown where);
-
 // Says on standard error, for a mode that writes no screen, what opening
-// the station found (opened_station_tidings). Returns `station.usable`.
+// the station found, before any action: a line per parked file, then the
+// message, each line after "tomrix: ". Returns `station.usable`.
 bool tell_opened_station(const opened_station& station);

@@ -116,8 +116,10 @@ int run_review() {
         std::string below = station.notes;
         if (!looks_like_station(station.listing)) below += not_a_station_line_here(console_charset());
         status = review_station(station, below);
-    } else {
-        console_print(opened_station_tidings(station, tidings_shown::on_review_screen).after_work);
+    } else if (!station.notes.empty()) {
+        // The parked files below the message that ended the run, after an
+        // empty line, where they stay when the terminal is given back.
+        console_print("\n" + station.notes);
     }
     // The review is over and its tally drawn: it shows even on a terminal
     // too small for the page, as far as that holds it, and any key ends a
