@@ -184,14 +184,20 @@ void finish_listing(station_listing& listing) {
     if (looks_like_station(listing)) listing.lone_act_files = find_lone_act_files(listing);
 }
 
+namespace {
+
+bool is_numbered(const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); }
+
+}  // namespace
+
 bool looks_like_station(const station_listing& listing) {
-    return listing.has_directory_file || numbered_hole_lists(listing) > 0;
+    return listing.has_directory_file ||
+           std::any_of(listing.hole_lists.begin(), listing.hole_lists.end(), is_numbered);
 }
 
 std::size_t numbered_hole_lists(const station_listing& listing) {
     return static_cast<std::size_t>(
-        std::count_if(listing.hole_lists.begin(), listing.hole_lists.end(),
-                      [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); }));
+        std::count_if(listing.hole_lists.begin(), listing.hole_lists.end(), is_numbered));
 }
 
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
