@@ -19,6 +19,16 @@ std::vector<std::string> listed_names(const station_listing& listing) {
     return names;
 }
 
+// The listing of one pass that saw `entries`: each a name and whether it
+// is a normal file.
+template <typename entry_list>
+station_listing listing_of(const entry_list& entries) {
+    station_listing listing;
+    for (const auto& [name, is_normal] : entries) add_to_listing(listing, name, is_normal);
+    finish_listing(listing);
+    return listing;
+}
+
 TEST(short_names, match_any_letter_case_of_the_extension) {
     struct name_case {
         const char* name;
@@ -58,9 +68,7 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        station_listing listing;
-        for (const auto& [name, normal] : c.entries) add_to_listing(listing, name, normal);
-        finish_listing(listing);
+        station_listing listing = listing_of(c.entries);
         EXPECT_EQ(listing.has_directory_file, c.has_directory_file);
         EXPECT_EQ(looks_like_station(listing), c.looks_like_station);
     }
@@ -110,14 +118,12 @@ TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
 // then name, names without a number last; stale hole lists as the
 // directory gave them; hole-list names that are not normal files apart.
 TEST(station_listing, entries_are_filed_and_ordered) {
-    station_listing listing;
     const std::pair<const char*, bool> entries[] = {
         {"ZZ.HOL", true},   {"1A2F.OLH", true},  {"0B04.HOL", true}, {"0b04.hol", true},
         {"QX.HOL", true},   {"0001.OLH", true},  {"3C.HOL", false},  {"1A2F.act", true},
         {"0B04.DL", false}, {"NOTES.TXT", true}, {"2.OLH", false},
     };
-    for (const auto& [name, is_normal] : entries) add_to_listing(listing, name, is_normal);
-    finish_listing(listing);
+    station_listing listing = listing_of(entries);
     EXPECT_EQ(listed_names(listing), (std::vector<std::string>{"0B04.HOL", "0b04.hol", "QX.HOL", "ZZ.HOL"}));
     EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"1A2F.OLH", "0001.OLH"}));
     EXPECT_EQ(listing.odd_hole_lists, (std::vector<std::string>{"3C.HOL"}));
@@ -184,9 +190,7 @@ TEST(station_listing, lone_act_files_have_no_hole_list_in_any_case) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        station_listing listing;
-        for (const auto& [name, normal] : c.entries) add_to_listing(listing, name, normal);
-        finish_listing(listing);
+        station_listing listing = listing_of(c.entries);
         EXPECT_EQ(listing.lone_act_files, c.lone);
     }
     // A parked hole list is not gone: it comes back, or its run deletes
