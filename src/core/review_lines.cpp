@@ -24,14 +24,16 @@ std::string format_walk_line(const walk_place& place, text_charset charset) {
     std::string line =
         "Hole list " + std::to_string(place.number) + " of " + std::to_string(place.total) + ".";
     if (place.last != last_page_kind::untold) line += "  Last: " + last_page_words(place, charset);
-    if (place.purged > 0) {
-        line += "  Deleted at start: " + stale_files_count(place.purged) + ".";
-    }
+    if (place.purged > 0) line += "  " + deleted_at_start_words(place.purged);
     return cut_at_word(line, window_columns);
 }
 
 std::string stale_files_count(std::size_t count) {
     return std::to_string(count) + " stale .OLH file" + (count == 1 ? "" : "s");
+}
+
+std::string deleted_at_start_words(std::size_t count) {
+    return "Deleted at start: " + stale_files_count(count) + ".";
 }
 
 namespace {

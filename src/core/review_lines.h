@@ -36,6 +36,10 @@ std::string format_walk_line(const walk_place& place, text_charset charset);
 // at start, as each line that tells of them counts them.
 std::string stale_files_count(std::size_t count);
 
+// "Deleted at start: 2 stale .OLH files.": the sentence that the first
+// page's line and the screen with no hole list to review say it in.
+std::string deleted_at_start_words(std::size_t count);
+
 // What the operator's choices came to, and what the walk did by itself.
 // 32 bits, so that a station with more than 32,767 partial files still
 // counts right.

@@ -90,8 +90,7 @@ opened_station open_station(const station_use& use, text_charset charset) {
     if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
         station.message = "No partially downloaded files exist.\n";
         // What the run deleted by itself is said even where nothing is left to review.
-        if (station.purged > 0)
-            station.message += "Deleted at start: " + stale_files_count(station.purged) + ".\n";
+        if (station.purged > 0) station.message += deleted_at_start_words(station.purged) + "\n";
         if (!looks_like_station(station.listing)) station.message += not_a_station_line_here(charset);
         return station;
     }
