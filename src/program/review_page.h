@@ -11,7 +11,7 @@
 enum class page_outcome {
     continued,
     deleted,          // the hole list and its act file are gone
-    delete_failed,    // nothing counted; the page said why
+    delete_failed,    // none of the three counts (page_result.failed); the page said why
     faked_out,        // the dummy exists (whatever the deletion then did)
     fake_out_failed,  // no dummy could be made; nothing deleted
     quit,
