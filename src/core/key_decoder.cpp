@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 namespace {
 
@@ -33,7 +32,6 @@ constexpr std::uint8_t paste_csi_matched = 2;
 constexpr std::uint16_t paste_start_parameter = 200;
 constexpr std::uint16_t largest_csi_number = 999;
 constexpr std::uint8_t mouse_report_characters = 3;
-constexpr std::uint8_t most_bytes_held = sizeof key_decoder_state::held;
 
 constexpr key other{key_kind::other, 0};
 
@@ -50,12 +48,15 @@ bool is_ignored_in_sequence(unsigned char byte) {
 bool opens_string(unsigned char c1) {
     return c1 == dcs_byte || c1 == sos_byte || c1 == osc_byte || c1 == pm_byte || c1 == apc_byte;
 }
+bool is_utf8_or_single_byte(key_charset charset) {
+    return charset == key_charset::utf8 || charset == key_charset::single_byte;
+}
 // ESC and the 8-bit introducers begin a new key wherever they come (but
 // inside a character, where they may be its bytes). In a multibyte charset
-// that is not UTF-8 any byte of 0x80 and up begins a character, whose
+// that is not UTF-8 any byte of 0x80 and up may begin a character, whose
 // bytes after it may be letters: it too begins the next key.
 bool begins_a_key(const key_decoder_state& state, unsigned char byte) {
-    if (state.charset == key_charset::multibyte) return byte == escape_byte || byte >= 0x80;
+    if (!is_utf8_or_single_byte(state.charset)) return byte == escape_byte || byte >= 0x80;
     return byte == escape_byte || byte == csi_byte || byte == ss3_byte || opens_string(byte);
 }
 // The continuation bytes that follow a UTF-8 lead byte; 0 for a byte that
@@ -104,13 +105,15 @@ key_step ended_before(key_decoder_state& state) {
 }
 
 // A typed character that cannot be finished: its lead byte alone is one
-// other key, and the bytes held after it are given back, ahead of any
-// given back before, to be read again from the start state. The byte that
-// could not continue it is fed again after them.
+// other key, and the bytes held after it are given back, to be read again
+// from the start state. The byte that could not continue it is fed again
+// after them. None is given back before: bytes given back are all read
+// before the next byte is fed, and none of them cuts a character (in UTF-8
+// they are continuation bytes, which begin none; elsewhere they are of
+// 0x80 and up, which a character takes).
 key_step give_up_lead(key_decoder_state& state) {
-    std::memmove(state.given_back + state.held_count, state.given_back, state.given_back_count);
     std::memcpy(state.given_back, state.held, state.held_count);
-    state.given_back_count = static_cast<std::uint8_t>(state.given_back_count + state.held_count);
+    state.given_back_count = state.held_count;
     state.held_count = 0;
     return ended_before(state);
 }
@@ -124,38 +127,6 @@ key_step begin_character(key_decoder_state& state, unsigned char lead, key_phase
     state.lead = lead;
     state.held_count = 0;
     return wait_for_more(state, phase);
-}
-
-// What the C library makes of the character under way with `byte` after
-// it, in the locale's charset: true when it is whole, false when it is no
-// character; nothing while more bytes may make one.
-std::optional<bool> multibyte_character_whole(const key_decoder_state& state,
-                                              std::optional<unsigned char> byte) {
-    char bytes[1 + most_bytes_held + 1];
-    std::size_t count = 0;
-    bytes[count++] = static_cast<char>(state.lead);
-    for (std::uint8_t i = 0; i < state.held_count; ++i) bytes[count++] = static_cast<char>(state.held[i]);
-    if (byte) bytes[count++] = static_cast<char>(*byte);
-    std::mbstate_t shift{};
-    wchar_t character = 0;
-    std::size_t length = std::mbrtowc(&character, bytes, count, &shift);
-    if (length == static_cast<std::size_t>(-2)) return std::nullopt;
-    return length != static_cast<std::size_t>(-1);
-}
-
-// A byte of 0x80 and up in a multibyte charset: the character it begins is
-// read whole (no 8-bit controls there), or it is one other key by itself.
-key_step begin_multibyte(key_decoder_state& state, unsigned char lead) {
-    begin_character(state, lead, key_phase::multibyte);
-    if (!multibyte_character_whole(state, std::nullopt)) return {true, std::nullopt};
-    return completed(state, other);
-}
-
-key_step in_multibyte(key_decoder_state& state, unsigned char byte) {
-    std::optional<bool> whole = multibyte_character_whole(state, byte);
-    if (whole) return *whole ? completed(state, other) : give_up_lead(state);
-    if (state.held_count == most_bytes_held) return give_up_lead(state);
-    return hold(state, byte, key_phase::multibyte);
 }
 
 // A CSI of one byte, 0x9B, is sent by a terminal that sends 8-bit
@@ -183,6 +154,72 @@ key_step begin_c1(key_decoder_state& state, unsigned char c1, bool one_byte) {
     return completed(state, other);
 }
 
+// What a byte of 0x80 and up is in a multibyte charset other than UTF-8:
+// the length of the character it begins (1: a character by itself), or 0
+// for an 8-bit control (EUC's C1 controls, SS2 and SS3 apart). `second`,
+// the byte after it, tells GB18030's four-byte form from its two-byte one.
+std::uint8_t character_length(key_charset charset, unsigned char lead, unsigned char second) {
+    bool two_byte_lead = lead >= 0x81 && lead <= 0xFE;
+    bool euc_lead = lead >= 0xA1 && lead <= 0xFE;
+    switch (charset) {
+        case key_charset::shift_jis:
+            return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+        case key_charset::gb18030:
+            if (!two_byte_lead) return 1;
+            return second >= '0' && second <= '9' ? 4 : 2;
+        case key_charset::euc_jp:
+            if (lead == 0x8E) return 2;
+            if (lead == 0x8F) return 3;
+            if (is_c1(lead)) return 0;
+            return euc_lead ? 2 : 1;
+        case key_charset::euc_tw:
+            if (lead == 0x8E) return 4;
+            if (is_c1(lead)) return 0;
+            return euc_lead ? 2 : 1;
+        case key_charset::double_byte:
+        case key_charset::utf8:
+        case key_charset::single_byte: break;
+    }
+    return two_byte_lead ? 2 : 1;
+}
+
+// A byte of 0x80 and up in a multibyte charset other than UTF-8: the lead
+// of a character read whole, a character by itself (one other key), or an
+// EUC charset's 8-bit control. Whether it leads does not depend on the
+// byte after it, so 0x30 stands for any.
+key_step begin_multibyte(key_decoder_state& state, unsigned char lead) {
+    std::uint8_t length = character_length(state.charset, lead, '0');
+    if (length == 0) return begin_c1(state, lead, true);
+    if (length == 1) return completed(state, other);
+    return begin_character(state, lead, key_phase::multibyte);
+}
+
+// A control or DEL in place of a character's next byte: the character is
+// dropped (its lead is never a key), and the control is read as itself.
+// The bytes held after the lead that are 0x80 and up may begin characters
+// of their own (a plane byte and a character of EUC-TW) and are read again
+// first; those below never act, as the byte after a lead never does.
+key_step cut_character(key_decoder_state& state) {
+    std::uint8_t kept_count = 0;
+    for (std::uint8_t i = 0; i < state.held_count; ++i) {
+        if (state.held[i] >= 0x80) state.held[kept_count++] = state.held[i];
+    }
+    state.held_count = kept_count;
+    give_up_lead(state);
+    return {false, std::nullopt};
+}
+
+// Every byte after a lead up to the character's length is taken, whatever
+// it is and however late it comes: only a control or DEL ends it early.
+key_step in_multibyte(key_decoder_state& state, unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7F) return cut_character(state);
+    unsigned char second = state.held_count > 0 ? state.held[0] : byte;
+    if (state.held_count + 2 < character_length(state.charset, state.lead, second))
+        return hold(state, byte, key_phase::multibyte);
+    state.held_count = 0;
+    return completed(state, other);  // a character, never a letter
+}
+
 key_step begin_key(key_decoder_state& state, unsigned char byte) {
     if (byte == escape_byte) return wait_for_more(state, key_phase::escape);
     if (byte == 0x00) return completed(state, other);
@@ -195,9 +232,13 @@ key_step begin_key(key_decoder_state& state, unsigned char byte) {
         case key_charset::single_byte:
             if (is_c1(byte)) return begin_c1(state, byte, true);
             return completed(state, other);  // a character of the charset
-        case key_charset::multibyte: return begin_multibyte(state, byte);
+        case key_charset::shift_jis:
+        case key_charset::double_byte:
+        case key_charset::gb18030:
+        case key_charset::euc_jp:
+        case key_charset::euc_tw: break;
     }
-    return completed(state, other);
+    return begin_multibyte(state, byte);
 }
 
 // The 7-bit forms of the introducers: ESC and the byte 0x40 above the C1.
@@ -419,9 +460,11 @@ key_step feed_key_byte(key_decoder_state& state, unsigned char byte) {
     for (;;) {
         if (std::optional<key> value = read_given_back_bytes(state)) return {false, value};
         key_step step = decode_byte(state, byte);
-        // A byte left unused while keys are dropped begins the next key at
-        // once (after any bytes given back).
-        if (step.byte_used || !state.dropping_keys) return {step.byte_used, kept(state, step.value)};
+        // A byte left unused while keys are dropped, or by a character
+        // dropped whole, begins the next key at once (after any bytes given
+        // back).
+        if (step.byte_used || (step.value && !state.dropping_keys))
+            return {step.byte_used, kept(state, step.value)};
     }
 }
 
@@ -432,8 +475,8 @@ key_wait key_wait_for(const key_decoder_state& state) {
         case key_phase::after_lone_escape: return key_wait::for_next_key;
         case key_phase::escape:
         case key_phase::string_escape:
-        case key_phase::utf8:
-        case key_phase::multibyte: return key_wait::short_while;
+        case key_phase::utf8: return key_wait::short_while;
+        case key_phase::multibyte:
         case key_phase::sequence_start:
         case key_phase::sequence:
         case key_phase::single_shift:
@@ -453,7 +496,7 @@ std::optional<key> key_pause(key_decoder_state& state) {
         state.phase = key_phase::after_lone_escape;
         return other;
     }
-    if (state.phase == key_phase::utf8 || state.phase == key_phase::multibyte) {
+    if (state.phase == key_phase::utf8) {
         give_up_lead(state);
         return other;
     }
@@ -469,7 +512,11 @@ std::optional<key> key_input_end(key_decoder_state& state) {
             return std::nullopt;
         }
         bool dropping = state.dropping_keys;
-        if (state.phase == key_phase::utf8 || state.phase == key_phase::multibyte) {
+        if (state.phase == key_phase::multibyte) {
+            cut_character(state);
+            continue;
+        }
+        if (state.phase == key_phase::utf8) {
             give_up_lead(state);
         } else {
             state.phase = key_phase::ground;

@@ -15,9 +15,14 @@
 // Typed characters are read in the keyboard's charset, the locale's: in
 // UTF-8, a character that cannot be finished gives up its lead byte alone
 // and the bytes after it are read again, so that an 8-bit control after a
-// byte that only looked like a lead still begins its sequence. Inside
-// control strings, mouse reports and pastes the text is read as UTF-8
-// whatever the charset: a later end is the safe side.
+// byte that only looked like a lead still begins its sequence. In the
+// other multibyte charsets (Shift_JIS, GBK, Big5, GB18030, EUC) a lead byte
+// takes as many bytes after it as the charset's own structure gives,
+// whatever they are and however late they come: none of them is ever a
+// key. Only a control or DEL in their place ends the character early: it is
+// dropped and the control read as itself. Inside control strings, mouse
+// reports and pastes the text is read as UTF-8 whatever the charset: a
+// later end is the safe side.
 //
 // The decoder takes one byte at a time and keeps a few bytes of state and,
 // of the input itself, only the bytes after the lead of a character under
@@ -30,12 +35,19 @@
 #include <functional>
 #include <optional>
 
-// How the keyboard's bytes make characters.
+// How the keyboard's bytes make characters: chosen from the locale's codeset
+// by the platform, so that the decoder needs no locale of its own.
 enum class key_charset : std::uint8_t {
     utf8,         // UTF-8, its strict ranges; 0x80 to 0x9F alone are 8-bit controls
     single_byte,  // one byte a character (C, POSIX, Latin-1); 0x80 to 0x9F are 8-bit controls
-    multibyte,    // another multibyte charset (GBK, Big5, Shift_JIS, EUC): the C library's
-                  // mbrtowc reads a character whole; no 8-bit controls
+    // The charsets below have no 8-bit controls but EUC's. Their lead bytes
+    // begin characters of a fixed length; any other byte of 0x80 and up is
+    // a character by itself.
+    shift_jis,    // Shift_JIS, CP932: leads 0x81 to 0x9F and 0xE0 to 0xFC, two bytes
+    double_byte,  // GBK, Big5, Big5-HKSCS, EUC-KR, UHC and any other: leads 0x81 to 0xFE, two bytes
+    gb18030,      // leads 0x81 to 0xFE: two bytes, or four when the second is a digit (0x30 to 0x39)
+    euc_jp,       // leads 0xA1 to 0xFE two bytes, SS2 (0x8E) two, SS3 (0x8F) three; other C1 controls
+    euc_tw,       // leads 0xA1 to 0xFE two bytes, SS2 (0x8E) four; other C1 controls
 };
 
 enum class key_kind {
@@ -62,7 +74,7 @@ enum class key_phase : std::uint8_t {
     string_escape,      // ESC inside a control string: ST, or the start of the next key
     paste,              // between ESC [200~ and ESC [201~
     utf8,               // inside a multi-byte UTF-8 character
-    multibyte,          // inside a character of another multibyte charset
+    multibyte,          // inside a character of another multibyte charset: for the rest of it
 };
 
 struct key_decoder_state {
@@ -81,7 +93,8 @@ struct key_decoder_state {
     bool dropping_keys = false;  // a paste has ended: every key is dropped until a quiet gap
     // The typed character under way: its lead byte, and the bytes after it.
     // A character given up gives its bytes back, to be read again before
-    // any byte not fed yet; the two together never hold more than three.
+    // any byte not fed yet (in UTF-8 all of them, elsewhere those of 0x80
+    // and up); the two together never hold more than three.
     unsigned char lead = 0;
     std::uint8_t held_count = 0;
     std::uint8_t given_back_count = 0;
@@ -91,7 +104,8 @@ struct key_decoder_state {
 
 struct key_step {
     // False: the byte could not continue the key begun before it; that key
-    // is `value`, and the byte must be fed again (it begins the next key).
+    // (or the first key the bytes it gave back make) is `value`, and the
+    // byte must be fed again.
     bool byte_used;
     std::optional<key> value;  // the key this byte completed, if any
 };
@@ -111,20 +125,24 @@ std::optional<key> read_given_back_bytes(key_decoder_state& state);
 enum class key_wait {
     for_next_key,     // no key begun: for as long as it takes
     short_while,      // a lone ESC (also one inside a string) or part of a UTF-8 character: about a second
-    for_rest_of_key,  // inside CSI, SS3, a mouse report, a string or a paste: for as long as it takes
+    for_rest_of_key,  // inside CSI, SS3, a mouse report, a string, a paste or a character of
+                      // another multibyte charset: for as long as it takes
     for_quiet_gap,    // keys are dropped after a paste: until no byte has come for the gap
 };
 key_wait key_wait_for(const key_decoder_state& state);
 
 // No byte came within the wait: after a paste, the quiet gap has come and
 // keys act again (nothing yields; a key begun is still read whole). Else, in
-// the short while: a lone ESC, or the lead byte of a cut character, is one
-// other key (the bytes after the lead are given back); an ESC inside a
-// string has ended it and stands alone. Yields nothing in any other phase.
+// the short while: a lone ESC, or the lead byte of a cut UTF-8 character, is
+// one other key (the bytes after the lead are given back); an ESC inside a
+// string has ended it and stands alone. Yields nothing in any other phase:
+// no pause ends a character of another multibyte charset.
 std::optional<key> key_pause(key_decoder_state& state);
 
-// Input has ended: an unfinished key is one other key. Call it until it
-// yields nothing: the bytes a cut character gives back may make more keys.
+// Input has ended: an unfinished key is one other key, but a character of
+// another multibyte charset, which is dropped (a lone lead byte is never a
+// key). Call it until it yields nothing: the bytes a cut character gives
+// back may make more keys.
 std::optional<key> key_input_end(key_decoder_state& state);
 
 // Where the key reader gets its bytes: the terminal, or a test's script.

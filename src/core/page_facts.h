@@ -18,6 +18,9 @@ struct page_facts {
     // The hole list could not be opened because the program ran out of
     // descriptors or memory: nothing is known of the file itself.
     bool out_of_resources = false;
+    // The hole list could not be read because the station directory has
+    // been removed: nothing more can be done in it.
+    bool station_removed = false;
 };
 
 // The directory length the status lines measure against: -1 when PG.DIR

@@ -183,9 +183,13 @@ void finish_listing(station_listing& listing) {
 }
 
 bool looks_like_station(const station_listing& listing) {
-    return listing.has_directory_file ||
-           std::any_of(listing.hole_lists.begin(), listing.hole_lists.end(),
-                       [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); });
+    return listing.has_directory_file || numbered_hole_lists(listing) > 0;
+}
+
+std::size_t numbered_hole_lists(const station_listing& listing) {
+    return static_cast<std::size_t>(
+        std::count_if(listing.hole_lists.begin(), listing.hole_lists.end(),
+                      [](const listed_hole_list& hole_list) { return hole_list.file_number.has_value(); }));
 }
 
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,

@@ -3,6 +3,7 @@
 // which hole list. Plain functions of the names a listing saw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,10 +69,14 @@ struct station_listing {
 };
 
 // True when the directory looks like a station: it holds PG.DIR or a hole
-// list with a file number. A station whose files have all arrived still
-// has its PG.DIR; a folder without either is not one, and nothing in it is
-// deleted.
+// list with a file number. A station whose files have all arrived still has
+// its PG.DIR; a folder without either is not one (a TRIP.HOL of the
+// operator's own makes none), and nothing in it is deleted.
 bool looks_like_station(const station_listing& listing);
+
+// How many of the listing's hole lists have a file number: the pages of a
+// review.
+std::size_t numbered_hole_lists(const station_listing& listing);
 
 // Files one directory entry into `listing`; `is_normal_file` tells whether
 // it is a regular file (not a link, directory or device).

@@ -43,6 +43,45 @@ void new_line(text_window& window) {
     if (window.row < window.rows) ++window.row;
 }
 
+// True when a screen of `size` holds the text the window shows since it
+// was cleared, at its positions: the title above it, and the window's
+// standard rows, as a covered window keeps them.
+bool holds_frame(const text_window& window, console_size size) {
+    screen_cursor at;
+    for (std::size_t i = 0; i < window.replay.size(); ++i) {
+        const draw_step& step = window.replay[i];
+        int before = at.column;
+        follow_step(at, step, window.rows);
+        if (i < window.frame_end || step.kind != draw_kind::text || step.text.empty()) continue;
+        if (at.row > size.rows || at.column - 1 > size.columns || before > size.columns) return false;
+    }
+    return true;
+}
+
+// The window's text since it was cleared, as plain lines, from the start
+// of the line below the cursor.
+void pend_frame_as_plain_lines(text_window& window) {
+    std::string plain;
+    plain_text_position at{.line_end = "\n"};
+    for (std::size_t i = window.frame_end; i < window.replay.size(); ++i) {
+        append_plain_text(at, window.replay[i], plain);
+    }
+    // The cursor's last move leaves spaces, not a line.
+    plain.erase(std::min(plain.size(), plain.find_last_not_of(" \n") + 1));
+    if (!plain.empty()) plain += "\n";
+    window.pending.push_back({draw_kind::line_end});
+    for (std::size_t start = 0; start < plain.size();) {
+        std::size_t end = plain.find('\n', start);
+        if (end > start)
+            window.pending.push_back(
+                {draw_kind::text, 0, 0, keep(window.texts, plain.substr(start, end - start))});
+        window.pending.push_back({draw_kind::line_end});
+        start = end + 1;
+    }
+    window.row = window.rows;
+    window.column = 1;
+}
+
 }  // namespace
 
 bool page_fits(console_size size) { return size.rows >= least_rows && size.columns >= least_columns; }
@@ -112,6 +151,7 @@ void window_show_pending(text_window& window, void (*show)(const draw_step& step
 
 void window_resize(text_window& window, std::optional<console_size> size, bool covered) {
     window.covered = covered;
+    window.size = size;
     if (!covered) window.rows = window_rows_for(size);
     window.pending.clear();
 }
@@ -119,6 +159,10 @@ void window_resize(text_window& window, std::optional<console_size> size, bool c
 void window_uncover(text_window& window) {
     if (!window.covered) return;
     window.covered = false;
+    if (window.size && !holds_frame(window, *window.size)) {
+        pend_frame_as_plain_lines(window);
+        return;
+    }
     for (const draw_step& step : window.replay) {
         if (step.kind != draw_kind::define_window) window.pending.push_back(step);
     }

@@ -89,6 +89,7 @@ struct text_window {
     // The screen shows something else (a terminal too small for the page):
     // steps go only into the replay.
     bool covered = false;
+    std::optional<console_size> size;  // the console's, as last known
 };
 
 // The console's operations, as steps added to `pending` and the replay.
@@ -112,7 +113,11 @@ void window_resize(text_window& window, std::optional<console_size> size, bool c
 
 // The window is shown again whatever the size: if it was covered, the
 // replay is pending, as far as the screen holds it, without the window's
-// rows set apart (the screen may be smaller than they are).
+// rows set apart (the screen may be smaller than they are). Where the
+// screen cannot hold the text that the window shows since it was cleared
+// at its positions (fewer columns or rows than it reaches), that text is
+// pending instead as plain lines (append_plain_text), from column 1 of the
+// line below the cursor, nothing positioned.
 void window_uncover(text_window& window);
 
 // Where the steps leave the cursor on a screen of cells that shows the

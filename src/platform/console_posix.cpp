@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -320,12 +322,39 @@ text_charset locale_charset() {
     return std::strcmp(codeset, "UTF-8") == 0 ? text_charset::utf8 : text_charset::ascii;
 }
 
+// The codeset's name in capitals, without '-' and '_': "Shift_JIS",
+// "SHIFT_JIS" and "shift-jis" alike.
+std::string plain_codeset_name(const char* codeset) {
+    std::string name;
+    for (const char* at = codeset; *at != '\0'; ++at) {
+        if (*at == '-' || *at == '_') continue;
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(*at)));
+    }
+    return name;
+}
+
+bool named_among(const std::string& name, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* known) { return name == known; });
+}
+
 // The keyboard's bytes are read in the locale's charset too, once
 // locale_charset has set it: a terminal that sends 8-bit controls sends
-// them between characters of one byte.
+// them between characters of one byte. The other multibyte charsets are
+// known by their codeset's name (as glibc, the BSDs and macOS give it); a
+// multibyte one not named here is read as two-byte characters after every
+// byte from 0x81 up, the safe side.
 key_charset locale_key_charset() {
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return key_charset::utf8;
-    return MB_CUR_MAX > 1 ? key_charset::multibyte : key_charset::single_byte;
+    std::string name = plain_codeset_name(nl_langinfo(CODESET));
+    if (name == "UTF8") return key_charset::utf8;
+    if (named_among(name, {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J", "MSKANJI", "SHIFTJISX0213"}))
+        return key_charset::shift_jis;
+    if (name == "GB18030") return key_charset::gb18030;
+    if (named_among(name, {"EUCJP", "EUCJPMS", "EUCJISX0213", "UJIS"})) return key_charset::euc_jp;
+    if (name == "EUCTW") return key_charset::euc_tw;
+    if (named_among(name, {"GBK", "CP936", "GB2312", "EUCCN", "BIG5", "BIG5HKSCS", "CP950", "EUCKR", "CP949",
+                           "UHC", "JOHAB"}))
+        return key_charset::double_byte;
+    return MB_CUR_MAX > 1 ? key_charset::double_byte : key_charset::single_byte;
 }
 
 void save_and_set_modes() {

@@ -36,6 +36,16 @@ std::optional<std::string> enter_directory(const std::string& path);
 // cannot be told.
 std::optional<std::string> current_directory();
 
+// Why a station directory removed while the program is in it can no
+// longer be read, as the listing and the later checks say it.
+inline constexpr const char* removed_directory_reason = "it has been removed";
+
+// True when the current directory has been removed (its link count is 0):
+// a file that cannot be opened or deleted there is not the file's fault,
+// and nothing more can be done in it. Always false on Windows, where a
+// directory in use cannot be removed.
+bool station_directory_removed();
+
 // The station's files in one pass over the current directory; its failure
 // says why when the directory cannot be listed, or its listing fails part
 // way ("no matching file" is an empty listing, not a failure).

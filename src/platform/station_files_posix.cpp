@@ -87,7 +87,7 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
         failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 && status.st_nlink == 0;
     open_directory.reset();
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
-    if (removed) return std::string("it has been removed");
+    if (removed) return std::string(removed_directory_reason);
     return std::nullopt;
 }
 
@@ -276,6 +276,15 @@ std::optional<std::string> current_directory() {
         if (errno != ERANGE || path.size() > (1u << 20)) return std::nullopt;
         path.resize(path.size() * 2);
     }
+}
+
+bool station_directory_removed() {
+    int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0) return false;
+    struct stat status {};
+    bool removed = fstat(here, &status) == 0 && status.st_nlink == 0;
+    ::close(here);
+    return removed;
 }
 
 station_listing list_station() {

@@ -153,6 +153,8 @@ std::optional<std::string> current_directory() {
     return path;
 }
 
+bool station_directory_removed() { return false; }
+
 station_listing list_station() {
     station_listing listing;
     WIN32_FIND_DATAW found{};

@@ -94,7 +94,10 @@ opened_station open_station(const station_use& use, text_charset charset) {
     bool lone_act_files_shown = use.lone_act_files_count && !station.listing.lone_act_files.empty();
     if (use.needs_hole_lists && station.listing.hole_lists.empty() && !lone_act_files_shown) {
         station.message = "No partially downloaded files exist.\n";
-        if (!station.listing.has_directory_file) station.message += not_a_station_line_here(charset);
+        // What the run deleted by itself is said even where nothing is left to review.
+        if (station.purged > 0)
+            station.message += "Deleted at start: " + stale_files_count(station.purged) + ".\n";
+        if (!looks_like_station(station.listing)) station.message += not_a_station_line_here(charset);
         return station;
     }
     if (use.loads_index) {

@@ -48,8 +48,9 @@ struct opened_station {
     std::vector<parked_file> parked;  // every parked file found, with its fate
     std::size_t purged = 0;           // the stale hole lists deleted
     // What the mode shows now, each line ending in "\n": why the run ends
-    // (in a folder that is not a station, with the not_a_station_line after
-    // "No partially downloaded files exist."), or "Can't open PG.DIR.\n"
+    // (after "No partially downloaded files exist.", the count of stale hole
+    // lists deleted when any were, and in a folder that is not a station
+    // the not_a_station_line), or "Can't open PG.DIR.\n"
     // when it goes on without it; often empty.
     std::string message;
     bool usable = false;  // false: the run ends, status 1, after the message
@@ -73,8 +74,9 @@ struct station_tidings {
 // all of it comes first: a line per parked file, then the message, each
 // line after "tomrix: " there (tell_opened_station). The
 // review shows the message before its pages, and the parked files below the
-// tally (or the message that ended the run early), after an empty line,
-// where they stay when the terminal is given back.
+// message that ended the run early, after an empty line, where they stay
+// when the terminal is given back (after a walk, the tally's own lines
+// below it hold them: show_summary).
 enum class tidings_shown { on_standard_error, on_review_screen };
 station_tidings opened_station_tidings(const opened_station& station, tidings_shown where);
 

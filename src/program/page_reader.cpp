@@ -1,6 +1,7 @@
 // Fetching what one review page knows about a hole list.
 #include "program/page_reader.h"
 
+#include "platform/station_files.h"
 #include "program/hole_list_reader.h"
 
 page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
@@ -13,6 +14,7 @@ page_facts fetch_page_facts(const std::string& file_name, const hole_file_names&
     facts.holes = reading.holes;
     facts.modified = reading.modified;
     facts.out_of_resources = reading.out_of_resources;
+    facts.station_removed = !reading.holes && !reading.out_of_resources && station_directory_removed();
     return facts;
 }
 

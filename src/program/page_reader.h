@@ -9,7 +9,8 @@
 
 // Takes `names`, the hole list's as its listing derived them, and when they
 // hold a file number fetches the file's PG.DIR record and reads its hole
-// list (and when it was modified).
+// list (and when it was modified), telling whether a hole list that could
+// not be read was lost with the station directory.
 page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
                             const directory_index& index);
 

@@ -2,10 +2,13 @@
 // the action the operator picks.
 #include "program/review_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "core/review_lines.h"
 #include "platform/console.h"
+#include "platform/station_files.h"
 #include "program/file_actions.h"
 #include "program/page_reader.h"
 
@@ -37,41 +40,55 @@ void draw_menu() {
     print_at(19, 10, "C D F Q : ");
 }
 
-// An action that went wrong says why under the prompt and waits for a key.
+// An action that went wrong says why under the prompt, its reason after
+// the first line's words, and waits for a key. One column short of the
+// window's width: a line of 80 would wrap before its line end.
 void tell_failure(const action_result& result) {
-    if (result.message.empty()) return;
-    console_print("\n" + result.message);
+    std::size_t first_end = std::min(result.message.find('\n'), result.message.size());
+    std::string first = result.message.substr(0, first_end);
+    if (!result.reason.empty()) first = cut_at_word(first + " (" + result.reason + ")", window_columns - 1);
+    console_print("\n" + first + result.message.substr(first_end));
     wait_for_key();
+}
+
+// What a D or F came to on the page: a failure says why and waits for a
+// key, unless the station directory has gone, which ends the walk.
+page_result action_outcome(const action_result& result, page_outcome done, page_outcome not_done) {
+    bool failed = !result.message.empty();
+    if (failed && station_directory_removed()) return {page_outcome::station_removed, true};
+    if (failed) tell_failure(result);
+    return {result.counted ? done : not_done, failed};
 }
 
 }  // namespace
 
-page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
-                              const directory_index& index, const std::string& walk_line) {
+page_result review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                             const directory_index& index, const std::string& walk_line) {
     const std::string& file_name = hole_list.name;
+    hole_file_names names = derive_hole_file_names(file_name);
     console_clear_window();
-    console_print(walk_line);
+    if (names.file_number) {
+        console_print(walk_line);
+        if (!index.file) print_at(2, 1, no_directory_note);
+    }
     console_goto(4, 1);
-    page_facts facts = fetch_page_facts(file_name, derive_hole_file_names(file_name), index);
+    page_facts facts = fetch_page_facts(file_name, names, index);
     // The program's own want, not the file's state: no page offers D on it.
-    if (facts.out_of_resources) return page_outcome::out_of_resources;
+    if (facts.out_of_resources) return {page_outcome::out_of_resources};
+    if (facts.station_removed) return {page_outcome::station_removed};
     console_print(format_page_lines(facts, console_charset()));
-    if (!facts.names.file_number) return page_outcome::skipped;
+    if (!facts.names.file_number) return {page_outcome::skipped};
     draw_menu();
     action_files files = action_files_of(file_name, facts.names, listing);
     switch (choose_key("CDFQ")) {
-        case 'C': return page_outcome::continued;
-        case 'D': {
-            action_result result = delete_hole_and_act(files, console_charset());
-            tell_failure(result);
-            return result.counted ? page_outcome::deleted : page_outcome::delete_failed;
-        }
-        case 'F': {
-            action_result result = fake_out(files, console_charset());
-            tell_failure(result);
-            return result.counted ? page_outcome::faked_out : page_outcome::fake_out_failed;
-        }
-        default: return page_outcome::quit;
+        case 'C': return {page_outcome::continued};
+        case 'D':
+            return action_outcome(delete_hole_and_act(files, console_charset()), page_outcome::deleted,
+                                  page_outcome::delete_failed);
+        case 'F':
+            return action_outcome(fake_out(files, console_charset()), page_outcome::faked_out,
+                                  page_outcome::fake_out_failed);
+        default: return {page_outcome::quit};
     }
 }
 

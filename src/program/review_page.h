@@ -19,14 +19,31 @@ enum class page_outcome {
     // The hole list could not be opened: the program ran out of descriptors
     // or memory. No page is shown; the walk ends.
     out_of_resources,
+    // The station directory has been removed: the hole list could not be
+    // opened, or a D or F failed, for that. No page (no failure message and
+    // key) is shown for it; the walk ends.
+    station_removed,
+};
+
+struct page_result {
+    page_outcome outcome;
+    // The page's D or F could not finish: a "Couldn't ..." message said so
+    // (or would have, had the station directory not gone).
+    bool failed = false;
 };
 
 // Draws the page for `hole_list`, one of `listing`'s, with `walk_line` at
-// its top (format_walk_line), and carries out the operator's choice on it
-// and on its act and dummy files as `listing` spells them; says what became
-// of it. Never ends the program.
-page_outcome review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
-                              const directory_index& index, const std::string& walk_line);
+// its top (format_walk_line) and, when `index` holds no PG.DIR, the line
+// that says so under it; carries out the operator's choice on it and on its
+// act and dummy files as `listing` spells them; says what became of it. A
+// name without a file number gets only the line that it is ignored, on a
+// cleared window. Never ends the program.
+page_result review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
+                             const directory_index& index, const std::string& walk_line);
+
+// The line under the walk line of every page when PG.DIR could not be
+// opened: then no page can show a directory entry.
+inline constexpr const char* no_directory_note = "Can't open PG.DIR: no page shows a directory entry.";
 
 // Waits for a key whose upper-case form is in `letters` and returns that
 // letter. Other keys are ignored without a sound; when key input has ended

@@ -3,21 +3,24 @@
 
 #include "core/review_lines.h"
 #include "platform/console.h"
+#include "platform/station_files.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 
-void count_outcome(review_tallies& tallies, page_outcome outcome) {
-    switch (outcome) {
+void count_outcome(review_tallies& tallies, const page_result& result, const std::string& hole_list) {
+    switch (result.outcome) {
         case page_outcome::continued: ++tallies.continued; break;
         case page_outcome::deleted: ++tallies.deleted; break;
         case page_outcome::faked_out: ++tallies.faked_out; break;
-        case page_outcome::skipped: ++tallies.skipped; break;
+        case page_outcome::skipped: tallies.skipped.push_back(hole_list); break;
         case page_outcome::delete_failed:
         case page_outcome::fake_out_failed:
         case page_outcome::quit:
-        case page_outcome::out_of_resources: break;
+        case page_outcome::out_of_resources:
+        case page_outcome::station_removed: break;
     }
+    if (result.failed) ++tallies.failed;
 }
 
 namespace {
@@ -41,45 +44,51 @@ void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position
             next.last_name = names.base;
             next.dummy = action_files_of(hole_list, names, listing).dummy;
             break;
-        case page_outcome::skipped:
-            next.last = last_page_kind::skipped;
-            next.last_name = hole_list;
-            break;
         case page_outcome::continued:
+        case page_outcome::skipped:
         case page_outcome::delete_failed:
         case page_outcome::fake_out_failed:
         case page_outcome::quit:
-        case page_outcome::out_of_resources: break;
+        case page_outcome::out_of_resources:
+        case page_outcome::station_removed: break;
     }
 }
 
-// The review of a usable station, from its first page on; returns the exit
-// status.
-int review_station(const opened_station& station) {
+// Why a walk ended before its last page, said below the tally, ending in
+// "\n"; empty for Q and the end of key input.
+std::string early_end_line(page_outcome outcome, const std::string& hole_list) {
+    if (outcome == page_outcome::out_of_resources) return out_of_resources_line(hole_list, console_charset());
+    if (outcome == page_outcome::station_removed) return listing_failure_message(removed_directory_reason);
+    return {};
+}
+
+// The review of a usable station, from its first page on, ending with the
+// summary and `below` under it; returns the exit status.
+int review_station(const opened_station& station, const std::string& below) {
     review_tallies tallies;
+    tallies.purged = station.purged;
     const station_listing& listing = station.listing;
-    walk_place place{0, listing.hole_lists.size()};
+    walk_place place{0, numbered_hole_lists(listing)};
     place.purged = station.purged;
+    std::string ended;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        place.number = i + 1;
-        page_outcome outcome = review_hole_file(listing.hole_lists[i], listing, station.index,
-                                                format_walk_line(place, console_charset()));
+        const listed_hole_list& hole_list = listing.hole_lists[i];
+        if (hole_list.file_number) ++place.number;
+        page_result result =
+            review_hole_file(hole_list, listing, station.index, format_walk_line(place, console_charset()));
         // Q shows the summary at once: the file on the page is not counted
-        // and the files after it are not reviewed.
-        if (outcome == page_outcome::quit) break;
-        if (outcome == page_outcome::out_of_resources) {
-            // The tally of what was done, then why the walk ended, below it.
-            show_summary(tallies);
-            console_goto(19, 1);
-            console_print(out_of_resources_line(listing.hole_lists[i].name, console_charset()));
-            return 1;
-        }
-        count_outcome(tallies, outcome);
-        tell_last_page(place, outcome, i, listing);
+        // and the files after it are not reviewed. A walk that cannot go on
+        // shows the tally of what was done, then why it ended, below it.
+        if (result.outcome == page_outcome::quit) break;
+        count_outcome(tallies, result, hole_list.name);
+        ended = early_end_line(result.outcome, hole_list.name);
+        if (!ended.empty()) break;
+        if (!hole_list.file_number) continue;
+        tell_last_page(place, result.outcome, i, listing);
         place.purged = 0;  // told on the first page
     }
-    show_summary(tallies);
-    return 0;
+    show_summary(tallies, ended + below);
+    return ended.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -100,10 +109,17 @@ int run_review() {
                                            .lone_act_files_count = false,
                                            .loads_index = true},
                                           console_charset());
-    station_tidings tidings = opened_station_tidings(station, tidings_shown::on_review_screen);
-    console_print(tidings.before_work);
-    int status = station.usable ? review_station(station) : 1;
-    console_print(tidings.after_work);
+    console_print(station.message);
+    int status = 1;
+    if (station.usable) {
+        // Below the tally: the parked files, and where a folder that is no
+        // station was walked, the line that says how one is named.
+        std::string below = station.notes;
+        if (!looks_like_station(station.listing)) below += not_a_station_line_here(console_charset());
+        status = review_station(station, below);
+    } else {
+        console_print(opened_station_tidings(station, tidings_shown::on_review_screen).after_work);
+    }
     // The review is over and its tally drawn: it shows even on a terminal
     // too small for the page, as far as that holds it, and any key ends a
     // wait after it.

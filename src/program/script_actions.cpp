@@ -105,10 +105,25 @@ struct station_view {
     const std::vector<parked_file>& parked;
 };
 
-// Acts on the hole list at `position` in the station's listing; true when
-// it was (or would be) done in full.
-bool act_on_hole_list(const script_request& request, std::size_t position, const station_view& station,
-                      text_charset charset) {
+// What became of one file: done (or would be) in full, not, or the station
+// directory was found removed there, which ends the run.
+enum class file_verdict { done, not_done, station_removed };
+
+file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_verdict::not_done; }
+
+// True, once said on standard error, when `result` failed because the
+// station directory has gone: nothing more can be done in it, and the run
+// ends at the file that showed it, with no line for that file.
+bool station_gone(const action_result& result) {
+    if (result.message.empty() || !station_directory_removed()) return false;
+    output_written();  // what was done comes first
+    print_error_lines(listing_failure_message(removed_directory_reason));
+    return true;
+}
+
+// Acts on the hole list at `position` in the station's listing.
+file_verdict act_on_hole_list(const script_request& request, std::size_t position,
+                              const station_view& station, text_charset charset) {
     const std::string& hole_list = station.listing.hole_lists[position].name;
     hole_file_names names = derive_hole_file_names(hole_list);
     std::string shown = display_text(hole_list, charset);
@@ -118,7 +133,7 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
         facts.names = names;
         tell_error(shown, format_page_lines(facts, charset));
         tell_done(request, shown + ": nothing done\n");
-        return false;
+        return file_verdict::not_done;
     }
     action_files files = action_files_of(hole_list, names, station.listing);
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
@@ -133,40 +148,60 @@ bool act_on_hole_list(const script_request& request, std::size_t position, const
     action_result result = request.action == script_action::delete_files
                                ? delete_hole_and_act(checked, charset, mode)
                                : fake_out(checked, charset, mode);
+    if (station_gone(result)) return file_verdict::station_removed;
     add_outcome_words(line, request, result, act);
     line += '\n';
     tell_error(shown, result.message, result.reason);
     tell_done(request, line);
-    return result.counted && result.message.empty();
+    return verdict_of(result.counted && result.message.empty());
 }
 
 // Acts on an act file left without its hole list: deletes it, as its hole
-// list's deletion would have; there is nothing to fake out. True when it
+// list's deletion would have; there is nothing to fake out. Done when it
 // was (or would be) deleted.
-bool act_on_lone_act_file(const script_request& request, const std::string& act, const station_view& station,
-                          text_charset charset) {
+file_verdict act_on_lone_act_file(const script_request& request, const std::string& act,
+                                  const station_view& station, text_charset charset) {
     std::string shown = display_text(act, charset);
     if (request.action == script_action::fake_out) {
         tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
         tell_done(request, shown + ": nothing done (no hole list)\n");
-        return false;
+        return file_verdict::not_done;
     }
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
     action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
+    if (station_gone(result)) return file_verdict::station_removed;
     tell_error(shown, result.message, result.reason);
     std::string words = !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
                         : request.dry_run ? "would delete (its hole list was already gone)"
                                           : "deleted (its hole list was already gone)";
     tell_done(request, shown + ": " + words + "\n");
-    return result.counted;
+    return verdict_of(result.counted);
+}
+
+// True when `name` is spelled exactly as an entry named *.ACT that is no
+// normal file (a directory, a link, a FIFO).
+bool names_odd_act_file(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_act_files;
+    return std::binary_search(odd.begin(), odd.end(), name);
+}
+
+// The hole list that `name` means. A name spelled exactly as an entry
+// named *.HOL that is no normal file means that entry, never a hole list
+// that matches it only in another letter case.
+hole_list_match hole_list_named(const std::string& name, const station_view& station) {
+    const std::vector<std::string>& odd = station.listing.odd_hole_lists;
+    if (std::find(odd.begin(), odd.end(), name) != odd.end()) return {};
+    return find_hole_list(station.lookup, name);
 }
 
 // The lone act file that `name` names, when it means no hole list: a hole
 // list is named by NAME.HOL or a base without a period, so a name such as
-// 1A2F.ACT that means none may mean a lone act file.
+// 1A2F.ACT that means none may mean a lone act file. A name spelled
+// exactly as an entry of another kind means that entry, never a lone act
+// file that matches it only in another letter case.
 hole_list_match lone_act_file_named(const hole_list_match& hole_list, const std::string& name,
                                     const station_view& station) {
-    if (hole_list.found || !hole_list.candidates.empty()) return {};
+    if (hole_list.found || !hole_list.candidates.empty() || names_odd_act_file(name, station)) return {};
     return find_hole_list(station.lone_act_files, name);
 }
 
@@ -187,7 +222,7 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
     std::vector<std::string> named_act_files;
     std::vector<named_file> files;
     for (const std::string& name : names) {
-        hole_list_match match = find_hole_list(station.lookup, name);
+        hole_list_match match = hole_list_named(name, station);
         if (hole_list_match act = lone_act_file_named(match, name, station); act.found) {
             if (std::find(named_act_files.begin(), named_act_files.end(), *act.found) !=
                 named_act_files.end())
@@ -216,10 +251,15 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
 bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
                     text_charset charset) {
     std::string shown = display_argument(name, charset);
-    hole_list_match match = find_hole_list(station.lookup, name);
+    hole_list_match match = hole_list_named(name, station);
     hole_list_match act = lone_act_file_named(match, name, station);
-    tell_error(shown, !act.candidates.empty() ? ambiguity_message(act.candidates, "act file", charset)
-                                              : unmatched_message(match, station.odd_entries, name, charset));
+    if (!act.candidates.empty()) {
+        tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
+    } else if (!match.found && match.candidates.empty() && names_odd_act_file(name, station)) {
+        tell_error(shown, "not a regular file; nothing done");
+    } else {
+        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
+    }
     tell_done(request, shown + ": nothing done\n");
     return false;
 }
@@ -256,17 +296,19 @@ int run_script_actions(const script_request& request, text_charset charset) {
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
         if (selected.empty() && !request.quiet) print_error(nothing_older_message(*request.older_than_days));
-        for (std::size_t position : selected)
-            all_done &= act_on_hole_list(request, position, station, charset);
+        for (std::size_t position : selected) {
+            file_verdict verdict = act_on_hole_list(request, position, station, charset);
+            if (verdict == file_verdict::station_removed) return 1;
+            all_done &= verdict == file_verdict::done;
+        }
     } else {
         for (const named_file& file : look_up_names(request.names, station)) {
-            if (file.hole_list) {
-                all_done &= act_on_hole_list(request, *file.hole_list, station, charset);
-            } else if (file.lone_act_file) {
-                all_done &= act_on_lone_act_file(request, *file.lone_act_file, station, charset);
-            } else {
-                all_done &= tell_unmatched(request, *file.name, station, charset);
-            }
+            file_verdict verdict =
+                file.hole_list       ? act_on_hole_list(request, *file.hole_list, station, charset)
+                : file.lone_act_file ? act_on_lone_act_file(request, *file.lone_act_file, station, charset)
+                                     : verdict_of(tell_unmatched(request, *file.name, station, charset));
+            if (verdict == file_verdict::station_removed) return 1;
+            all_done &= verdict == file_verdict::done;
         }
     }
     return output_written() && all_done ? 0 : 1;

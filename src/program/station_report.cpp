@@ -66,6 +66,9 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
         if (row.facts.out_of_resources) {
             return report_failure("tomrix: " + out_of_resources_line(name, charset));
         }
+        if (row.facts.station_removed) {
+            return report_failure("tomrix: " + listing_failure_message(removed_directory_reason));
+        }
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) row.facts.modified = entry_modified(name);
         print_output(format_report_row_start(format, first));

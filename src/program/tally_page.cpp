@@ -1,21 +1,73 @@
 // The summary page.
 #include "program/tally_page.h"
 
-#include <string>
+#include <algorithm>
+#include <vector>
 
 #include "platform/console.h"
 
-void show_summary(const review_tallies& tallies) {
-    console_clear_window();
-    console_goto(14, 10);
-    console_print("<C>ontinued: " + std::to_string(tallies.continued));
-    console_goto(15, 10);
-    console_print("<D>eleted:   " + std::to_string(tallies.deleted));
-    console_goto(16, 10);
-    console_print("<F>aked out: " + std::to_string(tallies.faked_out));
-    if (tallies.skipped > 0) {
-        console_goto(17, 10);
-        console_print("Skipped:     " + std::to_string(tallies.skipped) + " (no file number)");
+namespace {
+
+constexpr int first_summary_row = 14;
+constexpr int first_row_below = 19;
+constexpr int cursor_row = 20;
+constexpr int summary_column = 10;
+
+// The cursor from window row `row`, where it stands, down to `target` and
+// `column`. Inside the window a position takes it there; past the window's
+// last row line ends do, so that the window scrolls, except where nothing
+// drawn stands in the window's last row: a position clamped to that row
+// then is as good.
+void move_down(int& row, int target, int column) {
+    int window_rows = console_window().rows;
+    if (target <= window_rows || row < window_rows) {
+        console_goto(target, column);
+        row = target;
+        return;
     }
-    console_goto(20, 10);
+    for (; row < target; ++row) console_print("\n");
+    console_print(std::string(static_cast<std::size_t>(column - 1), ' '));
+}
+
+// Prints one row's `text` where the cursor stands, at `column`, keeping
+// `row` at the cursor's row (a text that reaches column 80 wraps, and takes
+// the cursor to the next); returns the row that the text ends on.
+int print_row(int& row, int column, const std::string& text) {
+    console_print(text);
+    int end = column - 1 + static_cast<int>(utf8_columns(text));
+    int last = row + std::max(end - 1, 0) / window_columns;
+    row += end / window_columns;
+    return last;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void show_summary(const review_tallies& tallies, const std::string& below) {
+    console_clear_window();
+    int row = 1;   // the cursor's
+    int last = 0;  // the last row drawn
+    for (const std::string& text : summary_rows(tallies, console_charset())) {
+        move_down(row, last == 0 ? first_summary_row : last + 1, summary_column);
+        last = print_row(row, summary_column, text);
+    }
+    for (const std::string& text : lines_of(below)) {
+        move_down(row, std::max(last + 1, first_row_below), 1);
+        last = print_row(row, 1, text);
+    }
+    if (last < cursor_row) {
+        move_down(row, cursor_row, summary_column);
+    } else {
+        move_down(row, last + 1, 1);
+    }
 }

@@ -1,18 +1,15 @@
-// The review tallies and the summary that shows them at the end of a run.
+// The summary page that ends a review.
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-// What the operator's choices came to. 32 bits, so that a station with more
-// than 32,767 partial files still counts right.
-struct review_tallies {
-    std::int32_t continued = 0;
-    std::int32_t deleted = 0;
-    std::int32_t faked_out = 0;
-    std::int32_t skipped = 0;  // names without a file number: no page, no key
-};
+#include "core/review_lines.h"
 
-// Clears the text window and draws the three tallies, and under them the
-// count of names skipped when there were any, leaving the cursor at window
-// row 20, column 10.
-void show_summary(const review_tallies& tallies);
+// Clears the text window and draws the summary's rows (summary_rows) from
+// window row 14, column 10; then `below`, whole lines each ending in "\n",
+// from column 1 of window row 19, or of the row after the summary's last
+// when that is lower. Leaves the cursor at window row 20, column 10, or,
+// when the lines reach row 20, at column 1 of the row after the last.
+// Rows past the window's last row are reached by line ends, never by
+// positioning: the window scrolls, and no shell prompt lands on a row drawn.
+void show_summary(const review_tallies& tallies, const std::string& below);

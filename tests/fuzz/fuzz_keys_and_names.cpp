@@ -38,9 +38,10 @@ bool is_introducer(unsigned char byte) {
            byte == 0x9F;
 }
 
-// Bytes of any kind through the decoder, a byte at a time, in UTF-8 and in
-// a single-byte charset: a letter comes only from a byte that begins a key,
-// never from inside a sequence; no more than three bytes are held.
+// Bytes of any kind through the decoder, a byte at a time, in UTF-8, in a
+// single-byte charset and in each other multibyte one: a letter comes only
+// from a byte that begins a key, never from inside a sequence or a
+// character; no more than three bytes are held.
 void check_keys(std::string_view bytes, key_charset charset) {
     key_decoder_state state;
     state.charset = charset;
@@ -51,6 +52,11 @@ void check_keys(std::string_view bytes, key_charset charset) {
         key_decoder_state before = state;
         key_step step = feed_key_byte(state, byte);
         FUZZ_CHECK(state.held_count + state.given_back_count <= 3);
+        // Inside a character of another multibyte charset, any byte but a
+        // control or DEL is taken into it, whatever it is.
+        if (before.phase == key_phase::multibyte && byte >= 0x20 && byte != 0x7F) {
+            FUZZ_CHECK(step.byte_used && (!step.value || step.value->kind == key_kind::other));
+        }
         if (charset == key_charset::single_byte) FUZZ_CHECK(state.held_count + state.given_back_count == 0);
         if (!step.byte_used) {
             FUZZ_CHECK(step.value && step.value->kind == key_kind::other);
@@ -65,7 +71,9 @@ void check_keys(std::string_view bytes, key_charset charset) {
         if (step.value->kind == key_kind::character) {
             FUZZ_CHECK(step.byte_used && step.value->code == byte && byte != 0 && byte < 0x80 &&
                        byte != 0x1B);
-            FUZZ_CHECK(between_keys(before));
+            // Or a control that cut a character short, read as itself.
+            bool cut_by_control = before.phase == key_phase::multibyte && (byte < 0x20 || byte == 0x7F);
+            FUZZ_CHECK(between_keys(before) || cut_by_control);
             if (before.phase == key_phase::after_lone_escape) FUZZ_CHECK(!opens_after_escape(byte));
             FUZZ_CHECK(between_keys(state));
         }
@@ -466,6 +474,94 @@ void check_split_keys(std::string_view data) {
     FUZZ_CHECK(read_all_keys(script) == expected);
 }
 
+// The property in another multibyte charset: letters, whole characters
+// (a lead and the bytes its length takes, any of them but controls and DEL,
+// letters too, with any pauses between), characters by themselves, and
+// characters cut by a control after letters, then a cursor key, come out
+// as exactly those keys: no byte taken into a character is ever a key, and
+// no pause ends one.
+void check_split_multibyte_keys(std::string_view data, const multibyte_charset& c) {
+    byte_taker in{data};
+    std::vector<key_piece> script;
+    std::string expected;
+    long long gap = 0;
+    auto send = [&](unsigned char byte) {
+        if (script.empty() || gap > 0) script.push_back({gap, {}});
+        script.back().bytes += static_cast<char>(byte);
+        gap = 0;
+    };
+    auto any_gap = [&] { return gaps_ms[in.take() % std::size(gaps_ms)]; };
+    auto lead_byte = [&] {
+        const lead_range& range = c.leads[in.take() % c.leads.size()];
+        return static_cast<unsigned char>(range.first + in.take() % (range.last - range.first + 1));
+    };
+    // Any byte a character may hold after its lead: not a control, not DEL.
+    auto taken_byte = [&] {
+        auto byte = static_cast<unsigned char>(0x20 + in.take() % 0xE0);
+        return byte == 0x7F ? static_cast<unsigned char>('D') : byte;
+    };
+    while (in.more()) {
+        gap = any_gap();
+        switch (in.take() % 4) {
+            case 0: {  // a letter or other printable byte
+                auto byte = static_cast<unsigned char>(0x20 + in.take() % 0x5F);
+                send(byte);
+                expected += static_cast<char>(byte);
+                break;
+            }
+            case 1: {  // a whole character: GB18030's four-byte form after a digit
+                unsigned char lead = lead_byte();
+                std::size_t length = character_length_in(c, lead);
+                send(lead);
+                if (c.charset == key_charset::gb18030 && in.take() % 2 == 0) {
+                    gap = any_gap();
+                    send(static_cast<unsigned char>('0' + in.take() % 10));
+                    length = 3;
+                }
+                for (std::size_t i = 1; i < length; ++i) {
+                    gap = any_gap();
+                    unsigned char byte = taken_byte();
+                    // A digit second would make GB18030's four-byte form.
+                    bool digit = byte >= '0' && byte <= '9';
+                    send(c.charset == key_charset::gb18030 && length == 2 && digit ? 'D' : byte);
+                }
+                expected += '#';
+                break;
+            }
+            case 2: {  // a byte that is a character, or an EUC control that is one key, by itself
+                auto byte = static_cast<unsigned char>(0x80 | in.take());
+                bool euc = c.charset == key_charset::euc_jp || c.charset == key_charset::euc_tw;
+                // EUC's introducers begin sequences and strings.
+                if (character_length_in(c, byte) > 1 ||
+                    (euc && (byte == 0x9B || byte == 0x8F || byte == 0x90 || byte >= 0x98) && byte <= 0x9F))
+                    byte = 0xFF;
+                send(byte);
+                expected += '#';
+                break;
+            }
+            case 3: {  // a character cut by CR, after letters it took, then a left arrow
+                unsigned char lead = lead_byte();
+                std::size_t length = character_length_in(c, lead);
+                send(lead);
+                // Fewer letters than it takes (GB18030's two-byte form: none).
+                for (std::size_t i = in.take() % (length - 1); i > 0; --i) {
+                    gap = any_gap();
+                    send(static_cast<unsigned char>('C' + in.take() % 2));
+                }
+                gap = any_gap();
+                send('\r');
+                send(0x1B);
+                send('[');
+                send('D');
+                expected += "\r#";
+                break;
+            }
+        }
+    }
+    if (in.at % 2 == 1) script.push_back({any_gap(), {}});
+    FUZZ_CHECK(read_all_keys(script, 1 << 20, c.charset) == expected);
+}
+
 // The name parser against the C library's own "%lx", where both are defined.
 void check_number(const std::string& name) {
     if (name.find('\0') != std::string::npos) return;
@@ -499,6 +595,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data), size);
     check_keys(bytes, key_charset::utf8);
     check_keys(bytes, key_charset::single_byte);
+    for (const multibyte_charset& charset : multibyte_charsets) {
+        check_keys(bytes, charset.charset);
+        check_split_multibyte_keys(bytes, charset);
+    }
     check_reader(bytes);
     check_split_keys(bytes);
     check_name(bytes);

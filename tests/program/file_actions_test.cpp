@@ -42,10 +42,13 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
         {"D on a read-only hole list",
          [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          "dx", {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, tally_text(0, 0, 0),
-         {"Couldn't delete hole file!", "Hit any key to continue ..."}},
+         {"Couldn't delete hole file! (read-only)", "Hit any key to continue ..."}},
         {"D with a read-only act file",
          [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "data"); },
          "dx", {{"1A2F.ACT", "data"}}, tally_text(0, 0, 0), {"Couldn't delete .ACT file!"}},
+        {"D where the act name is a directory", [] { plain("1A2F.HOL"); mkdir("1A2F.ACT", 0755); },
+         "dx", {{"1A2F.ACT", "<dir>"}}, tally_text(0, 0, 0),
+         {"Couldn't delete .ACT file! (not a regular file)", "Hit any key to continue ..."}},
         {"F makes an empty dummy", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          "f", {{"1A2F.DL", ""}}, tally_text(0, 0, 1), {}},
         {"F keeps an existing DL file",
@@ -63,7 +66,7 @@ TEST_F(file_actions, each_choice_touches_only_its_files) {
          {"Couldn't create fake .DL file!"}},
         {"F on a read-only hole list", [] { read_only("1A2F.HOL"); },
          "fx", {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, tally_text(0, 0, 1),
-         {"Couldn't delete hole file!"}},
+         {"Couldn't delete hole file! (read-only)"}},
         {"C touches nothing", [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); },
          "c", {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}}, tally_text(1, 0, 0), {}},
         {"Q on the first page", [] { plain("1A2F.HOL"); plain("2B04.HOL"); },
@@ -315,15 +318,16 @@ TEST_F(file_actions, a_scripted_review_writes_its_pages_as_plain_lines) {
     program_result result = run_with_keys(TOMRIX_BINARY, dir, "df");
     EXPECT_EQ(result.exit_status, 0);
     for (const std::string& line : std::vector<std::string>{
-             "Hole list 1 of 3.  Deleted at start: 1 stale .OLH file.",
+             "Hole list 1 of 2.  Deleted at start: 1 stale .OLH file.",
+             "Can't open PG.DIR: no page shows a directory entry.",
              "File Number: 1A2F",
              "         <C>ontinue to receive this file (TOMRIX does nothing)",
              "         C D F Q : ",
-             "Hole list 2 of 3.  Last: 1A2F deleted (hole list; no act file).",
-             "Hole list 3 of 3.  Last: 2B04 faked out (2B04.DL made).",
+             "Hole list 2 of 2.  Last: 1A2F deleted (hole list; no act file).",
              "What's this?  A non-numeric filename (NOTES)?  Ignored.",
              tally_row_text(tally::faked_out, 1),
-             "         Skipped:     1 (no file number)",
+             "         Skipped:     1 (no file number: NOTES.HOL)",
+             "         Purged:      1 stale .OLH file at start",
          }) {
         EXPECT_NE(result.output.find(plain_line("") + plain_line(line)), std::string::npos) << line;
     }

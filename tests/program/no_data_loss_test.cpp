@@ -389,9 +389,14 @@ TEST(no_data_loss, random_stations_and_key_scripts_match_the_model) {
 
 // The hole list a name given to a script action means, by the model's own
 // reading: file name or base name spelled exactly, else in any letter case,
-// and only when exactly one matches.
-std::optional<std::string> named_hole_list(const std::vector<std::string>& hole_lists,
+// and only when exactly one matches; none when the name is spelled exactly
+// as an entry named *.HOL of another kind.
+std::optional<std::string> named_hole_list(const station& snapshot,
+                                           const std::vector<std::string>& hole_lists,
                                            const std::string& name) {
+    if (snapshot.count(name) != 0 && is_normal_name(name, "HOL") && !is_regular(snapshot, name)) {
+        return std::nullopt;
+    }
     for (bool exact : {true, false}) {
         std::vector<std::string> matches;
         for (const std::string& hole : hole_lists) {
@@ -422,9 +427,13 @@ std::vector<std::string> lone_act_files(const station& snapshot) {
 }
 
 // The lone act file a name means: its file name spelled exactly, else in
-// any letter case when exactly one matches; never its base.
-std::optional<std::string> named_lone_act_file(const std::vector<std::string>& lone,
+// any letter case when exactly one matches; never its base, and never when
+// the name is spelled exactly as an entry named *.ACT of another kind.
+std::optional<std::string> named_lone_act_file(const station& snapshot, const std::vector<std::string>& lone,
                                                const std::string& name) {
+    if (snapshot.count(name) != 0 && is_normal_name(name, "ACT") && !is_regular(snapshot, name)) {
+        return std::nullopt;
+    }
     for (bool exact : {true, false}) {
         std::vector<std::string> matches;
         for (const std::string& act : lone) {
@@ -448,7 +457,7 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
     std::vector<std::string> lone = lone_act_files(model.snapshot);
     std::vector<std::string> named;
     for (const std::string& name : names) {
-        std::optional<std::string> act = named_lone_act_file(lone, name);
+        std::optional<std::string> act = named_lone_act_file(model.snapshot, lone, name);
         if (act && std::find(named.begin(), named.end(), *act) != named.end()) continue;
         if (act) {
             named.push_back(*act);
@@ -459,7 +468,7 @@ bool play_script_action(model_run& model, const std::vector<std::string>& names,
             all_done &= deleted;
             continue;
         }
-        std::optional<std::string> hole = named_hole_list(model.hole_lists, name);
+        std::optional<std::string> hole = named_hole_list(model.snapshot, model.hole_lists, name);
         if (hole && std::find(named.begin(), named.end(), *hole) != named.end()) continue;
         if (hole) named.push_back(*hole);
         if (lines != nullptr) ++*lines;

@@ -632,6 +632,20 @@ TEST_F(options, script_actions_do_what_the_page_does) {
          "3C15.ACT: would delete (its hole list was already gone)\n4D26.ACT: would not delete\n"
          "3C15: nothing done\n",
          "tomrix: 4D26.ACT: Couldn't delete .ACT file! (read-only)\ntomrix: 3C15: no such hole list; nothing done\n"},
+        {"a name spelled as a directory or FIFO is that entry, not a lone act file in another case",
+         [] {
+             plain("PG.DIR", ""); plain("3C15.ACT", "partial"); mkdir("3c15.act", 0755);
+             plain("4D26.ACT", "partial"); mkfifo("4d26.act", 0644);
+         },
+         {"--delete", "3c15.act", "4d26.act"}, 1,
+         {{"PG.DIR", ""}, {"3C15.ACT", "partial"}, {"3c15.act", "<dir>"}, {"4D26.ACT", "partial"},
+          {"4d26.act", "<fifo>"}},
+         "3c15.act: nothing done\n4d26.act: nothing done\n",
+         "tomrix: 3c15.act: not a regular file; nothing done\ntomrix: 4d26.act: not a regular file; nothing done\n"},
+        {"a name spelled as a directory named *.HOL is that entry, not a hole list in another case",
+         [] { plain("1A2F.HOL"); plain("1A2F.ACT", "data"); mkdir("1a2f.hol", 0755); },
+         {"--delete", "1a2f.hol"}, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "data"}, {"1a2f.hol", "<dir>"}},
+         "1a2f.hol: nothing done\n", "tomrix: 1a2f.hol: not a regular file; nothing done\n"},
         {"a lone act file cannot be faked out",
          [] { plain("PG.DIR", ""); plain("3C15.ACT", "partial"); }, {"--fake-out", "3C15.ACT"}, 1,
          {{"PG.DIR", ""}, {"3C15.ACT", "partial"}}, "3C15.ACT: nothing done (no hole list)\n",

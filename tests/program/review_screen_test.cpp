@@ -34,7 +34,8 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(3), "");
     // Where the walk stands, and the stale hole list deleted at start.
     EXPECT_EQ(session.row(4), "Hole list 1 of 2.  Deleted at start: 1 stale .OLH file.");
-    EXPECT_EQ(session.row(5), "");
+    // No PG.DIR here: every page says why none shows a directory entry.
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
     EXPECT_EQ(session.row(7).rfind("File Number: ", 0), 0u);
     expect_menu(session);
     EXPECT_FALSE(exists("9C15.OLH"));
@@ -46,6 +47,7 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(4), first == "1A2F"
                                   ? "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."
                                   : "Hole list 2 of 2.  Last: 2B04 faked out (2B04.DL made).");
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
     expect_menu(session);
     session.send("f");
     ASSERT_TRUE(session.wait_for_text(tally_screen_row(tally::faked_out), tally_label(tally::faked_out)));
@@ -55,7 +57,8 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_EQ(session.row(4), "");
     EXPECT_EQ(session.row(7), "");
     expect_summary(session, 0, 1, 1);
-    EXPECT_EQ(session.row(20), "") << "nothing was skipped";
+    EXPECT_EQ(session.row(20), "         Purged:      1 stale .OLH file at start");
+    EXPECT_EQ(session.row(21), "") << "nothing failed or was skipped";
     // The summary leaves the cursor at row 23, column 10; the shell's prompt
     // then starts at the left edge of the next line.
     EXPECT_EQ(session.cursor_row(), 24);
@@ -63,6 +66,41 @@ TEST_P(review_screen, page_actions_and_summary) {
     EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
     EXPECT_EQ(names(), (std::set<std::string>{first == "1A2F" ? "2B04.DL" : "1A2F.DL"}));
     expect_scroll_region_reset(session, rows);
+}
+
+// What the review prints before its first page, which the page clears: the
+// title, and "Can't open PG.DIR.", whose lasting place is each page's
+// second row. Nothing else is said there only to be wiped at once.
+TEST_P(review_screen, nothing_said_before_the_first_page_is_lost) {
+    write_two_hole_lists();
+    write("9C15.OLH", "stale");
+    write("NOTES.HOL", hole_text);
+    terminal_session session(TOMRIX_BINARY, dir, GetParam());
+    ASSERT_TRUE(session.wait_for_menu());
+    std::string before = session.raw_output.substr(0, session.raw_output.find("Hole list 1 of 2."));
+    std::string text;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == '\x1b') {
+            // A control sequence: ESC [ parameters final, or ESC and one byte.
+            std::size_t end =
+                before[i + 1] == '[' ? before.find_first_of("@ABCDEFGHJKLMPSTXZfhlmnrsu", i + 2) : i + 1;
+            i = end;
+            text += '|';
+            continue;
+        }
+        if (before[i] != '\r' && before[i] != '\n') text += before[i];
+    }
+    std::string words;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('|', start), text.size());
+        std::string part = text.substr(start, end - start);
+        if (!part.empty() && part.rfind("TOMRIX - ", 0) != 0 && part.rfind("Copyright", 0) != 0) {
+            words += part + "\n";
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(words, "Can't open PG.DIR.\n") << session.raw_output;
+    EXPECT_EQ(session.row(5), "Can't open PG.DIR: no page shows a directory entry.");
 }
 
 TEST_P(review_screen, rejected_keys_change_nothing) {
@@ -110,14 +148,14 @@ TEST_P(review_screen, no_hole_list) {
         EXPECT_EQ(exit_status(status), 1);
         EXPECT_EQ(session.row(4), "No partially downloaded files exist.");
         if (station) {
-            EXPECT_EQ(session.row(5), "");
+            EXPECT_EQ(session.row(5), "Deleted at start: 1 stale .OLH file.");
         } else {
             std::string tail = dir.substr(dir.size() - std::min<std::size_t>(dir.size(), 20));
             EXPECT_EQ(session.row(5).rfind("No PG.DIR in ", 0), 0u) << session.row(5);
             EXPECT_NE(session.row(5).find(tail + "; -C DIR names a station."), std::string::npos)
                 << session.row(5);
         }
-        EXPECT_EQ(session.cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(session.cursor_row(), 6);
         EXPECT_EQ(session.cursor_column(), 1);
         EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
         EXPECT_EQ(exists("1A2F.OLH"), !station);
@@ -132,11 +170,11 @@ TEST_P(review_screen, the_tally_counts_the_names_skipped) {
     write("NOTES.HOL", hole_text);
     terminal_session session(TOMRIX_BINARY, dir, GetParam());
     ASSERT_TRUE(session.wait_for_menu());
-    EXPECT_EQ(session.row(4), "Hole list 1 of 2.");
+    EXPECT_EQ(session.row(4), "Hole list 1 of 1.");
     session.send("c");
     EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
     expect_summary(session, 1, 0, 0);
-    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number)");
+    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number: NOTES.HOL)");
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "NOTES.HOL"}));
 }
@@ -148,7 +186,7 @@ TEST_P(review_screen, error_message_and_key_prompt_under_the_prompt) {
     ASSERT_TRUE(session.wait_for_menu());
     session.send("d");
     ASSERT_TRUE(session.wait_for_text(24, "Hit any key to continue ..."));
-    EXPECT_EQ(session.row(23), "Couldn't delete hole file!");
+    EXPECT_EQ(session.row(23), "Couldn't delete hole file! (read-only)");
     EXPECT_EQ(session.cursor_row(), 24);
     EXPECT_EQ(session.cursor_column(), 28);
     session.send("\x1b[A");  // a cursor key is a key here
@@ -223,6 +261,29 @@ TEST_F(review_run_ends, removed_station_directory_is_a_listing_failure) {
     EXPECT_EQ(exit_status(session.wait_for_exit()), 1);
     EXPECT_EQ(session.row(4), "Can't read the station directory: it has been removed");
     EXPECT_FALSE(session.screen_contains("No partially downloaded files exist."));
+}
+
+// At 80x22 the window ends at row 22: the tally's rows below the counts
+// reach it, and the line end after them scrolls the window, so that the
+// shell's prompt comes on a row of its own.
+TEST_F(review_run_ends, the_shell_prompt_never_lands_on_a_tally_row) {
+    write("1A2F.HOL", hole_text);
+    make_read_only("1A2F.HOL");
+    write("XYZ.HOL", hole_text);
+    write("9C15.OLH", "stale");
+    write("PG.DIR", "");
+    terminal_session session(TOMRIX_BINARY, dir, 22);
+    ASSERT_TRUE(session.wait_for_menu());
+    session.send("d");
+    ASSERT_TRUE(session.wait_for_keys_read());
+    session.send("x");
+    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+    session.feed_emulator("$ ");
+    EXPECT_EQ(session.row(19), "         Failed:      1 (D or F could not finish)");
+    EXPECT_EQ(session.row(20), "         Skipped:     1 (no file number: XYZ.HOL)");
+    EXPECT_EQ(session.row(21), "         Purged:      1 stale .OLH file at start");
+    EXPECT_EQ(session.row(22), "$");
+    EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u) << "the title scrolled";
 }
 
 }  // namespace

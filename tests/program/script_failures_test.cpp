@@ -453,6 +453,22 @@ struct inode_flags_run : temp_station {
     }
 };
 
+// The review's page says why the file system refused, as --delete does.
+TEST_F(inode_flags_run, the_page_says_why_an_immutable_hole_list_stays) {
+    write("1A2F.HOL", hole_text);
+    write("PG.DIR", "");
+    shell_result set = run_shell("chattr +i '" + dir + "/1A2F.HOL'");
+    if (set.status != 0) GTEST_SKIP() << "chattr cannot set +i here: " << set.output;
+    program_result review = run_with_keys(binary(), dir, "dx");
+    EXPECT_EQ(review.exit_status, 0);
+    EXPECT_NE(review.output.find(plain_line("Couldn't delete hole file! (permission denied)")),
+              std::string::npos)
+        << review.output;
+    EXPECT_NE(review.output.find("Failed:      1 (D or F could not finish)"), std::string::npos)
+        << review.output;
+    EXPECT_TRUE(exists("1A2F.HOL"));
+}
+
 TEST_F(inode_flags_run, dry_run_says_what_the_flags_refuse) {
     struct flags_case {
         const char* name;

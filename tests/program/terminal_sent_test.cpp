@@ -194,12 +194,17 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
     session_options options;
     if (wine) options.passed_through = {"WINEPREFIX", "WINEDEBUG", "HOME"};
     if (GetParam().strips_eighth_bit) options.input_flags_set = ISTRIP;
+    // Valid UTF-8 in a UTF-8 locale: in C, a single-byte locale that every
+    // system has, it is a letter and an 8-bit control.
+    if (GetParam().single_byte_locale_only) {
+        if (wine) GTEST_SKIP() << "keys are UTF-8 there";
+        options.environment.push_back("LC_ALL=C");
+    }
     // Deadlines for what must happen, stretched for a slow suite: wine can
     // take long to start a program on a busy machine.
     const int start_ms = scaled_deadline_ms(wine ? 30000 : 5000);
     const int key_ms = scaled_deadline_ms(wine ? 10000 : 5000);
     if (wine && !GetParam().reaches_a_wine_console) GTEST_SKIP() << "wine's console host changes it";
-    if (GetParam().single_byte_locale_only) GTEST_SKIP() << "valid UTF-8 on a terminal in a UTF-8 locale";
     terminal_session session(TOMRIX_BINARY, dir, options);
     ASSERT_TRUE(session.wait_for_menu(start_ms)) << session.raw_output;
     // Wine's console host takes the terminal out of its line modes only once

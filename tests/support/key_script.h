@@ -95,3 +95,35 @@ inline std::string read_all_keys(const std::vector<key_piece>& script, std::size
     }
     return keys;
 }
+
+// The multibyte charsets other than UTF-8, as the charsets' own tables
+// give their lead bytes: each range, and the length of the characters its
+// bytes begin (GB18030's leads begin four bytes when a digit follows).
+// Every other byte of 0x80 and up is a character by itself, but in the EUC
+// charsets, where 0x80 to 0x9F are 8-bit controls.
+struct lead_range {
+    unsigned char first, last;
+    std::size_t length;
+};
+struct multibyte_charset {
+    const char* name;
+    key_charset charset;
+    std::vector<lead_range> leads;
+};
+inline const multibyte_charset multibyte_charsets[] = {
+    // CP932's NEC rows (0x87) and IBM extensions (0xFA to 0xFC) among them.
+    {"Shift_JIS", key_charset::shift_jis, {{0x81, 0x9F, 2}, {0xE0, 0xFC, 2}}},
+    {"GBK, Big5, Big5-HKSCS", key_charset::double_byte, {{0x81, 0xFE, 2}}},
+    {"EUC-JP", key_charset::euc_jp, {{0x8E, 0x8E, 2}, {0x8F, 0x8F, 3}, {0xA1, 0xFE, 2}}},
+    {"GB18030", key_charset::gb18030, {{0x81, 0xFE, 2}}},
+    {"EUC-TW", key_charset::euc_tw, {{0x8E, 0x8E, 4}, {0xA1, 0xFE, 2}}},
+};
+
+// The length of the character `lead` begins in `c` by the table; 1 for a
+// byte that is a character (or an 8-bit control) by itself.
+inline std::size_t character_length_in(const multibyte_charset& c, unsigned char lead) {
+    for (const lead_range& range : c.leads) {
+        if (lead >= range.first && lead <= range.last) return range.length;
+    }
+    return 1;
+}

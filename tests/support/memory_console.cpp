@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/console.h"
 
@@ -27,6 +28,8 @@ struct memory_screen {
     bool closes_at_exit = false;
     int watched_row = 0;  // none
     std::vector<std::string> watched;
+    std::size_t change_before = std::string::npos;
+    std::function<void()> change;
 };
 memory_screen screen;
 
@@ -84,6 +87,7 @@ key memory_read_key() {
     draw_pending();
     look_at_size();
     if (screen.watched_row != 0) screen.watched.push_back(memory_console_row(screen.watched_row));
+    if (screen.next_key == screen.change_before && screen.change) std::exchange(screen.change, nullptr)();
     if (screen.next_key == screen.keys.size()) return {key_kind::end_of_input, 0};
     auto code = static_cast<unsigned char>(screen.keys[screen.next_key++]);
     // A byte above 0x7F stands for a key that is not a character.
@@ -131,3 +135,8 @@ void memory_console_resize_after(int keys_read, console_size size) {
 }
 
 void memory_console_closes_at_exit() { screen.closes_at_exit = true; }
+
+void memory_console_before_key(int keys_read, std::function<void()> change) {
+    screen.change_before = static_cast<std::size_t>(keys_read);
+    screen.change = std::move(change);
+}

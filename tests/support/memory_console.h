@@ -3,6 +3,7 @@
 // with the text window's rules, and keys from a script.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,7 @@ void memory_console_resize_after(int keys_read, console_size size);
 
 // Makes console_closes_at_exit true, as for a console window of its own.
 void memory_console_closes_at_exit();
+
+// Runs `change` once, just before key number `keys_read` + 1 is read: while
+// the page that key acts on is shown, as another process would.
+void memory_console_before_key(int keys_read, std::function<void()> change);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "platform/station_files.h"
 #include "program/file_actions.h"
+#include "program/script_actions.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -199,6 +201,37 @@ TEST_F(delete_race, put_back_never_replaces_a_file_made_meanwhile) {
     EXPECT_EQ(files[0].fate, parked_fate::name_taken);
     EXPECT_EQ(directory_contents("."),
               (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The station directory removed while --delete works through its names,
+// just before the first file's parking: the run ends at that file, with
+// the reason on standard error and no line for it or the names after it.
+TEST_F(delete_race, station_removed_during_a_script_action_ends_it_there) {
+    for (script_action action : {script_action::delete_files, script_action::fake_out}) {
+        SCOPED_TRACE(action == script_action::delete_files ? "--delete" : "--fake-out");
+        std::string station = make_temp_dir();
+        ASSERT_EQ(chdir(station.c_str()), 0);
+        write("1A2F.HOL", hole_text);
+        write("2B04.HOL", hole_text);
+        just_before_parking = [&] {
+            for (const std::string& name : names()) std::remove(name.c_str());
+            ASSERT_EQ(rmdir(station.c_str()), 0);
+        };
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int status = run_script_actions({action, {"1A2F", "2B04"}, std::nullopt, false}, text_charset::ascii);
+        std::string output = testing::internal::GetCapturedStdout();
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(errors, "tomrix: Can't read the station directory: it has been removed\n");
+        just_before_parking = nullptr;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,8 @@
 // Bytes from the terminal become whole keys; no byte of a sequence leaks,
 // however slowly the bytes come.
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <langinfo.h>
-#endif
 
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +66,10 @@ TEST(decode_key, sequences_are_one_key_each) {
         {"ctrl-left with parameters", "\x1b[1;5D", "#"},
         {"F5", "\x1b[15~", "#"},
         {"Linux console F4", "\x1b[[D", "#"},
+        // Intermediate bytes (0x20 to 0x2F) before the final byte: a cursor
+        // style (DECSCUSR) and a mode's report (DECRPM).
+        {"an intermediate space", "\x1b[1 qd", "#d"},
+        {"an intermediate dollar", "\x1b[?2004;2$yd", "#d"},
         {"Alt-d", "\x1b" "d", "#"},
         {"lone ESC", "\x1b", "#"},
         {"ESC twice, then an arrow", "\x1b\x1b[C", "##"},
@@ -250,80 +247,130 @@ TEST(decode_key, a_single_byte_charset_has_8_bit_controls_between_characters) {
     }
 }
 
-#ifndef _WIN32
-// Makes zh_CN.GBK with localedef in a folder of the tests' own and sets it;
-// whether it could.
-bool make_gbk_locale() {
-    static const std::string made = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "tomrix-locales").string();
-        std::filesystem::create_directories(dir);
-        std::string command = "localedef -c -f GBK -i zh_CN " + dir + "/zh_CN.GBK >/dev/null 2>&1";
-        int ignored =
-            std::system(command.c_str());  // warnings give a status, the locale is made all the same
-        (void)ignored;
-        return dir;
-    }();
-    setenv("LOCPATH", made.c_str(), 1);
-    bool set = std::setlocale(LC_CTYPE, "zh_CN.GBK") != nullptr;
-    unsetenv("LOCPATH");
-    return set;
-}
-#endif
-
-// A GBK locale for the multibyte rows, the system's or one made with
-// localedef; the reason when there is none.
-std::optional<std::string> use_gbk_locale() {
-#ifdef _WIN32
-    return "no GBK locale here: the Windows build reads keys as UTF-8 only";
-#else
-    bool set = false;
-    for (const char* name : {"zh_CN.GBK", "zh_CN.gbk"}) {
-        if (!set) set = std::setlocale(LC_CTYPE, name) != nullptr;
+// Feeds `pieces` a byte at a time, with a pause (the decoder's pause call,
+// as the key reader makes it when its wait runs out) between them; the
+// keys they make, through to the end of input.
+std::string decode_with_pauses(const std::vector<std::string>& pieces, key_charset charset) {
+    key_decoder_state state;
+    state.charset = charset;
+    std::string keys;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            if (std::optional<key> paused = key_pause(state)) keys += shown(*paused);
+            while (std::optional<key> given_back = read_given_back_bytes(state)) keys += shown(*given_back);
+        }
+        keys += feed_all(state, pieces[i]);
     }
-    if (!set) set = make_gbk_locale();
-    if (!set) return "no GBK locale, and localedef could not make one (the locales package)";
-    // The locale names GBK, but converting it takes the C library's gconv
-    // module, which a cross build's libraries under qemu do not have.
-    std::mbstate_t state{};
-    wchar_t character = 0;
-    if (std::mbrtowc(&character, "\xb0\xa1", 2, &state) != 2) {
-        std::setlocale(LC_CTYPE, "C");
-        return "the C library here cannot read GBK characters (no gconv module for it)";
-    }
-    return std::nullopt;
-#endif
+    while (std::optional<key> last = key_input_end(state)) keys += shown(*last);
+    return keys;
 }
 
-// Another multibyte charset (GBK): a byte of 0x80 and up begins a character
-// read whole by the C library, so that its second byte, which may be C, D,
-// F or Q, never acts; there are no 8-bit controls.
-TEST(decode_key, a_multibyte_charset_reads_its_characters_whole) {
-    struct c_locale_after {
-        ~c_locale_after() { std::setlocale(LC_CTYPE, "C"); }
-    } restore;
-    if (std::optional<std::string> why = use_gbk_locale()) GTEST_SKIP() << *why;
-#ifndef _WIN32
-    ASSERT_STREQ(nl_langinfo(CODESET), "GBK");
-#endif
+// Every lead byte of each charset, then C, D, F, Q, c, d, f or q for each
+// byte after it (whatever the C library would make of them), with and
+// without a pause after the lead and after each byte: the character is one
+// other key, and the c after it continues.
+TEST(decode_key, a_lead_byte_takes_its_bytes_whatever_they_are_and_however_late) {
+    for (const multibyte_charset& c : multibyte_charsets) {
+        for (const lead_range& range : c.leads) {
+            for (unsigned lead = range.first; lead <= range.last; ++lead) {
+                for (char letter : std::string("CDFQcdfq")) {
+                    std::string rest(range.length - 1, letter);
+                    std::string bytes = static_cast<char>(lead) + rest;
+                    SCOPED_TRACE(std::string(c.name) + ", lead " + std::to_string(lead) + ", " + letter);
+                    EXPECT_EQ(decode_with_pauses({bytes + "c"}, c.charset), "#c");
+                    std::vector<std::string> paused{std::string(1, static_cast<char>(lead))};
+                    for (char byte : rest) paused.emplace_back(1, byte);
+                    paused.back() += "c";
+                    EXPECT_EQ(decode_with_pauses(paused, c.charset), "#c") << "with pauses";
+                    key_decoder_state state;
+                    state.charset = c.charset;
+                    feed_all(state, std::string(1, static_cast<char>(lead)));
+                    EXPECT_EQ(key_wait_for(state), key_wait::for_rest_of_key);
+                    EXPECT_FALSE(key_input_end(state).has_value()) << "a lone lead byte is never a key";
+                }
+            }
+        }
+        // GB18030's four-byte form: a digit second, then any two bytes.
+        if (c.charset == key_charset::gb18030) {
+            for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+                for (char letter : std::string("CDFQcdfq")) {
+                    std::string bytes = std::string(1, static_cast<char>(lead)) + "3" + letter + letter;
+                    SCOPED_TRACE("GB18030 four bytes, lead " + std::to_string(lead) + ", " + letter);
+                    EXPECT_EQ(decode_with_pauses({bytes + "c"}, c.charset), "#c");
+                    EXPECT_EQ(decode_with_pauses({bytes.substr(0, 1), bytes.substr(1, 1), bytes.substr(2, 1),
+                                                  bytes.substr(3) + "c"},
+                                                 c.charset),
+                              "#c");
+                }
+            }
+        }
+    }
+}
+
+// The rest of each charset's rules: bytes that are characters by
+// themselves, EUC's 8-bit controls, a control in place of a character's
+// next byte, and the bytes that gives back.
+TEST(decode_key, multibyte_charsets_other_than_utf8) {
+    struct charset_case {
+        const char* name;
+        key_charset charset;
+        std::string bytes;
+        std::string keys;  // '#' stands for one non-character key
+    };
+    constexpr key_charset sjis = key_charset::shift_jis;
+    constexpr key_charset gbk = key_charset::double_byte;
+    constexpr key_charset euc_jp = key_charset::euc_jp;
+    constexpr key_charset gb18030 = key_charset::gb18030;
+    constexpr key_charset euc_tw = key_charset::euc_tw;
     // clang-format off
-    const key_case cases[] = {
-        {"a character whose second byte is D", "\x81" "D" "c", "#c"},
-        {"second bytes C, F, Q", "\xb0" "C" "\xfe" "F" "\x90" "Q", "###"},
-        {"9B begins a character, not a CSI", "\x9b" "Dc", "#c"},
-        {"8F begins a character, not an SS3", "\x8f" "Fc", "#c"},
-        {"9D begins a character, not an OSC", "\x9d" "Qc", "#c"},
-        {"a two-byte character", "\xb0\xa1q", "#q"},
-        {"a byte no character has", "\x80" "d\xff" "d", "#d#d"},
-        {"a lead byte cut by a space", "\x81 c", "# c"},
-        {"a lead byte cut by ESC", "\x81\x1b[D", "##"},
-        {"a lead byte ends a sequence and keeps its second byte", "\x1b[1\x81" "Dc", "##c"},
-        {"after an SS3", "\x1bO\x81" "Fc", "##c"},
-        {"C5 9C inside a title is text", "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
-        {"a lead byte at the end of input", "\x81", "#"},
+    const charset_case cases[] = {
+        {"Shift_JIS: half-width katakana are one byte", sjis, "\xb1" "d\xdf" "d", "#d#d"},
+        {"Shift_JIS: 80, A0, FD to FF are one byte", sjis, "\x80" "d\xa0" "d\xfd" "d\xff" "d", "#d#d#d#d"},
+        {"GBK: 80 and FF are one byte", gbk, "\x80" "d\xff" "d", "#d#d"},
+        {"GBK: a two-byte character", gbk, "\xb0\xa1q", "#q"},
+        {"GBK: bytes above 7F after a lead are its second", gbk, "\x81\x9b" "Dc", "#Dc"},
+        {"GBK: 9B begins a character, not a CSI", gbk, "\x9b" "Dc", "#c"},
+        {"GBK: 8F begins a character, not an SS3", gbk, "\x8f" "Fc", "#c"},
+        {"GBK: a space is a second byte", gbk, "\x81 c", "#c"},
+        // A control or DEL in place of the next byte: the lead is dropped,
+        // the control read as itself.
+        {"GBK: a lead byte cut by ESC", gbk, "\x81\x1b[Dc", "#c"},
+        {"GBK: by CR", gbk, "\x81\rc", "\rc"},
+        {"GBK: by DEL", gbk, "\x81\x7f" "c", "\x7f" "c"},
+        {"GBK: by NUL", gbk, std::string("\x81\0c", 3), "#c"},
+        {"Shift_JIS: by ESC, then an arrow", sjis, "\x87\x1b[D" "D", "#D"},
+        {"GBK: a lead byte ends a sequence and keeps its second byte", gbk, "\x1b[1\x81" "Dc", "##c"},
+        {"GBK: after an SS3", gbk, "\x1bO\x81" "Fc", "##c"},
+        {"GBK: a lead byte at the end of input", gbk, "\x81", ""},
+        {"GBK: C5 9C inside a title is text", gbk, "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
+        {"GBK: BEL ends a title after a lead byte", gbk, "\x1b]2;\x81\x07" "d", "d"},
+        {"GBK: a paste's end mark after a lead byte", gbk, "\x1b[200~\x81\x1b[201~", ""},
+        // EUC has 8-bit controls beside SS2 and SS3.
+        {"EUC-JP: 8-bit CSI left arrow", euc_jp, "\x9b" "Dc", "#c"},
+        {"EUC-JP: 8-bit OSC", euc_jp, "\x9d" "cdfq\x9c" "c", "c"},
+        {"EUC-JP: NEL", euc_jp, "\x85" "d", "#d"},
+        {"EUC-JP: A0 and FF are one byte", euc_jp, "\xa0" "d\xff" "d", "#d#d"},
+        {"EUC-JP: SS2 and a half-width katakana", euc_jp, "\x8e\xb1" "d", "#d"},
+        {"EUC-JP: SS3 and a JIS X 0212 character", euc_jp, "\x8f\xb0\xa1" "d", "#d"},
+        {"EUC-TW: 8-bit SS3 left arrow", euc_tw, "\x8f" "Dc", "#c"},
+        {"EUC-TW: a plane-2 character", euc_tw, "\x8e\xa2\xa1\xa1" "d", "#d"},
+        {"GB18030: a four-byte character", gb18030, "\x81\x30\x81\x30" "d", "#d"},
+        // Cut after bytes held: those of 0x80 and up are read again first
+        // (they may be a character of their own), the others never act.
+        {"EUC-TW: its plane byte and a character given back", euc_tw, "\x8e\xa2\xa1\x1b[Dc", "##c"},
+        {"EUC-TW: two one-byte characters given back", euc_tw, "\x8e\xff\xa0\x1b[Dc", "###c"},
+        {"EUC-TW: a lead given back is cut again", euc_tw, "\x8e\xa2\x1b[Dc", "#c"},
+        {"EUC-TW: letters held are dropped", euc_tw, "\x8e" "DD\x1b[Dc", "#c"},
+        {"EUC-TW: a character given back at the end of input", euc_tw, "\x8e\xa2\xa1", "#"},
+        {"EUC-JP: 8-bit SS3 D, then an arrow", euc_jp, "\x8f" "D\x1b[Dc", "#c"},
+        {"EUC-JP: a lead given back is cut again", euc_jp, "\x8f\xa1\rc", "\rc"},
+        {"GB18030: a digit and a lead held, cut", gb18030, "\x81\x30\x81\x1b[Dc", "#c"},
+        {"GB18030: a digit and a character held, cut", gb18030, "\x81\x30\xff\x1b[Dc", "##c"},
+        {"GB18030: a digit and a letter held, cut", gb18030, "\x81\x30" "D\x7f" "c", "\x7f" "c"},
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(decode_all(c.bytes, c.after_gap, key_charset::multibyte), c.keys) << c.name;
+        EXPECT_EQ(decode_all(c.bytes, "", c.charset), c.keys) << c.name;
     }
 }
 
@@ -436,6 +483,32 @@ TEST(read_key, split_sequences_stay_whole) {
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(read_all_keys(c.script), c.keys) << c.name;
+    }
+}
+
+// Through the key reader: a lead byte waits for the rest of its character
+// for ever, a pause of 1.3 s or an hour alike.
+TEST(read_key, a_lead_byte_waits_for_the_rest_of_its_character) {
+    struct charset_split_case {
+        const char* name;
+        key_charset charset;
+        std::vector<key_piece> script;
+        std::string keys;
+    };
+    // clang-format off
+    const charset_split_case cases[] = {
+        {"Shift_JIS 81, 1.3 s, D", key_charset::shift_jis, {{0, "\x81"}, {1300, "D"}, {0, "c"}}, "#c"},
+        {"Shift_JIS 87, an hour, D", key_charset::shift_jis, {{0, "\x87"}, {3600000, "D"}, {0, "c"}}, "#c"},
+        {"GBK B0, 1.3 s, D", key_charset::double_byte, {{0, "\xb0"}, {1300, "D"}, {0, "c"}}, "#c"},
+        {"GB18030 81 30, 1.3 s, 81, 1.3 s, 30", key_charset::gb18030,
+         {{0, "\x81\x30"}, {1300, "\x81"}, {1300, "\x30" "c"}}, "#c"},
+        {"EUC-JP 8F, 1.3 s, D, 1.3 s, D", key_charset::euc_jp, {{0, "\x8f"}, {1300, "D"}, {1300, "Dc"}}, "#c"},
+        {"GBK 81, 1.3 s, ESC [ D", key_charset::double_byte, {{0, "\x81"}, {1300, "\x1b[D"}, {0, "c"}}, "#c"},
+        {"a lead byte at the end, after a pause", key_charset::double_byte, {{0, "c\x81"}, {5000, ""}}, "c"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_all_keys(c.script, 1 << 20, c.charset), c.keys) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 // counts the outcomes and ends.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -47,15 +48,15 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
          "x\x80" "d", page_outcome::deleted, 3, {}, menu_rows},
         {"D refused", [] { write_read_only_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "dz",
          page_outcome::delete_failed, 2, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
-         {{23, "Couldn't delete hole file!"}, {24, "Hit any key to continue ..."}}},
+         {{23, "Couldn't delete hole file! (read-only)"}, {24, "Hit any key to continue ..."}}},
         {"F", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "f",
          page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
         {"F whose deletion is refused still counts",
          [] { write_read_only_file("1A2F.HOL", hole_text); }, "fz", page_outcome::faked_out, 2,
-         {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file!"}}},
+         {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file! (read-only)"}}},
         {"F refused", [] { write_whole_file("1A2F.HOL", hole_text); mkdir("1A2F.DL", 0755); }, "fz",
          page_outcome::fake_out_failed, 2, {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}},
-         {{23, "Couldn't create fake .DL file!"}}},
+         {{23, "Couldn't create fake .DL file! (not a regular file)"}}},
         {"Q", [] { write_whole_file("1A2F.HOL", hole_text); }, "q", page_outcome::quit, 1,
          {{"1A2F.HOL", h}}, menu_rows},
         {"end of key input", [] { write_whole_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
@@ -69,7 +70,7 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
         station_listing listing = list_station();
         directory_index index;
         memory_console_reset(c.keys);
-        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), c.outcome);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, c.outcome);
         EXPECT_EQ(memory_console_keys_read(), c.keys_read);
         EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
         EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
@@ -83,7 +84,7 @@ TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
     station_listing listing = list_station();
     directory_index index;
     memory_console_reset("d");
-    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, ""), page_outcome::skipped);
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, page_outcome::skipped);
     EXPECT_EQ(memory_console_keys_read(), 0);
     EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
     EXPECT_TRUE(exists("XYZ.HOL"));
@@ -100,7 +101,7 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         int keys_read;
         const char* skipped_row;  // the walk reached XYZ.HOL, or not
     };
-    const std::string skipped = "         Skipped:     1 (no file number)";
+    const std::string skipped = "         Skipped:     1 (no file number: XYZ.HOL)";
     // clang-format off
     const walk_case cases[] = {
         {"cdf", 1, 1, 1, 3, skipped.c_str()},
@@ -139,6 +140,29 @@ TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait)
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }
 
+// Made 60x15 during the walk, where the tally's rows and the cursor's row
+// are past the screen: Q at the size line, or the end of key input, ends
+// the run with the tally as plain lines from column 1 below the size line,
+// nothing positioned past the screen.
+TEST_F(review_in_process, too_small_for_the_tally_it_is_written_as_plain_lines) {
+    for (const char* keys : {"cq", "c"}) {
+        SCOPED_TRACE(keys);
+        clear_station();
+        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+        write("XYZ.HOL", hole_text);
+        memory_console_reset(keys);
+        memory_console_resize_after(1, {15, 60});
+        EXPECT_EQ(run_review(), 0);
+        EXPECT_EQ(memory_console_row(1), "Please make the terminal at least 80x22 (Q quits).");
+        EXPECT_EQ(memory_console_row(2), tally_row_text(tally::continued, 1));
+        EXPECT_EQ(memory_console_row(3), tally_row_text(tally::deleted, 0));
+        EXPECT_EQ(memory_console_row(4), tally_row_text(tally::faked_out, 0));
+        for (int row = 5; row <= 25; ++row) EXPECT_EQ(memory_console_row(row), "") << "row " << row;
+        EXPECT_EQ(memory_console_cursor_row(), 5);
+        EXPECT_EQ(memory_console_cursor_column(), 1);
+    }
+}
+
 // Stale hole lists go only where PG.DIR or a hole list shows a station.
 TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
     for (bool station : {true, false}) {
@@ -149,8 +173,12 @@ TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
         memory_console_reset("");
         EXPECT_EQ(run_review(), 1);
         EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+        // What went at start is said where nothing else is left to say.
+        if (station) {
+            EXPECT_EQ(memory_console_row(5), "Deleted at start: 1 stale .OLH file.");
+        }
         EXPECT_EQ(memory_console_row(5).rfind("No PG.DIR in ", 0) == 0, !station) << memory_console_row(5);
-        EXPECT_EQ(memory_console_cursor_row(), station ? 5 : 6);
+        EXPECT_EQ(memory_console_cursor_row(), 6);
         EXPECT_EQ(exists("1A2F.OLH"), !station);
     }
 }
@@ -173,15 +201,147 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
     memory_console_watch_row(4);
     EXPECT_EQ(run_review(), 0);
     const std::vector<std::string> seen = {
-        "Hole list 1 of 6.  Deleted at start: 2 stale .OLH files.",
-        "Hole list 2 of 6.  Last: 1A2F deleted (hole list and act file).",
-        "Hole list 3 of 6.  Last: 2B04 faked out (2B04.DL made).",
-        "Hole list 4 of 6.",  // after Continue
-        "Hole list 4 of 6.",  // the failed Delete's key prompt: the same page
-        "Hole list 5 of 6.",  // after the failed Delete
+        "Hole list 1 of 5.  Deleted at start: 2 stale .OLH files.",
+        "Hole list 2 of 5.  Last: 1A2F deleted (hole list and act file).",
+        "Hole list 3 of 5.  Last: 2B04 faked out (2B04.DL made).",
+        "Hole list 4 of 5.",  // after Continue
+        "Hole list 4 of 5.",  // the failed Delete's key prompt: the same page
+        "Hole list 5 of 5.",  // after the failed Delete; NOTES.HOL gets no page
     };
     EXPECT_EQ(memory_console_watched_rows(), seen);
-    EXPECT_EQ(memory_console_row(20), "         Skipped:     1 (no file number)");
+    EXPECT_EQ(memory_console_row(20), "         Failed:      1 (D or F could not finish)");
+    EXPECT_EQ(memory_console_row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
+    EXPECT_EQ(memory_console_row(22), "         Purged:      2 stale .OLH files at start");
+}
+
+// A folder is a station by PG.DIR or a hole list with a file number: an
+// operator's own TRIP.HOL makes none, and nothing there is deleted. The
+// walk still shows the name, and says below the tally how a station is named.
+TEST_F(review_in_process, an_unnumbered_hole_list_makes_no_station) {
+    write("NOTES.OLH", "notes");
+    write("TRIP.HOL", "list");
+    memory_console_reset("");
+    EXPECT_EQ(run_review(), 0);
+    EXPECT_TRUE(exists("NOTES.OLH"));
+    EXPECT_EQ(memory_console_row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
+    EXPECT_EQ(memory_console_row(22).rfind("No PG.DIR in ", 0), 0u) << memory_console_row(22);
+    EXPECT_EQ(memory_console_row(4), "");  // no page line for the name
+}
+
+// A station with nothing left to review still says what went at start.
+TEST_F(review_in_process, the_no_files_screen_counts_the_stale_files_deleted) {
+    write("PG.DIR", "");
+    write("0001.OLH", "stale");
+    write("0002.olh", "stale");
+    memory_console_reset("");
+    EXPECT_EQ(run_review(), 1);
+    EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+    EXPECT_EQ(memory_console_row(5), "Deleted at start: 2 stale .OLH files.");
+    EXPECT_EQ(names(), (std::set<std::string>{"PG.DIR"}));
+}
+
+// The rows under the three counts, in each combination, with what follows
+// them and where the cursor ends: at 80x25 all in place; at 80x22, whose
+// window ends at row 19, rows past it come by line ends, so the window
+// scrolls and the cursor (where the shell's prompt goes) is on no row drawn.
+TEST_F(review_in_process, the_tally_rows_and_what_follows_them) {
+    std::optional<long> ended = ended_process_id();
+    ASSERT_TRUE(ended.has_value());
+    const std::string put_back = "Put back 2B04.HOL, left by an interrupted run.";
+    const std::string failed = "         Failed:      1 (D or F could not finish)";
+    const std::string skipped = "         Skipped:     1 (no file number: XYZ.HOL)";
+    const std::string purged = "         Purged:      1 stale .OLH file at start";
+    struct tally_case {
+        const char* name;
+        bool refused, unnumbered, stale, parked;
+        int screen_rows;
+        std::map<int, std::string> rows;  // screen row -> text, the first tally row's included
+        int cursor_row, cursor_column;
+    };
+    const std::string counts = "(the first count)";
+    // clang-format off
+    const tally_case cases[] = {
+        {"counts only", false, false, false, false, 25, {{17, counts}, {20, ""}}, 23, 10},
+        {"counts only at 22 rows", false, false, false, false, 22, {{17, counts}, {20, ""}}, 22, 10},
+        {"all three", true, true, true, false, 25,
+         {{17, counts}, {20, failed}, {21, skipped}, {22, purged}, {23, ""}}, 23, 10},
+        {"all three at 22 rows: one line end scrolls", true, true, true, false, 22,
+         {{16, counts}, {19, failed}, {20, skipped}, {21, purged}, {22, ""}}, 22, 10},
+        {"all three and a parked file", true, true, true, true, 25,
+         {{17, counts}, {20, failed}, {21, skipped}, {22, purged}, {23, put_back}}, 24, 1},
+        {"all three and a parked file at 22 rows", true, true, true, true, 22,
+         {{15, counts}, {18, failed}, {19, skipped}, {20, purged}, {21, put_back}, {22, ""}}, 22, 1},
+        {"skipped and a parked file", false, true, false, true, 25,
+         {{17, counts}, {20, skipped}, {21, ""}, {22, put_back}}, 23, 10},
+        {"skipped and a parked file at 22 rows", false, true, false, true, 22,
+         {{16, counts}, {19, skipped}, {21, put_back}, {22, ""}}, 22, 10},
+        {"purged alone", false, false, true, false, 25, {{17, counts}, {20, purged}, {21, ""}}, 23, 10},
+    };
+    // clang-format on
+    for (const tally_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        write("1A2F.HOL", hole_text);
+        if (c.refused) make_read_only("1A2F.HOL");
+        if (c.unnumbered) write("XYZ.HOL", hole_text);
+        if (c.stale) write("9C15.OLH", "stale");
+        if (c.parked) write("2B04.HOL.tomrix-" + std::to_string(*ended), hole_text);
+        // A refused Delete, or Continue; the parked file comes back as a
+        // page of its own: Continue it.
+        memory_console_reset(c.refused ? "dzc" : "cc");
+        memory_console_resize_after(0, {c.screen_rows, 80});
+        EXPECT_EQ(run_review(), 0);
+        for (const auto& [row, text] : c.rows) {
+            if (text == counts) {
+                EXPECT_TRUE(is_summary_row(memory_console_row(row))) << "row " << row;
+            } else {
+                EXPECT_EQ(memory_console_row(row), text) << "row " << row;
+            }
+        }
+        EXPECT_EQ(memory_console_cursor_row(), c.cursor_row);
+        EXPECT_EQ(memory_console_cursor_column(), c.cursor_column);
+    }
+}
+
+// The station directory removed while a page is shown: the walk ends there
+// as when the program runs out of descriptors, with the tally so far, the
+// reason below it, and status 1; a D or F that failed for it gets no
+// message and key, and counts as failed.
+TEST_F(review_in_process, a_station_removed_during_the_walk_ends_it) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a directory in use cannot be removed on Windows";
+#endif
+    struct removed_case {
+        const char* name;
+        std::string keys;  // the second key is read after the removal
+        int keys_read;
+        int continued;
+        std::string failed_row;
+    };
+    const removed_case cases[] = {
+        {"between two pages", "cc", 2, 2, ""},
+        {"under a Delete", "cd", 2, 1, "         Failed:      1 (D or F could not finish)"},
+        {"under a Fake out", "cf", 2, 1, "         Failed:      1 (D or F could not finish)"},
+    };
+    for (const removed_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string station = make_temp_dir();
+        ASSERT_EQ(chdir(station.c_str()), 0);
+        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
+        memory_console_reset(c.keys + "xxx");
+        memory_console_before_key(1, [&] {
+            for (const std::string& name : names()) unlink(name.c_str());
+            ASSERT_EQ(rmdir(station.c_str()), 0);
+        });
+        EXPECT_EQ(run_review(), 1);
+        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
+        EXPECT_TRUE(is_summary_row(memory_console_row(17))) << memory_console_row(17);
+        expect_tally_row(memory_console_row, tally::continued, c.continued);
+        EXPECT_EQ(memory_console_row(20), c.failed_row);
+        EXPECT_EQ(memory_console_row(22), "Can't read the station directory: it has been removed");
+        EXPECT_EQ(memory_console_row(7), "") << "a page was shown";
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
 }
 
 // A PG.DIR that cannot be read ends the walk before the first page, as in

@@ -36,7 +36,7 @@ TEST(short_names, match_any_letter_case_of_the_extension) {
 }
 
 // Only a folder that holds PG.DIR (in any letter case, any kind of entry)
-// or a hole list is a station whose stale hole lists may go.
+// or a hole list with a file number is a station whose stale hole lists may go.
 TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
     struct station_case {
         const char* name;
@@ -50,6 +50,8 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
         {"PG.DIR and stale hole lists", {{"PG.DIR", true}, {"1A2F.OLH", true}}, true, true},
         {"pg.dir in lower case, a link", {{"pg.dir", false}}, true, true},
         {"a hole list without PG.DIR", {{"1A2F.HOL", true}, {"1A2F.OLH", true}}, false, true},
+        {"only hole lists without a file number", {{"TRIP.HOL", true}, {"NOTES.HOL", true}, {"1A2F.OLH", true}},
+         false, false},
         {"only a directory named like a hole list", {{"1A2F.HOL", false}}, false, false},
         {"PG.DIR's look-alikes", {{"PG.DIRX", true}, {"XPG.DIR", true}, {"PG.DI", true}}, false, false},
     };

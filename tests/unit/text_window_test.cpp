@@ -148,6 +148,32 @@ TEST(text_window, clearing_the_window_keeps_only_the_title_in_the_replay) {
     EXPECT_EQ(spelled(window.replay), "clear");
 }
 
+// Each step's text is a copy in one of the window's blocks; a text longer
+// than a block (one character and thousands of stray continuation bytes,
+// which take one column) gets a block as large as it is. Texts before and
+// after it keep their bytes.
+TEST(text_window, a_text_longer_than_a_block_is_kept_whole) {
+    text_window window;
+    const std::string long_text = "\xe2" + std::string(4999, '\x80');
+    window_print(window, "before");
+    window_print(window, long_text);
+    window_print(window, "after");
+    window_print(window, long_text);
+    std::vector<std::string> texts;
+    for (const draw_step& step : window.replay) {
+        if (step.kind != draw_kind::text) continue;
+        texts.emplace_back(step.text);
+        bool inside_a_block = false;
+        for (std::size_t b = 0; b < window.texts.blocks.size(); ++b) {
+            const char* start = window.texts.blocks[b].get();
+            inside_a_block |= step.text.data() >= start &&
+                              step.text.data() + step.text.size() <= start + window.texts.sizes[b];
+        }
+        EXPECT_TRUE(inside_a_block) << step.text.size() << " bytes past the end of their block";
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"before", long_text, "after", long_text}));
+}
+
 // While the screen shows something else, steps go only into the replay,
 // and a change of size then leaves the window's rows as they were.
 TEST(text_window, a_covered_window_shows_nothing_until_uncovered) {
