@@ -268,7 +268,7 @@ std::string usage_text() {
            "                                          do what D or F does on their pages\n"
            "\n"
            "  -C, --directory=DIR    work in DIR, as if started there\n"
-           "      --list             one line per hole list, ordered by file number\n"
+           "      --list             a row per hole list, then per act file left alone\n"
            "      --format=F         the report as text (the default), tsv or json\n"
            "      --delete           delete the hole lists NAME and their act files\n"
            "      --fake-out         make an empty .DL file for each NAME, then --delete it\n"

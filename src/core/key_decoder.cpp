@@ -209,10 +209,21 @@ key_step cut_character(key_decoder_state& state) {
     return {false, std::nullopt};
 }
 
+// Whether `byte`, in place of a character's next byte, ends it early: a
+// control or DEL; in EUC also an 8-bit control, which no EUC character
+// holds after its lead (its bytes are 0xA1 to 0xFE), so that the rest of
+// an 8-bit CSI or string after a stray lead byte never acts.
+bool cuts_character(key_charset charset, unsigned char byte) {
+    if (byte < 0x20 || byte == 0x7F) return true;
+    bool euc = charset == key_charset::euc_jp || charset == key_charset::euc_tw;
+    return euc && is_c1(byte);
+}
+
 // Every byte after a lead up to the character's length is taken, whatever
-// it is and however late it comes: only a control or DEL ends it early.
+// it is and however late it comes: only a control or DEL (in EUC, an 8-bit
+// control too) ends it early.
 key_step in_multibyte(key_decoder_state& state, unsigned char byte) {
-    if (byte < 0x20 || byte == 0x7F) return cut_character(state);
+    if (cuts_character(state.charset, byte)) return cut_character(state);
     unsigned char second = state.held_count > 0 ? state.held[0] : byte;
     if (state.held_count + 2 < character_length(state.charset, state.lead, second))
         return hold(state, byte, key_phase::multibyte);
@@ -349,11 +360,22 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
     return mouse_character_done(state);
 }
 
+// Whether the charset has 8-bit controls. Shift_JIS, GBK, Big5 and GB18030
+// have none: 0x80 to 0x9F are lead and second bytes there (83 9C is a
+// katakana, C2 9C a GBK character), and a string or paste ends only at its
+// 7-bit end.
+bool has_8_bit_controls(key_charset charset) {
+    return is_utf8_or_single_byte(charset) || charset == key_charset::euc_jp ||
+           charset == key_charset::euc_tw;
+}
+
 // Text inside a string or a paste, read as UTF-8 so that a C1 byte inside
 // a character (Ŝ is C5 9C) is text: the C1 control that `byte` completes,
-// raw outside a character or as C2 and the control; 0 for any other byte.
-// Only whether a character is under way is kept.
+// raw outside a character or as C2 and the control; 0 for any other byte,
+// and for every byte in a charset without 8-bit controls. Only whether a
+// character is under way is kept.
 unsigned char c1_in_text(key_decoder_state& state, unsigned char byte) {
+    if (!has_8_bit_controls(state.charset)) return 0;
     if (state.utf8_left > 0 && is_continuation(byte)) {
         --state.utf8_left;
         return state.utf8_c2_lead && is_c1(byte) ? byte : 0;

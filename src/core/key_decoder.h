@@ -19,10 +19,12 @@
 // other multibyte charsets (Shift_JIS, GBK, Big5, GB18030, EUC) a lead byte
 // takes as many bytes after it as the charset's own structure gives,
 // whatever they are and however late they come: none of them is ever a
-// key. Only a control or DEL in their place ends the character early: it is
-// dropped and the control read as itself. Inside control strings, mouse
-// reports and pastes the text is read as UTF-8 whatever the charset: a
-// later end is the safe side.
+// key. Only a control or DEL (in EUC, an 8-bit control too) in their place
+// ends the character early: it is dropped and the control read as itself.
+// Inside control strings, mouse reports and pastes the text is read as
+// UTF-8 whatever the charset: a later end is the safe side. In the
+// charsets without 8-bit controls no byte there is one: strings and pastes
+// end at their 7-bit ends alone.
 //
 // The decoder takes one byte at a time and keeps a few bytes of state and,
 // of the input itself, only the bytes after the lead of a character under

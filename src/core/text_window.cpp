@@ -45,17 +45,21 @@ void new_line(text_window& window) {
 
 // True when a screen of `size` holds the text the window shows since it
 // was cleared, at its positions: the title above it, and the window's
-// standard rows, as a covered window keeps them.
+// standard rows, as a covered window keeps them. A cursor left below the
+// screen stands on its last row: that row must then hold none of the text,
+// or the shell's prompt would come on it.
 bool holds_frame(const text_window& window, console_size size) {
     screen_cursor at;
+    int lowest_text_row = 0;
     for (std::size_t i = 0; i < window.replay.size(); ++i) {
         const draw_step& step = window.replay[i];
         int before = at.column;
         follow_step(at, step, window.rows);
         if (i < window.frame_end || step.kind != draw_kind::text || step.text.empty()) continue;
         if (at.row > size.rows || at.column - 1 > size.columns || before > size.columns) return false;
+        lowest_text_row = std::max(lowest_text_row, at.row);
     }
-    return true;
+    return at.row <= size.rows || lowest_text_row < size.rows;
 }
 
 // The window's text since it was cleared, as plain lines, from the start

@@ -27,10 +27,11 @@ void put_back_and_list_again(station_listing& listing, bool put_back, std::strin
 }
 
 // The line, ending in "\n", that ends a script's run in a folder that is
-// not a station: the whole path, since standard error is no 80-column screen.
+// not a station: the whole path, since standard error is no 80-column screen,
+// shown as the operator's -C DIR is (a path is in the locale's charset).
 std::string not_a_station_error_here(text_charset charset) {
     std::optional<std::string> here = current_directory();
-    return display_text(here ? *here : ".", charset) +
+    return display_argument(here ? *here : ".", charset) +
            " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
 }
 
@@ -91,8 +92,7 @@ opened_station open_station(const station_use& use, text_charset charset) {
     if (use.purge && looks_like_station(station.listing)) {
         station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
     }
-    bool lone_act_files_shown = use.lone_act_files_count && !station.listing.lone_act_files.empty();
-    if (use.needs_hole_lists && station.listing.hole_lists.empty() && !lone_act_files_shown) {
+    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
         station.message = "No partially downloaded files exist.\n";
         // What the run deleted by itself is said even where nothing is left to review.
         if (station.purged > 0)

@@ -35,10 +35,7 @@ struct station_use {
     // first listed, before anything is put back.
     bool needs_station;
     bool needs_hole_lists;  // no hole list ends the run
-    // With needs_hole_lists: a station's lone act files (the report's rows
-    // too) are enough to go on.
-    bool lone_act_files_count;
-    bool loads_index;  // load PG.DIR, after all that, never before
+    bool loads_index;       // load PG.DIR, after all that, never before
 };
 
 struct opened_station {

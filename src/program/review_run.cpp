@@ -106,7 +106,6 @@ int run_review() {
                                            .purge = true,
                                            .needs_station = false,
                                            .needs_hole_lists = true,
-                                           .lone_act_files_count = false,
                                            .loads_index = true},
                                           console_charset());
     console_print(station.message);

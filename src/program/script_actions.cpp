@@ -168,13 +168,20 @@ file_verdict act_on_lone_act_file(const script_request& request, const std::stri
         return file_verdict::not_done;
     }
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
+    // The line's room is made before the deletion: once the file is gone,
+    // nothing may allocate before its line is written.
+    std::string line;
+    line.reserve(shown.size() + outcome_room);
+    line += shown;
+    line += ": ";
     action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
     if (station_gone(result)) return file_verdict::station_removed;
     tell_error(shown, result.message, result.reason);
-    std::string words = !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
-                        : request.dry_run ? "would delete (its hole list was already gone)"
-                                          : "deleted (its hole list was already gone)";
-    tell_done(request, shown + ": " + words + "\n");
+    line += !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
+            : request.dry_run ? "would delete (its hole list was already gone)"
+                              : "deleted (its hole list was already gone)";
+    line += '\n';
+    tell_done(request, line);
     return verdict_of(result.counted);
 }
 
@@ -275,7 +282,6 @@ int run_script_actions(const script_request& request, text_charset charset) {
                                           .purge = false,
                                           .needs_station = true,
                                           .needs_hole_lists = false,
-                                          .lone_act_files_count = false,
                                           .loads_index = false},
                                          charset);
     if (!tell_opened_station(opened)) return 1;

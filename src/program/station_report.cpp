@@ -36,7 +36,6 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
                                            .purge = false,
                                            .needs_station = true,
                                            .needs_hole_lists = false,
-                                           .lone_act_files_count = false,
                                            .loads_index = true},
                                           charset);
     if (!tell_opened_station(station)) return 1;
@@ -82,8 +81,12 @@ int run_report(report_format format, std::optional<int> older_than_days, text_ch
     if (lone_act_rows) {
         for (const std::string& name : listing.lone_act_files) {
             if (output_failed()) return 1;
+            report_row row = lone_act_file_row(name);
+            if (!row.size && station_directory_removed()) {
+                return report_failure("tomrix: " + listing_failure_message(removed_directory_reason));
+            }
             print_output(format_report_row_start(format, first));
-            print_output(format_report_row(lone_act_file_row(name), format, charset, now));
+            print_output(format_report_row(row, format, charset, now));
             first = false;
         }
     }

@@ -53,8 +53,11 @@ void check_keys(std::string_view bytes, key_charset charset) {
         key_step step = feed_key_byte(state, byte);
         FUZZ_CHECK(state.held_count + state.given_back_count <= 3);
         // Inside a character of another multibyte charset, any byte but a
-        // control or DEL is taken into it, whatever it is.
-        if (before.phase == key_phase::multibyte && byte >= 0x20 && byte != 0x7F) {
+        // control or DEL (in EUC, an 8-bit control too) is taken into it,
+        // whatever it is.
+        bool euc = charset == key_charset::euc_jp || charset == key_charset::euc_tw;
+        bool cuts = byte < 0x20 || byte == 0x7F || (euc && byte >= 0x80 && byte <= 0x9F);
+        if (before.phase == key_phase::multibyte && !cuts) {
             FUZZ_CHECK(step.byte_used && (!step.value || step.value->kind == key_kind::other));
         }
         if (charset == key_charset::single_byte) FUZZ_CHECK(state.held_count + state.given_back_count == 0);
@@ -475,11 +478,11 @@ void check_split_keys(std::string_view data) {
 }
 
 // The property in another multibyte charset: letters, whole characters
-// (a lead and the bytes its length takes, any of them but controls and DEL,
-// letters too, with any pauses between), characters by themselves, and
-// characters cut by a control after letters, then a cursor key, come out
-// as exactly those keys: no byte taken into a character is ever a key, and
-// no pause ends one.
+// (a lead and the bytes its length takes, any of them but controls and DEL
+// and, in EUC, 8-bit controls: letters too, with any pauses between),
+// characters by themselves, and characters cut by a control after letters,
+// then a cursor key, come out as exactly those keys: no byte taken into a
+// character is ever a key, and no pause ends one.
 void check_split_multibyte_keys(std::string_view data, const multibyte_charset& c) {
     byte_taker in{data};
     std::vector<key_piece> script;
@@ -495,10 +498,13 @@ void check_split_multibyte_keys(std::string_view data, const multibyte_charset& 
         const lead_range& range = c.leads[in.take() % c.leads.size()];
         return static_cast<unsigned char>(range.first + in.take() % (range.last - range.first + 1));
     };
-    // Any byte a character may hold after its lead: not a control, not DEL.
+    bool euc = c.charset == key_charset::euc_jp || c.charset == key_charset::euc_tw;
+    // Any byte a character may hold after its lead: not a control, not DEL,
+    // in EUC not an 8-bit control.
     auto taken_byte = [&] {
         auto byte = static_cast<unsigned char>(0x20 + in.take() % 0xE0);
-        return byte == 0x7F ? static_cast<unsigned char>('D') : byte;
+        bool cuts = byte == 0x7F || (euc && byte >= 0x80 && byte <= 0x9F);
+        return cuts ? static_cast<unsigned char>('D') : byte;
     };
     while (in.more()) {
         gap = any_gap();
@@ -530,7 +536,6 @@ void check_split_multibyte_keys(std::string_view data, const multibyte_charset& 
             }
             case 2: {  // a byte that is a character, or an EUC control that is one key, by itself
                 auto byte = static_cast<unsigned char>(0x80 | in.take());
-                bool euc = c.charset == key_charset::euc_jp || c.charset == key_charset::euc_tw;
                 // EUC's introducers begin sequences and strings.
                 if (character_length_in(c, byte) > 1 ||
                     (euc && (byte == 0x9B || byte == 0x8F || byte == 0x90 || byte >= 0x98) && byte <= 0x9F))

@@ -167,8 +167,12 @@ TEST_F(directory_screen, file_names_cannot_drive_the_terminal) {
     terminal_session session(TOMRIX_BINARY, dir);
     std::set<std::string> pages;
     for (std::size_t page = 0; page < std::size(names); ++page) {
-        ASSERT_TRUE(session.wait_for_menu());
-        ASSERT_TRUE(session.wait_until([&] { return pages.count(session.row(7)) == 0; }));
+        // A new page, whole: the window is cleared before it is drawn, so a
+        // prompt with the cursor after it under a new row 7 is the new one.
+        ASSERT_TRUE(session.wait_until([&] {
+            return pages.count(session.row(7)) == 0 && session.row(22) == "         C D F Q :" &&
+                   session.cursor_row() == 22 && session.cursor_column() == 20;
+        }));
         pages.insert(session.row(7));
         EXPECT_EQ(session.row(1).rfind("TOMRIX - ", 0), 0u);
         EXPECT_EQ(session.row(8), "     Length: 5000  (PG.DIR said -1)");

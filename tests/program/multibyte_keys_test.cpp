@@ -44,6 +44,7 @@ const multibyte_row multibyte_rows[] = {
     {"big5_hkscs", "zh_HK.BIG5-HKSCS", "zh_HK", "BIG5-HKSCS", "\x88", "C"},
     {"euc_jp_letter_second", "ja_JP.EUC-JP", "ja_JP", "EUC-JP", "\xa1", "d"},
     {"euc_jp_ss3", "ja_JP.EUC-JP", "ja_JP", "EUC-JP", "\x8f", "DD"},
+    {"euc_jp_8_bit_csi_after_a_lead", "ja_JP.EUC-JP", "ja_JP", "EUC-JP", "\xa1", "\x9b" "D"},  // left arrow
     {"gb18030_four_bytes", "zh_CN.GB18030", "zh_CN", "GB18030", "\x81\x30", "DD"},
     {"euc_tw_four_bytes", "zh_TW.EUC-TW", "zh_TW", "EUC-TW", "\x8e", "DFQ"},
 };

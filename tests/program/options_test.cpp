@@ -834,7 +834,20 @@ TEST_F(options, typed_names_show_as_typed_in_a_utf8_locale) {
     setenv("LC_ALL", "C.UTF-8", 1);
     program_result directory = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--list"});
     program_result name = run_with_arguments(TOMRIX_BINARY, dir, {"--delete", "--", typed + "\u0085"});
+    // A folder of that name that is no station: its path as the operator
+    // would type it too.
+    ASSERT_EQ(mkdir(typed.c_str(), 0755), 0);
+    program_result elsewhere = run_with_arguments(TOMRIX_BINARY, dir, {"-C", typed, "--delete", "1"});
     unsetenv("LC_ALL");
+    char* real = realpath(dir.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string here = real;
+    std::free(real);
+    EXPECT_EQ(elsewhere.exit_status, 1);
+    EXPECT_EQ(elsewhere.errors,
+              "tomrix: " + here + "/" + typed +
+                  " is not a station: no PG.DIR and no hole list with a file number (-C DIR "
+                  "names one)\n");
     EXPECT_EQ(directory.exit_status, 1);
     EXPECT_EQ(directory.errors,
               "tomrix: cannot enter directory '" + typed + "': No such file or directory\n");

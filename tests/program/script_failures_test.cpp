@@ -368,6 +368,29 @@ TEST_F(script_failures, running_out_of_memory_at_any_allocation_loses_nothing) {
     }
 }
 
+// An act file left without its hole list, deleted when named: memory
+// running out at any allocation after it is gone still leaves its line
+// said (nothing would report it again).
+TEST_F(script_failures, running_out_of_memory_after_a_lone_act_file_goes_says_it) {
+    bool completed = false;
+    for (int failing = 1; failing < 5000 && !completed; ++failing) {
+        SCOPED_TRACE("allocation " + std::to_string(failing));
+        clear_station();
+        write("4D.ACT", "partial");
+        write("1A.HOL", hole_text);
+        write("PG.DIR", "");
+        setenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM", std::to_string(failing).c_str(), 1);
+        program_result run =
+            run_with_arguments(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, {"--delete", "4D.ACT", "1A"});
+        unsetenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM");
+        completed = run.exit_status == 0 && run.errors.empty();
+        bool named =
+            run.output.find("4D.ACT: deleted (its hole list was already gone)\n") != std::string::npos;
+        EXPECT_EQ(named, !exists("4D.ACT")) << run.output << run.errors;
+    }
+    EXPECT_TRUE(completed) << "the run never got past its allocations";
+}
+
 // The station directory removed while the program is in it lists as
 // empty; it is not an empty station, in any mode.
 TEST_F(script_failures, removed_station_directory_is_a_listing_failure) {

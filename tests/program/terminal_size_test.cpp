@@ -132,27 +132,53 @@ TEST_F(terminal_size, too_small_while_running_shows_one_line_and_only_q_acts) {
     EXPECT_EQ(names(), files);
 }
 
-// Made 60x15 during the walk, Q at the size line ends the run with the
+// Made too small during the walk, Q at the size line ends the run with the
 // tally as plain lines below that line, nothing drawn past the screen's
-// rows or columns, and the shell's prompt under them.
+// rows or columns, and the shell's prompt under them: at 60x15, where the
+// rows are past the screen, and at 80x21 where a failed D's row and the
+// Purged row take the screen's last row, on which the summary's cursor row
+// (below the screen) would leave the prompt.
 TEST_F(terminal_size, too_small_for_the_tally_at_q_it_is_written_as_plain_lines) {
-    terminal_session session(TOMRIX_BINARY, dir);
-    ASSERT_TRUE(session.wait_for_menu());
-    session.send("c");
-    ASSERT_TRUE(session.wait_for_text(4, "Hole list 2 of 2."));
-    session.resize(15, 60);
-    ASSERT_TRUE(session.wait_until([&] { return shows_only_the_size_line(session, 15); })) << session.row(1);
-    session.send("q");
-    EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
-    EXPECT_EQ(session.row(1), "Please make the terminal at least 80x22 (Q quits).");
-    EXPECT_EQ(session.row(2), tally_row_text(tally::continued, 1));
-    EXPECT_EQ(session.row(3), tally_row_text(tally::deleted, 0));
-    EXPECT_EQ(session.row(4), tally_row_text(tally::faked_out, 0));
-    EXPECT_EQ(session.row(5), "         Purged:      1 stale .OLH file at start");
-    for (int row = 6; row <= 15; ++row) EXPECT_EQ(session.row(row), "") << "row " << row;
-    EXPECT_EQ(session.cursor_row(), 6);
-    EXPECT_EQ(session.cursor_column(), 1);
-    EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    struct small_end_case {
+        size_case size;
+        const char* keys;  // on the first page
+        std::vector<std::string> rows;
+    };
+    const std::string purged = "         Purged:      1 stale .OLH file at start";
+    const small_end_case cases[] = {
+        {{15, 60},
+         "c",
+         {tally_row_text(tally::continued, 1), tally_row_text(tally::deleted, 0),
+          tally_row_text(tally::faked_out, 0), purged}},
+        {{21, 80},
+         "dx",
+         {tally_row_text(tally::continued, 0), tally_row_text(tally::deleted, 0),
+          tally_row_text(tally::faked_out, 0), "         Failed:      1 (D or F could not finish)", purged}},
+    };
+    for (const small_end_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+        clear_station();
+        write_two_hole_lists();
+        write("9C15.OLH", "stale");
+        make_read_only("1A2F.HOL");
+        terminal_session session(TOMRIX_BINARY, dir);
+        ASSERT_TRUE(session.wait_for_menu());
+        session.send(c.keys);
+        ASSERT_TRUE(session.wait_for_text(4, "Hole list 2 of 2."));
+        session.resize(c.size.rows, c.size.columns);
+        ASSERT_TRUE(session.wait_until([&] { return shows_only_the_size_line(session, c.size.rows); }))
+            << session.row(1);
+        session.send("q");
+        EXPECT_EQ(exit_status(session.wait_for_exit()), 0);
+        EXPECT_EQ(session.row(1), "Please make the terminal at least 80x22 (Q quits).");
+        int row = 2;
+        for (const std::string& text : c.rows) EXPECT_EQ(session.row(row++), text) << "row " << row - 1;
+        for (int empty = row; empty <= c.size.rows; ++empty)
+            EXPECT_EQ(session.row(empty), "") << "row " << empty;
+        EXPECT_EQ(session.cursor_row(), row);
+        EXPECT_EQ(session.cursor_column(), 1);
+        EXPECT_TRUE(same_modes(session.current_modes(), session.modes_before));
+    }
 }
 
 // At the key prompt after an error Q goes on, as any key does there, but the

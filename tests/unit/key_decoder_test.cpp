@@ -315,7 +315,8 @@ TEST(decode_key, multibyte_charsets_other_than_utf8) {
         const char* name;
         key_charset charset;
         std::string bytes;
-        std::string keys;  // '#' stands for one non-character key
+        std::string keys;            // '#' stands for one non-character key
+        std::string after_gap = "";  // sent after a paste's quiet gap
     };
     constexpr key_charset sjis = key_charset::shift_jis;
     constexpr key_charset gbk = key_charset::double_byte;
@@ -345,6 +346,15 @@ TEST(decode_key, multibyte_charsets_other_than_utf8) {
         {"GBK: C5 9C inside a title is text", gbk, "\x1b]2;\xc5\x9c" "CDF\x07" "d", "d"},
         {"GBK: BEL ends a title after a lead byte", gbk, "\x1b]2;\x81\x07" "d", "d"},
         {"GBK: a paste's end mark after a lead byte", gbk, "\x1b[200~\x81\x1b[201~", ""},
+        // Where there are no 8-bit controls, a character's second byte 9C
+        // or 9B inside a string or paste is no ST or CSI: only the 7-bit
+        // end ends it.
+        {"Shift_JIS: 83 9C inside a title is text", sjis, "\x1b]l\x83\x9c" "Dfq\x1b\\" "c", "c"},
+        {"GBK: C2 9C inside a title is text", gbk, "\x1b]l\xc2\x9c" "Dfq\x07" "c", "c"},
+        {"GBK: B0 9C inside a DCS is text", gbk, "\x1bP\xb0\x9c" "Dfq\x1b\\" "c", "c"},
+        {"GB18030: 81 9C inside an APC is text", gb18030, "\x1b_\x81\x9c" "D\x1b\\" "c", "c"},
+        {"Shift_JIS: 83 9B 201~ inside a paste ends nothing", sjis, "\x1b[200~\x83\x9b" "201~",
+         "", "dq\x1b[201~"},
         // EUC has 8-bit controls beside SS2 and SS3.
         {"EUC-JP: 8-bit CSI left arrow", euc_jp, "\x9b" "Dc", "#c"},
         {"EUC-JP: 8-bit OSC", euc_jp, "\x9d" "cdfq\x9c" "c", "c"},
@@ -363,6 +373,15 @@ TEST(decode_key, multibyte_charsets_other_than_utf8) {
         {"EUC-TW: letters held are dropped", euc_tw, "\x8e" "DD\x1b[Dc", "#c"},
         {"EUC-TW: a character given back at the end of input", euc_tw, "\x8e\xa2\xa1", "#"},
         {"EUC-JP: 8-bit SS3 D, then an arrow", euc_jp, "\x8f" "D\x1b[Dc", "#c"},
+        // No EUC character holds an 8-bit control after its lead: the
+        // control cuts it, as a C0 control does, and begins its sequence.
+        {"EUC-JP: an 8-bit CSI after a lead byte", euc_jp, "\xa1\x9b" "Dc", "#c"},
+        {"EUC-JP: an 8-bit CSI with parameters after SS2", euc_jp, "\x8e\x9b" "1;5Dc", "#c"},
+        {"EUC-JP: an 8-bit paste after SS3 and a byte", euc_jp, "\x8f\xa1\x9b" "200~dq\x9b" "201~", ""},
+        {"EUC-JP: an 8-bit OSC after a lead byte", euc_jp, "\xb0\x9d" "0;dfq\x9c" "c", "c"},
+        {"EUC-JP: an 8-bit mouse report after a lead byte", euc_jp, "\xa1\x9bM dd" "c", "#c"},
+        {"EUC-TW: an 8-bit CSI after a plane byte", euc_tw, "\x8e\xa2\x9b" "1;5Dc", "#c"},
+        {"EUC-TW: an 8-bit DCS after a lead byte", euc_tw, "\xa1\x90" "dfq\x9c" "c", "c"},
         {"EUC-JP: a lead given back is cut again", euc_jp, "\x8f\xa1\rc", "\rc"},
         {"GB18030: a digit and a lead held, cut", gb18030, "\x81\x30\x81\x1b[Dc", "#c"},
         {"GB18030: a digit and a character held, cut", gb18030, "\x81\x30\xff\x1b[Dc", "##c"},
@@ -370,7 +389,7 @@ TEST(decode_key, multibyte_charsets_other_than_utf8) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(decode_all(c.bytes, "", c.charset), c.keys) << c.name;
+        EXPECT_EQ(decode_all(c.bytes, c.after_gap, c.charset), c.keys) << c.name;
     }
 }
 
