@@ -793,7 +793,8 @@ TEST_F(options, closed_standard_output_is_said) {
 
 // Standard output that takes no byte (a full disk; /dev/full here): every
 // mode that writes there does its work and fails, so that a script never
-// takes the lines it did not get for a run that had nothing to say.
+// takes the lines it did not get for a run that had nothing to say, and
+// says why on standard error.
 TEST_F(options, output_that_cannot_be_written_fails_the_run) {
     struct full_output_case {
         std::vector<std::string> arguments;
@@ -818,6 +819,9 @@ TEST_F(options, output_that_cannot_be_written_fails_the_run) {
         program_result result =
             run_with_keys(TOMRIX_BINARY, dir, "", {.output_to = "/dev/full", .arguments = c.arguments});
         EXPECT_EQ(result.exit_status, 1);
+        // The last line: a run without PG.DIR says so first.
+        EXPECT_TRUE(result.errors.ends_with("tomrix: write error: No space left on device\n"))
+            << result.errors;
         EXPECT_EQ(names(), c.files_after);
     }
 }

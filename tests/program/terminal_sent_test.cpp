@@ -117,7 +117,9 @@ TEST_P(terminal_sent_through_a_pipe, acts_not) {
         if (ends_a_paste(row)) keys = {{0, row.bytes}, {pause_after_paste_ms(), "d"}};
         program_result run =
             run_with_keys(TOMRIX_BINARY, dir, "", {.keys_after_prompt = keys, .locale = locale});
-        EXPECT_EQ(run.exit_status, 0);
+        // A status that is not the program's (under load wine has ended a
+        // whole run with 127, and a start with 1) shows with standard error.
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
         expect_one_deleted();
     }
@@ -140,7 +142,7 @@ TEST_P(terminal_sent_split, acts_not_after_a_long_pause) {
                                                                   {1400, row.bytes.substr(row.split)},
                                                                   {pause_before_key, "d"}},
                                             .locale = locale});
-        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.exit_status, 0) << run.errors;
         EXPECT_EQ(tallies_in(run.output), tally_text(0, 1, 0));
         expect_one_deleted();
     }
@@ -190,7 +192,9 @@ TEST_P(terminal_sent_on_a_terminal, acts_not) {
         ASSERT_TRUE(session.wait_for_text(23, "Hit any key", key_ms));
         session.send("x");
     }
-    EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0);
+    // A status that is not the program's (under load wine has ended a whole
+    // run with 127) shows with what was written on the terminal.
+    EXPECT_EQ(exit_status(session.wait_for_exit(key_ms)), 0) << session.raw_output;
     expect_summary(session, 0, 1, 0);
     expect_one_deleted();
     if (GetParam().strips_eighth_bit) {
