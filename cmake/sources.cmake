@@ -31,10 +31,10 @@ set(tomrix_core_sources
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
-  set(tomrix_platform_name posix)
+  set(tomrix_platform_name linux)
 endif()
 set(tomrix_platform_sources
-  ${tomrix_root}/src/platform/console_window.cpp
+  ${tomrix_root}/src/platform/console.cpp
   ${tomrix_root}/src/platform/console_${tomrix_platform_name}.cpp
   ${tomrix_root}/src/platform/station_files_${tomrix_platform_name}.cpp
 )

@@ -1,7 +1,7 @@
 // The console: the only module that speaks to the terminal. Screen output
 // is buffered until a key is read or the program ends; keys are read raw,
 // without echo, and decoded whole. One implementation per platform: ECMA-48
-// control sequences and the terminal's modes (console_posix.cpp), the Win32
+// control sequences and the terminal's modes (console_linux.cpp), the Win32
 // console API (console_windows.cpp).
 //
 // What goes where in the text window is the window model's
@@ -51,7 +51,7 @@ bool screen_is_terminal();
 void terminal_start(const console_size_rules& rules);
 
 // What each console does in its own way; the rest of the calls below are
-// the same for every console (console_window.cpp).
+// the same for every console (console.cpp).
 struct console_operations {
     text_window& (*window)();   // its text window
     text_charset (*charset)();  // as console_charset
@@ -82,7 +82,7 @@ void console_set_size_rules(const console_size_rules* rules);
 bool console_window_covered();
 
 // The console's text window. The calls below are its operations, written
-// once for every console (console_window.cpp); the console shows their steps
+// once for every console (console.cpp); the console shows their steps
 // when it shows its output.
 text_window& console_window();
 
