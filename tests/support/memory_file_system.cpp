@@ -23,22 +23,24 @@ constexpr int link_hops = 40;
 }  // namespace
 
 void memory_file_system::add_file(const std::string& name, const std::string& bytes, std::int64_t modified) {
-    add(name, {entry_kind::regular, bytes, false, modified});
+    add(name, {memory_entry_kind::regular, bytes, false, modified});
 }
 
 void memory_file_system::add_read_only_file(const std::string& name, const std::string& bytes,
                                             std::int64_t modified) {
-    add(name, {entry_kind::regular, bytes, true, modified});
+    add(name, {memory_entry_kind::regular, bytes, true, modified});
 }
 
 void memory_file_system::add_directory(const std::string& name) {
-    add(name, {entry_kind::directory, "", false, default_time});
+    add(name, {memory_entry_kind::directory, "", false, default_time});
 }
 
-void memory_file_system::add_fifo(const std::string& name) { add(name, {entry_kind::fifo, "", false, default_time}); }
+void memory_file_system::add_fifo(const std::string& name) {
+    add(name, {memory_entry_kind::fifo, "", false, default_time});
+}
 
 void memory_file_system::add_symbolic_link(const std::string& name, const std::string& target) {
-    add(name, {entry_kind::symbolic_link, target, false, default_time});
+    add(name, {memory_entry_kind::symbolic_link, target, false, default_time});
 }
 
 void memory_file_system::add(const std::string& name, const memory_entry& entry) {
@@ -55,10 +57,10 @@ std::map<std::string, std::string> memory_file_system::contents() const {
     std::map<std::string, std::string> shown;
     for (const auto& [name, entry] : entries_) {
         switch (entry->kind) {
-            case entry_kind::regular: shown[name] = entry->bytes; break;
-            case entry_kind::directory: shown[name] = "<dir>"; break;
-            case entry_kind::fifo: shown[name] = "<fifo>"; break;
-            case entry_kind::symbolic_link: shown[name] = "-> " + entry->bytes; break;
+            case memory_entry_kind::regular: shown[name] = entry->bytes; break;
+            case memory_entry_kind::directory: shown[name] = "<dir>"; break;
+            case memory_entry_kind::fifo: shown[name] = "<fifo>"; break;
+            case memory_entry_kind::symbolic_link: shown[name] = "-> " + entry->bytes; break;
         }
     }
     return shown;
@@ -83,9 +85,9 @@ void memory_file_system::remove_station() {
 const injected_failure* memory_file_system::begin(file_call call, const std::string& name) {
     if (removal_after_ && calls_.size() >= *removal_after_ && !removed_station_) remove_station();
     static const char* const call_names[] = {
-        "enter_station", "station_path", "station_removed", "list_station", "delete_file",
-        "check_delete",  "make_dummy_file", "check_dummy_file", "status_of", "put_back",
-        "open_for_reading", "read_next", "read_at",
+        "enter_station",    "station_path",    "station_removed",  "list_station", "delete_file",
+        "check_delete",     "make_dummy_file", "check_dummy_file", "status_of",    "put_back",
+        "open_for_reading", "read_next",       "read_at",
     };
     const char* call_name = call_names[static_cast<int>(call)];
     calls_.push_back(name.empty() ? std::string(call_name) : call_name + (" " + name));
@@ -146,7 +148,7 @@ station_listing memory_file_system::list_station() {
         listing.failure = removed_directory_reason;
     } else {
         for (const auto& [name, entry] : entries_) {
-            bool regular = entry->kind == entry_kind::regular;
+            bool regular = entry->kind == memory_entry_kind::regular;
             if (is_short_name(name)) {
                 add_to_listing(listing, name, regular);
             } else if (read_parked_name(name) && regular) {
@@ -164,7 +166,7 @@ delete_outcome memory_file_system::delete_file(const std::string& name) {
     if (const injected_failure* failure = begin(file_call::delete_file, name)) return failure->deletion;
     node entry = lookup(name);
     if (!entry) return delete_outcome::missing;
-    if (entry->kind != entry_kind::regular) return delete_outcome::not_regular;
+    if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
     if (entry->read_only) return delete_outcome::read_only;
     if (std::optional<file_failure> refusal = change_refusal()) return delete_outcome_of(*refusal);
     if (lookup(private_name(name, process_id_))) return delete_outcome::private_name_taken;
@@ -177,7 +179,7 @@ delete_outcome memory_file_system::check_delete(const std::string& name) {
     if (const injected_failure* failure = begin(file_call::check_delete, name)) return failure->deletion;
     node entry = lookup(name);
     if (!entry) return delete_outcome::missing;
-    if (entry->kind != entry_kind::regular) return delete_outcome::not_regular;
+    if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
     if (entry->read_only) return delete_outcome::read_only;
     if (std::optional<file_failure> refusal = change_refusal()) return delete_outcome_of(*refusal);
     return delete_outcome::deleted;
@@ -192,12 +194,12 @@ std::string memory_file_system::set_aside_name(const std::string& name) {
 dummy_outcome memory_file_system::make_dummy_file(const std::string& name) {
     if (const injected_failure* failure = begin(file_call::make_dummy_file, name)) return failure->dummy;
     if (node entry = lookup(name)) {
-        return entry->kind == entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
+        return entry->kind == memory_entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
     if (removed_station_) return dummy_outcome_of(file_failure::no_such_file);
     if (std::optional<file_failure> refusal = change_refusal()) return dummy_outcome_of(*refusal);
-    entries_.emplace_back(name, std::make_shared<memory_entry>(memory_entry{entry_kind::regular, "", false,
-                                                                            default_time}));
+    entries_.emplace_back(name, std::make_shared<memory_entry>(
+                                    memory_entry{memory_entry_kind::regular, "", false, default_time}));
     created_.push_back(name);
     return dummy_outcome::created;
 }
@@ -206,7 +208,7 @@ dummy_outcome memory_file_system::make_dummy_file(const std::string& name) {
 dummy_outcome memory_file_system::check_dummy_file(const std::string& name) {
     if (const injected_failure* failure = begin(file_call::check_dummy_file, name)) return failure->dummy;
     if (node entry = lookup(name)) {
-        return entry->kind == entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
+        return entry->kind == memory_entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
     if (std::optional<file_failure> refusal = change_refusal()) return dummy_outcome_of(*refusal);
     return dummy_outcome::created;
@@ -281,11 +283,11 @@ std::optional<station_file> memory_file_system::open_for_reading(const std::stri
     }
     if (open_limit_ && open_.size() >= *open_limit_) return fails(open_failure::out_of_resources);
     node entry = lookup(name);
-    for (int hop = 0; entry && entry->kind == entry_kind::symbolic_link; ++hop) {
+    for (int hop = 0; entry && entry->kind == memory_entry_kind::symbolic_link; ++hop) {
         if (links == link_rule::refuse || hop == link_hops) return fails(open_failure::unopenable);
         entry = lookup(entry->bytes);
     }
-    if (!entry || entry->kind != entry_kind::regular) return fails(open_failure::unopenable);
+    if (!entry || entry->kind != memory_entry_kind::regular) return fails(open_failure::unopenable);
     std::intptr_t handle = next_handle_++;
     open_[handle] = {name, entry, 0};
     return station_file(*this, handle, entry->modified);
@@ -307,7 +309,8 @@ std::optional<std::size_t> memory_file_system::read_next(const station_file& fil
     auto open = open_.find(file.handle);
     std::string name = open != open_.end() ? open->second.name : "";
     if (begin(file_call::read_next, name)) return std::nullopt;
-    std::optional<std::size_t> count = read_from(file, open != open_.end() ? open->second.position : 0, buffer, size);
+    std::optional<std::size_t> count =
+        read_from(file, open != open_.end() ? open->second.position : 0, buffer, size);
     if (count) open->second.position += *count;
     return count;
 }

@@ -51,18 +51,18 @@ struct injected_failure {
     std::string reason = "Input/output error";
 };
 
-enum class entry_kind { regular, directory, fifo, symbolic_link };
+enum class memory_entry_kind { regular, directory, fifo, symbolic_link };
 
 // One directory entry: a regular file's bytes, or a link's target.
 struct memory_entry {
-    entry_kind kind = entry_kind::regular;
+    memory_entry_kind kind = memory_entry_kind::regular;
     std::string bytes;
     bool read_only = false;  // the owner-write bit is clear
     std::int64_t modified = 0;
 };
 
 class memory_file_system : public station_file_system {
-public:
+  public:
     // When an entry is modified unless told otherwise: 2026-01-01 00:00 UTC.
     static constexpr std::int64_t default_time = 1767225600;
 
@@ -136,7 +136,7 @@ public:
                                        std::size_t size) override;
     void close_file(station_file& file) override;
 
-private:
+  private:
     // An entry's node: shared with the files open on it, which keep reading
     // it after its name is gone, as an open descriptor does.
     using node = std::shared_ptr<memory_entry>;
