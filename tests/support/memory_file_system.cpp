@@ -96,7 +96,9 @@ const injected_failure* memory_file_system::begin(file_call call, const std::str
     for (const injected_failure& failure : failures_) {
         if (failure.call != call || (!failure.name.empty() && failure.name != name)) continue;
         int count = failure.name.empty() ? overall : on_name;
-        if (failure.nth == 0 || failure.nth == count) return &failure;
+        if (failure.nth != 0 && failure.nth != count) continue;
+        if (!failure.removes_station) return &failure;
+        remove_station();
     }
     return nullptr;
 }

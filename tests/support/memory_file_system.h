@@ -34,21 +34,33 @@ enum class file_call {
     read_at,
 };
 
-// One call made to fail. It fails the call of kind `call` that is the
-// `nth` of that kind (counted from 1, or every one when 0) among those on
-// `name` (or on any name when empty; a read's name is the name its file was
-// opened by), and returns in place of doing anything what its kind returns
-// when it fails: `deletion`, `dummy`, `opening`; `reason` for a listing,
-// entering, or putting back (parked_fate::failed); none for station_path,
-// status_of and the reads; true for station_removed.
+// One call made to fail: the call of kind `call` on `name` (a read's name
+// is the name its file was opened by; any name when empty) that is the
+// `nth` such call (counted from 1; every one when 0). It returns, in place
+// of doing anything, what a call of its kind returns when it fails: the
+// outcome given with `returning` (failed, unopenable when none is), the
+// reason given with `because` for a listing, entering, or putting back
+// (parked_fate::failed); none for station_path, status_of and the reads;
+// true for station_removed. Or, with `removing_station`, it does not fail:
+// the station is removed as the call begins, and the call does its work in
+// the removed station.
 struct injected_failure {
+    explicit injected_failure(file_call failing, std::string on_name = {}, int nth_call = 0)
+        : call(failing), name(std::move(on_name)), nth(nth_call) {}
+    injected_failure& returning(delete_outcome outcome) { return deletion = outcome, *this; }
+    injected_failure& returning(dummy_outcome outcome) { return dummy = outcome, *this; }
+    injected_failure& returning(open_failure outcome) { return opening = outcome, *this; }
+    injected_failure& because(std::string words) { return reason = std::move(words), *this; }
+    injected_failure& removing_station() { return removes_station = true, *this; }
+
     file_call call;
-    int nth = 0;
     std::string name;
+    int nth;
     delete_outcome deletion = delete_outcome::failed;
     dummy_outcome dummy = dummy_outcome::failed;
     open_failure opening = open_failure::unopenable;
     std::string reason = "Input/output error";
+    bool removes_station = false;
 };
 
 enum class memory_entry_kind { regular, directory, fifo, symbolic_link };

@@ -256,11 +256,11 @@ TEST(memory_file_system_failures, hit_the_chosen_call) {
                          refused = delete_outcome::permission_denied;
     // clang-format off
     const failure_case cases[] = {
-        {"the second call", {file_call::delete_file, 2, "", refused}, {ok, refused, gone, ok}},
-        {"the calls on B", {file_call::delete_file, 0, "B", refused}, {ok, refused, gone, refused}},
-        {"the second call on B", {file_call::delete_file, 2, "B", refused}, {ok, ok, gone, refused}},
-        {"every call", {file_call::delete_file, 0, "", refused}, {refused, refused, refused, refused}},
-        {"another kind of call", {file_call::check_delete, 0, "", refused}, {ok, ok, gone, gone}},
+        {"the second call", injected_failure(file_call::delete_file, "", 2).returning(refused), {ok, refused, gone, ok}},
+        {"the calls on B", injected_failure(file_call::delete_file, "B").returning(refused), {ok, refused, gone, refused}},
+        {"the second call on B", injected_failure(file_call::delete_file, "B", 2).returning(refused), {ok, ok, gone, refused}},
+        {"every call", injected_failure(file_call::delete_file).returning(refused), {refused, refused, refused, refused}},
+        {"another kind of call", injected_failure(file_call::check_delete).returning(refused), {ok, ok, gone, gone}},
     };
     // clang-format on
     for (const failure_case& c : cases) {
@@ -284,7 +284,7 @@ TEST(memory_file_system_failures, reads_and_the_station_removed_after_a_step) {
     memory_file_system files;
     files.add_file("1A2F.HOL", "hole");
     files.add_file("PG.DIR", "dir");
-    files.fail({file_call::read_at, 0, "PG.DIR"});
+    files.fail(injected_failure(file_call::read_at, "PG.DIR"));
     files.remove_station_after(3);
     std::optional<station_file> hole_list = files.open_for_reading("1A2F.HOL", link_rule::refuse, nullptr);
     std::optional<station_file> pg_dir = files.open_for_reading("PG.DIR", link_rule::follow, nullptr);
