@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_under_test.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -93,6 +94,9 @@ struct memory_against_disk : temp_station {
 
 // Every kind of entry, name and case the listing tells apart.
 TEST_F(memory_against_disk, the_listing_is_the_platforms) {
+    // The memory file system keeps Linux's rules.
+    if (platform_under_test() == "windows")
+        GTEST_SKIP() << "names that differ only in case are one file here, and no file is parked";
     using kind = memory_entry_kind;
     const laid_entry entries[] = {
         {"1A2F.HOL"},
