@@ -3,6 +3,9 @@
 // which many containers lack, so the unit tests are linked with ioctl
 // wrapped (tests/CMakeLists.txt) and the flags are given to the entries
 // here; the script-failures suite sets real ones where it can. POSIX only.
+// Why the real call is wrapped: the flags are read by the Linux file
+// system's own FS_IOC_GETFLAGS on the entry it opened (never through a
+// link); a memory file system makes no such call.
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
