@@ -42,7 +42,7 @@ struct locale_charsets {
 // each an operation of the console's text window, and the size rules are
 // the same for every console (console.cpp).
 class console {
-public:
+  public:
     virtual ~console() = default;
 
     // The size of the terminal on standard output; nothing when standard
@@ -118,7 +118,18 @@ public:
     // first.
     void print(std::string_view text);
 
-private:
+  protected:
+    // Passes the window's pending steps to `show`, in order, and forgets
+    // them (window_show_pending, for a console whose rendering is its own
+    // state).
+    template <typename step_shower>
+    void show_pending_steps(step_shower show) {
+        text_window& shown = window();
+        for (const draw_step& step : shown.pending) show(step);
+        shown.pending.clear();
+    }
+
+  private:
     const console_size_rules* size_rules_ = nullptr;
 };
 
