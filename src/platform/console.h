@@ -119,13 +119,13 @@ class console {
     void print(std::string_view text);
 
   protected:
-    // Passes the window's pending steps to `show`, in order, and forgets
-    // them (window_show_pending, for a console whose rendering is its own
+    // Passes the window's pending steps to `render`, in order, and forgets
+    // them (window_show_pending, for a console whose renderer is its own
     // state).
-    template <typename step_shower>
-    void show_pending_steps(step_shower show) {
+    template <typename step_renderer>
+    void show_pending_steps(step_renderer render) {
         text_window& shown = window();
-        for (const draw_step& step : shown.pending) show(step);
+        for (const draw_step& step : shown.pending) render(step);
         shown.pending.clear();
     }
 
