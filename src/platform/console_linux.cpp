@@ -358,10 +358,10 @@ class terminal_console final : public console {
     key read_key() override;
     // A terminal outlives the program: the shell takes it back.
     bool closes_at_exit() override { return false; }
-    [[noreturn]] void end_program(int status) override;
     void give_terminal_back_now() override;
 
   private:
+    [[noreturn]] void finish_program(int status) override;
     std::string region_sequence() const;
     void append_step(std::string& out, const draw_step& step) const;
     std::string bytes_of(const std::vector<draw_step>& steps) const;
@@ -436,7 +436,7 @@ key terminal_console::read_key() {
     return pressed;
 }
 
-void terminal_console::end_program(int status) {
+void terminal_console::finish_program(int status) {
     // The modes first: with output stopped (Ctrl-S) the last write waits for
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();

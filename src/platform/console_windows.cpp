@@ -233,10 +233,10 @@ class windows_console final : public console {
     text_window& window() override { return window_; }
     key read_key() override;
     bool closes_at_exit() override;
-    [[noreturn]] void end_program(int status) override;
     void give_terminal_back_now() override { give_modes_back(); }
 
   private:
+    [[noreturn]] void finish_program(int status) override;
     COORD screen_point(int screen_row, int column) const;
     void blank_cells(COORD from, int cells);
     void blank_rows(int first_row, int last_row);
@@ -531,7 +531,7 @@ bool windows_console::closes_at_exit() {
     return input_is_console_ && GetConsoleProcessList(processes, 2) == 1;
 }
 
-void windows_console::end_program(int status) {
+void windows_console::finish_program(int status) {
     give_modes_back();
     look_at_size();
     redraw_if_needed();

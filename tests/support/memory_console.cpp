@@ -77,7 +77,7 @@ key memory_console::read_key() {
 
 bool memory_console::closes_at_exit() { return screen_.closes_at_exit; }
 
-void memory_console::end_program(int status) {
+void memory_console::finish_program(int status) {
     set_size_rules(nullptr);
     draw_pending();
     throw program_ended{status};

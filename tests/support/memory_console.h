@@ -14,7 +14,7 @@
 
 class memory_console final : public console {
   public:
-    // What end_program throws: the test process goes on, and a test that
+    // What end_program throws, once all output is shown: the test process goes on, and a test that
     // reaches it by mistake fails with the status it would have ended with.
     struct program_ended {
         int status;
@@ -37,8 +37,6 @@ class memory_console final : public console {
     // it acts as usual.
     key read_key() override;
     bool closes_at_exit() override;
-    // Shows all output, then throws program_ended{status}.
-    [[noreturn]] void end_program(int status) override;
     void give_terminal_back_now() override {}  // it was never taken
 
     // A fresh screen, all blank, and the keys to be read, one byte each;
@@ -74,6 +72,8 @@ class memory_console final : public console {
     void before_key(int keys_read, std::function<void()> change);
 
   private:
+    [[noreturn]] void finish_program(int status) override;
+
     static constexpr int screen_rows = 25;
     static constexpr int screen_columns = 80;
 
