@@ -141,12 +141,12 @@ bool memory_file_system::station_removed() {
 
 // As the Linux listing makes it: the short names, then the regular files
 // under a private name, in the directory's order, through the core's own
-// add_to_listing and finish_listing.
+// add_to_listing and finish_listing. A listing made to fail fails part
+// way, after its last entry; a removed station lists nothing.
 station_listing memory_file_system::list_station() {
     station_listing listing;
-    if (const injected_failure* failure = begin(file_call::list_station, "")) {
-        listing.failure = failure->reason;
-    } else if (removed_station_) {
+    const injected_failure* failure = begin(file_call::list_station, "");
+    if (removed_station_) {
         listing.failure = removed_directory_reason;
     } else {
         for (const auto& [name, entry] : entries_) {
@@ -158,6 +158,7 @@ station_listing memory_file_system::list_station() {
             }
         }
     }
+    if (failure) listing.failure = failure->reason;
     finish_listing(listing);
     return listing;
 }
