@@ -11,20 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/station_context.h"
 #include "program/review_page.h"
 #include "program/review_run.h"
 #include "program/script_actions.h"
 #include "program/station_report.h"
-#include "support/memory_console.h"
-#include "support/memory_file_system.h"
+#include "support/memory_station.h"
 #include "support/tally_rows.h"
 #include "support/temp_station.h"
 
 namespace {
-
-// 40 days after every entry's time.
-constexpr std::int64_t clock_time = memory_file_system::default_time + 40 * 86400;
 
 // Parked by a process that has ended: it comes back.
 const std::string parked_2b04 = "2B04.HOL.tomrix-77";
@@ -35,14 +30,8 @@ struct plain_run {
     std::string errors;  // standard error
 };
 
-// One run's world: the station's files and the console in memory, ASCII
-// text, and the clock.
-struct station_in_memory {
-    memory_file_system files;
-    memory_console screen;
-    const station_context context{files, screen, [] { return clock_time; }, text_charset::ascii,
-                                  key_charset::utf8};
-
+// A station in memory, run in each mode.
+struct station_in_memory : memory_station {
     // Runs `mode` with its standard output and standard error caught.
     static plain_run run_plainly(const std::function<int()>& mode) {
         testing::internal::CaptureStdout();
@@ -474,6 +463,9 @@ TEST(station_failures, a_walk_that_cannot_go_on_ends_with_the_reason) {
     };
     // clang-format off
     const walk_case cases[] = {
+        // The listing's descriptor is closed again; PG.DIR's stays open.
+        {"no descriptor left for any hole list", [](station_in_memory& s) { s.files.set_open_limit(1); },
+         "xxx", 0, 0, "", "1A2F.HOL: can't open it: the program ran out of file descriptors or memory"},
         {"no descriptor or memory for the second hole list",
          [](station_in_memory& s) {
              s.files.fail(injected_failure(file_call::open_for_reading, "2B04.HOL")
@@ -489,6 +481,7 @@ TEST(station_failures, a_walk_that_cannot_go_on_ends_with_the_reason) {
         SCOPED_TRACE(c.name);
         station_in_memory station;
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) station.files.add_file(name, hole_text);
+        station.files.add_file("PG.DIR", "");
         station.screen.reset(c.keys);
         c.fail(station);
         EXPECT_EQ(run_review(station.context), 1);
