@@ -114,8 +114,6 @@ void memory_file_system::erase(const std::string& name) {
     std::erase_if(entries_, [&](const auto& held) { return held.first == name; });
 }
 
-std::optional<file_failure> memory_file_system::change_refusal() const { return refusal_; }
-
 // Entering any path enters the one station held here, as that path.
 std::optional<std::string> memory_file_system::enter_station(const std::string& path) {
     if (const injected_failure* failure = begin(file_call::enter_station, path)) return failure->reason;
@@ -171,7 +169,7 @@ delete_outcome memory_file_system::delete_file(const std::string& name) {
     if (!entry) return delete_outcome::missing;
     if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
     if (entry->read_only) return delete_outcome::read_only;
-    if (std::optional<file_failure> refusal = change_refusal()) return delete_outcome_of(*refusal);
+    if (refusal_) return delete_outcome_of(*refusal_);
     if (lookup(private_name(name, process_id_))) return delete_outcome::private_name_taken;
     erase(name);
     removed_.push_back(name);
@@ -184,7 +182,7 @@ delete_outcome memory_file_system::check_delete(const std::string& name) {
     if (!entry) return delete_outcome::missing;
     if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
     if (entry->read_only) return delete_outcome::read_only;
-    if (std::optional<file_failure> refusal = change_refusal()) return delete_outcome_of(*refusal);
+    if (refusal_) return delete_outcome_of(*refusal_);
     return delete_outcome::deleted;
 }
 
@@ -200,7 +198,7 @@ dummy_outcome memory_file_system::make_dummy_file(const std::string& name) {
         return entry->kind == memory_entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
     if (removed_station_) return dummy_outcome_of(file_failure::no_such_file);
-    if (std::optional<file_failure> refusal = change_refusal()) return dummy_outcome_of(*refusal);
+    if (refusal_) return dummy_outcome_of(*refusal_);
     entries_.emplace_back(name, std::make_shared<memory_entry>(
                                     memory_entry{memory_entry_kind::regular, "", false, default_time}));
     created_.push_back(name);
@@ -213,7 +211,7 @@ dummy_outcome memory_file_system::check_dummy_file(const std::string& name) {
     if (node entry = lookup(name)) {
         return entry->kind == memory_entry_kind::regular ? dummy_outcome::kept : dummy_outcome::not_regular;
     }
-    if (std::optional<file_failure> refusal = change_refusal()) return dummy_outcome_of(*refusal);
+    if (refusal_) return dummy_outcome_of(*refusal_);
     return dummy_outcome::created;
 }
 
@@ -255,8 +253,8 @@ void memory_file_system::put_back_one(parked_file& file, bool put_back, std::set
         reason = failure->reason;
     } else if (!lookup(file.parked)) {
         reason = words_of(file_failure::no_such_file);
-    } else if (std::optional<file_failure> refusal = change_refusal()) {
-        reason = words_of(*refusal);
+    } else if (refusal_) {
+        reason = words_of(*refusal_);
     }
     if (reason) {
         file.fate = parked_fate::failed;

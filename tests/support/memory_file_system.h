@@ -47,11 +47,26 @@ enum class file_call {
 struct injected_failure {
     explicit injected_failure(file_call failing, std::string on_name = {}, int nth_call = 0)
         : call(failing), name(std::move(on_name)), nth(nth_call) {}
-    injected_failure& returning(delete_outcome outcome) { return deletion = outcome, *this; }
-    injected_failure& returning(dummy_outcome outcome) { return dummy = outcome, *this; }
-    injected_failure& returning(open_failure outcome) { return opening = outcome, *this; }
-    injected_failure& because(std::string words) { return reason = std::move(words), *this; }
-    injected_failure& removing_station() { return removes_station = true, *this; }
+    injected_failure& returning(delete_outcome outcome) {
+        deletion = outcome;
+        return *this;
+    }
+    injected_failure& returning(dummy_outcome outcome) {
+        dummy = outcome;
+        return *this;
+    }
+    injected_failure& returning(open_failure outcome) {
+        opening = outcome;
+        return *this;
+    }
+    injected_failure& because(std::string words) {
+        reason = std::move(words);
+        return *this;
+    }
+    injected_failure& removing_station() {
+        removes_station = true;
+        return *this;
+    }
 
     file_call call;
     std::string name;
@@ -165,15 +180,12 @@ class memory_file_system : public station_file_system {
     void erase(const std::string& name);
     std::optional<std::size_t> read_from(const station_file& file, std::uint64_t offset, char* buffer,
                                          std::size_t size);
-    // Why a change to the station directory is refused; none when it is
-    // allowed.
-    std::optional<file_failure> change_refusal() const;
     void put_back_one(parked_file& file, bool put_back, std::set<std::string>& coming_back);
 
     std::vector<std::pair<std::string, node>> entries_;  // in the directory's order
     std::string path_ = "/station";
     bool removed_station_ = false;
-    std::optional<file_failure> refusal_;
+    std::optional<file_failure> refusal_;  // why every change is refused; none: allowed
     std::set<long> running_;
     long process_id_ = 4242;
     std::optional<std::size_t> open_limit_;
