@@ -54,27 +54,52 @@ class review_in_process : public testing::Test {
 
 TEST_F(review_in_process, each_choice_returns_its_outcome) {
     const std::string h = hole_text;
+    using lay_out = std::function<void(memory_file_system&)>;
+    // 1A2F.HOL, read-only or not, and `then`.
+    auto hole_list = [](bool read_only, lay_out then) {
+        return [read_only, then](memory_file_system& f) {
+            if (read_only) {
+                f.add_read_only_file("1A2F.HOL", hole_text);
+            } else {
+                f.add_file("1A2F.HOL", hole_text);
+            }
+            then(f);
+        };
+    };
+    auto act = [](const char* name) { return [name](memory_file_system& f) { f.add_file(name, "a"); }; };
+    auto nothing = [](memory_file_system&) {};
     // clang-format off
     const page_case cases[] = {
-        {"C", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_file("1A2F.ACT", "a"); }, "c",
-         page_outcome::continued, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
-        {"other keys, then D", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_file("1a2f.act", "a"); },
-         "x\x80" "d", page_outcome::deleted, 3, {}, menu_rows},
-        {"D refused", [](memory_file_system& f) { f.add_read_only_file("1A2F.HOL", hole_text); f.add_file("1A2F.ACT", "a"); }, "dz",
-         page_outcome::delete_failed, 2, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
+        {"C", hole_list(false, act("1A2F.ACT")), "c", page_outcome::continued, 1,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
+        {"other keys, then D", hole_list(false, act("1a2f.act")), "x\x80" "d", page_outcome::deleted, 3, {},
+         menu_rows},
+        {"D refused", hole_list(true, act("1A2F.ACT")), "dz", page_outcome::delete_failed, 2,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
          {{23, "Couldn't delete hole file! (read-only)"}, {24, "Hit any key to continue ..."}}},
-        {"F", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_file("1A2F.ACT", "a"); }, "f",
-         page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
-        {"F whose deletion is refused still counts",
-         [](memory_file_system& f) { f.add_read_only_file("1A2F.HOL", hole_text); }, "fz", page_outcome::faked_out, 2,
+        {"D with a read-only act file",
+         hole_list(false, [](memory_file_system& f) { f.add_read_only_file("1A2F.ACT", "a"); }), "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.ACT", "a"}},
+         {{23, "Couldn't delete .ACT file! (read-only)"}, {24, "Hit any key to continue ..."}}},
+        {"D where the act name is a directory",
+         hole_list(false, [](memory_file_system& f) { f.add_directory("1A2F.ACT"); }), "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.ACT", "<dir>"}},
+         {{23, "Couldn't delete .ACT file! (not a regular file)"}, {24, "Hit any key to continue ..."}}},
+        {"F", hole_list(false, act("1A2F.ACT")), "f", page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
+        {"F whose deletion is refused still counts", hole_list(true, nothing), "fz", page_outcome::faked_out, 2,
          {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file! (read-only)"}}},
-        {"F refused", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_directory("1A2F.DL"); }, "fz",
+        {"F refused", hole_list(false, [](memory_file_system& f) { f.add_directory("1A2F.DL"); }), "fz",
          page_outcome::fake_out_failed, 2, {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}},
          {{23, "Couldn't create fake .DL file! (not a regular file)"}}},
-        {"Q", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); }, "q", page_outcome::quit, 1,
-         {{"1A2F.HOL", h}}, menu_rows},
-        {"end of key input", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
-         {{"1A2F.HOL", h}}, menu_rows},
+        {"F where the dummy's name is a symbolic link",
+         hole_list(false, [](memory_file_system& f) {
+             f.add_file("TARGET", "keep");
+             f.add_symbolic_link("1A2F.DL", "TARGET");
+         }), "fz", page_outcome::fake_out_failed, 2,
+         {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "-> TARGET"}},
+         {{23, "Couldn't create fake .DL file! (not a regular file)"}}},
+        {"Q", hole_list(false, nothing), "q", page_outcome::quit, 1, {{"1A2F.HOL", h}}, menu_rows},
+        {"end of key input", hole_list(false, nothing), "", page_outcome::quit, 0, {{"1A2F.HOL", h}}, menu_rows},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -243,6 +268,22 @@ TEST_F(review_in_process, an_unnumbered_hole_list_makes_no_station) {
     EXPECT_EQ(station->screen.row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
     EXPECT_EQ(station->screen.row(22).rfind("No PG.DIR in ", 0), 0u) << station->screen.row(22);
     EXPECT_EQ(station->screen.row(4), "");  // no page line for the name
+}
+
+// Only the stale hole lists that may be deleted go at start: a read-only
+// one, a directory so named, and names that are hidden or too long stay.
+TEST_F(review_in_process, the_purge_deletes_only_what_it_may) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.OLH", "stale");
+    write("2b04.olh", "stale");
+    station->files.add_read_only_file("3C15.OLH", "read-only");
+    write(".4D26.OLH", "hidden");
+    write("123456789.OLH", "long");
+    station->files.add_directory("5E37.OLH");
+    station->screen.reset("c");
+    EXPECT_EQ(run_review(station->context), 0);
+    EXPECT_EQ(station->files.removed(), (std::vector<std::string>{"1A2F.OLH", "2b04.olh"}));
+    EXPECT_EQ(station->screen.row(20), "         Purged:      2 stale .OLH files at start");
 }
 
 // A station with nothing left to review still says what went at start.
