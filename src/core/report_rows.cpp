@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pg_dir.h"
+#include "core/utf8.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "core/review_lines.h"
 
 #include "core/text_window.h"
+#include "core/utf8.h"
 
 namespace {
 

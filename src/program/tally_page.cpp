@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/utf8.h"
 #include "platform/console.h"
 
 namespace {
