@@ -71,3 +71,22 @@ std::string pad_to_width(std::string_view text, std::size_t width, text_align al
     if (align == text_align::left) out.append(padding, ' ');
     return out;
 }
+
+std::string cut_at_word(std::string_view text, std::size_t columns, std::string_view mark) {
+    auto run_end = [](std::string_view of, std::size_t room) {
+        return next_text_run(of, 0, static_cast<int>(room)).end;
+    };
+    if (run_end(text, columns) >= text.size()) return std::string(text);
+    std::size_t mark_columns = utf8_columns(mark);
+    if (columns < mark_columns) return std::string(mark.substr(0, run_end(mark, columns)));
+    std::size_t end = run_end(text, columns - mark_columns);
+    // Unless the cut falls on a space already, back to the last one.
+    if (text[end] != ' ') {
+        std::size_t space = text.rfind(' ', end);
+        if (space != std::string_view::npos && space > 0) end = space;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::string cut(text.substr(0, end));
+    cut += mark;
+    return cut;
+}

@@ -36,3 +36,10 @@ std::string fit_field(std::string_view field, std::size_t width, text_align alig
 // `text` (UTF-8, counted as utf8_columns counts it) in at least `width`
 // columns: spaces added on the side opposite `align`.
 std::string pad_to_width(std::string_view text, std::size_t width, text_align align);
+
+// `text` (UTF-8, counted as utf8_columns counts it) in at most `columns`
+// columns: as it is when it fits; else cut at the last space (past the
+// first column) that leaves room for `mark` after it, or in a word where
+// there is none, without the spaces before the cut, and `mark` added.
+// Only the start of `mark` when not even all of it fits.
+std::string cut_at_word(std::string_view text, std::size_t columns, std::string_view mark = {});

@@ -78,19 +78,6 @@ std::vector<std::string> summary_rows(const review_tallies& tallies, text_charse
     return rows;
 }
 
-std::string cut_at_word(std::string_view line, int columns) {
-    text_run run = next_text_run(line, 0, columns);
-    if (run.end >= line.size()) return std::string(line);
-    std::size_t end = run.end;
-    // Unless the cut falls on a space already, back to the last one.
-    if (line[end] != ' ') {
-        std::size_t space = line.rfind(' ', end);
-        if (space != std::string_view::npos) end = space;
-    }
-    while (end > 0 && line[end - 1] == ' ') --end;
-    return std::string(line.substr(0, end));
-}
-
 std::string not_a_station_line(std::string_view directory, text_charset charset) {
     constexpr std::string_view before = "No PG.DIR in ";
     constexpr std::string_view after = "; -C DIR names a station.";

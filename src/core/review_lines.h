@@ -62,10 +62,6 @@ struct review_tallies {
 // row runs past column 80.
 std::vector<std::string> summary_rows(const review_tallies& tallies, text_charset charset);
 
-// `line` cut to at most `columns` characters, at the last space that lets
-// it fit when it is longer (at `columns` when there is none).
-std::string cut_at_word(std::string_view line, int columns);
-
 // The line, ending in "\n", that says that `directory` (shown in `charset`,
 // cut from the left with "..." where it is too long for the line) holds no
 // PG.DIR and how a station is named: for a run in a folder that is not one.

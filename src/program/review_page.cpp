@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/display_text.h"
 #include "core/review_lines.h"
 #include "platform/console.h"
 #include "platform/station_files.h"

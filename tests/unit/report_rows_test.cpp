@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/display_text.h"
 #include "core/pg_dir.h"
 #include "program/age_selection.h"
 #include "program/station_report.h"
@@ -112,8 +113,8 @@ TEST(text_report, titles_are_cut_at_a_word_boundary) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
-        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
     }
 }
 
