@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/time_units.h"
+
 namespace {
 
 std::uint32_t little_endian_32(std::string_view bytes, std::size_t offset) {
@@ -105,9 +107,8 @@ civil_date civil_date_from_days(std::int64_t days) {
 }
 
 std::string format_record_time(std::uint32_t seconds) {
-    constexpr std::uint32_t seconds_per_day = 86400;
     civil_date date = civil_date_from_days(seconds / seconds_per_day);
-    std::uint32_t of_day = seconds % seconds_per_day;
+    std::int64_t of_day = seconds % seconds_per_day;
     // MM/DD HH:MM, written by hand: every page with a directory entry shows
     // one, and each part is two digits.
     std::string text = "00/00 00:00";
@@ -117,13 +118,12 @@ std::string format_record_time(std::uint32_t seconds) {
     };
     put_two_digits(0, static_cast<unsigned>(date.month));
     put_two_digits(3, static_cast<unsigned>(date.day));
-    put_two_digits(6, of_day / 3600);
-    put_two_digits(9, of_day / 60 % 60);
+    put_two_digits(6, static_cast<unsigned>(of_day / seconds_per_hour));
+    put_two_digits(9, static_cast<unsigned>(of_day / seconds_per_minute % 60));
     return text;
 }
 
 std::string format_iso_time(std::int64_t seconds) {
-    constexpr std::int64_t seconds_per_day = 86400;
     constexpr std::int64_t first = -62167219200;  // 0000-01-01T00:00:00Z
     constexpr std::int64_t last = 253402300799;   // 9999-12-31T23:59:59Z
     seconds = std::clamp(seconds, first, last);
@@ -136,8 +136,9 @@ std::string format_iso_time(std::int64_t seconds) {
     civil_date date = civil_date_from_days(days);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
-                  static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                  static_cast<int>(of_day % 60));
+                  static_cast<int>(of_day / seconds_per_hour),
+                  static_cast<int>(of_day / seconds_per_minute % 60),
+                  static_cast<int>(of_day % seconds_per_minute));
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/pg_dir.h"
+#include "core/time_units.h"
 #include "core/utf8.h"
 
 namespace {
@@ -158,7 +159,7 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
 }  // namespace
 
 bool is_older_than(std::int64_t modified, int days, std::int64_t now) {
-    return now - modified > static_cast<std::int64_t>(days) * 86400;
+    return now - modified > static_cast<std::int64_t>(days) * seconds_per_day;
 }
 
 std::string format_report_header(report_format format) {
@@ -206,10 +207,10 @@ std::string format_report_end(report_format format, bool any_rows) {
 }
 
 std::string format_age(std::int64_t seconds) {
-    constexpr std::int64_t minute = 60, hour = 3600, day = 86400;
-    if (seconds < hour) return std::to_string(std::max<std::int64_t>(seconds, 0) / minute) + "m";
-    if (seconds < 2 * day) return std::to_string(seconds / hour) + "h";
-    return std::to_string(seconds / day) + "d";
+    if (seconds < seconds_per_hour)
+        return std::to_string(std::max<std::int64_t>(seconds, 0) / seconds_per_minute) + "m";
+    if (seconds < 2 * seconds_per_day) return std::to_string(seconds / seconds_per_hour) + "h";
+    return std::to_string(seconds / seconds_per_day) + "d";
 }
 
 std::string json_string(std::string_view utf8) {
