@@ -158,10 +158,6 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
 
 }  // namespace
 
-bool is_older_than(std::int64_t modified, int days, std::int64_t now) {
-    return now - modified > static_cast<std::int64_t>(days) * seconds_per_day;
-}
-
 std::string format_report_header(report_format format) {
     switch (format) {
         case report_format::text: {

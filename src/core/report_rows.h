@@ -43,7 +43,3 @@ std::string format_age(std::int64_t seconds);
 
 // `utf8` as a JSON string, quotes included.
 std::string json_string(std::string_view utf8);
-
-// Whether a file modified at `modified` was modified more than `days` x 24
-// hours before `now` (all in seconds since 1970).
-bool is_older_than(std::int64_t modified, int days, std::int64_t now);

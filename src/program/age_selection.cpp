@@ -4,8 +4,8 @@
 #include <chrono>
 #include <optional>
 
+#include "core/age_rule.h"
 #include "core/parked_files.h"
-#include "core/report_rows.h"
 
 std::int64_t seconds_now() {
     using namespace std::chrono;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/age_rule.h"
 #include "core/display_text.h"
 #include "core/pg_dir.h"
 #include "program/age_selection.h"
