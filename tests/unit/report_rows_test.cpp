@@ -10,6 +10,7 @@
 #include "core/pg_dir.h"
 #include "program/age_selection.h"
 #include "program/station_report.h"
+#include "station_writer.h"
 #include "support/temp_station.h"
 
 namespace {
