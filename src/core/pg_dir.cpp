@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "core/time_units.h"
 
@@ -27,6 +26,12 @@ std::array<char, size> text_field(std::string_view bytes, std::size_t offset) {
 template <std::size_t size>
 std::string_view view(const std::array<char, size>& field) {
     return {field.data(), size};
+}
+
+// Writes `value` as its last `count` decimal digits at `at` in `text`,
+// with leading zeros.
+void put_digits(std::string& text, std::size_t at, std::int64_t value, std::size_t count) {
+    for (std::size_t i = count; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -77,14 +82,10 @@ std::string format_record_time(std::uint32_t seconds) {
     // MM/DD HH:MM, written by hand: every page with a directory entry shows
     // one, and each part is two digits.
     std::string text = "00/00 00:00";
-    auto put_two_digits = [&](std::size_t at, unsigned value) {
-        text[at] = static_cast<char>('0' + value / 10);
-        text[at + 1] = static_cast<char>('0' + value % 10);
-    };
-    put_two_digits(0, static_cast<unsigned>(date.month));
-    put_two_digits(3, static_cast<unsigned>(date.day));
-    put_two_digits(6, static_cast<unsigned>(of_day / seconds_per_hour));
-    put_two_digits(9, static_cast<unsigned>(of_day / seconds_per_minute % 60));
+    put_digits(text, 0, date.month, 2);
+    put_digits(text, 3, date.day, 2);
+    put_digits(text, 6, of_day / seconds_per_hour, 2);
+    put_digits(text, 9, of_day / seconds_per_minute % 60, 2);
     return text;
 }
 
@@ -99,11 +100,14 @@ std::string format_iso_time(std::int64_t seconds) {
         --days;
     }
     civil_date date = civil_date_from_days(days);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
-                  static_cast<int>(of_day / seconds_per_hour),
-                  static_cast<int>(of_day / seconds_per_minute % 60),
-                  static_cast<int>(of_day % seconds_per_minute));
+    // The year is 0 to 9999, the rest two digits each.
+    std::string text = "0000-00-00T00:00:00Z";
+    put_digits(text, 0, date.year, 4);
+    put_digits(text, 5, date.month, 2);
+    put_digits(text, 8, date.day, 2);
+    put_digits(text, 11, of_day / seconds_per_hour, 2);
+    put_digits(text, 14, of_day / seconds_per_minute % 60, 2);
+    put_digits(text, 17, of_day % seconds_per_minute, 2);
     return text;
 }
 
