@@ -1,6 +1,7 @@
 // The review's lines about its walk.
 #include "core/review_lines.h"
 
+#include "core/page_layout.h"
 #include "core/text_window.h"
 #include "core/utf8.h"
 
@@ -39,8 +40,9 @@ std::string deleted_at_start_words(std::size_t count) {
 
 namespace {
 
-// The summary's rows start at column 10: the text has the rest up to column 80.
-constexpr std::size_t summary_room = window_columns - 9;
+// The summary's rows start at their column: the text has the rest of the
+// window's width.
+constexpr std::size_t summary_room = window_columns - (summary_column - 1);
 
 // "Skipped:     2 (no file number: TRIP.HOL, NOTES.HOL)"; where the names
 // do not all fit, those that do, each whole, and ", ...)" after them.
