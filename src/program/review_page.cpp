@@ -33,14 +33,10 @@ void print_at(console& screen, int window_row, int column, const std::string& te
 }
 
 void draw_menu(console& screen) {
-    constexpr const char* choices[] = {
-        "<C>ontinue to receive this file (TOMRIX does nothing)",
-        "<D>elete this partially received file",
-        "<F>ake out NEXIL with a dummy .DL file",
-        "<Q>uit TOMRIX",
-    };
-    int row = first_menu_row;
-    for (const char* choice : choices) print_at(screen, row++, menu_column, choice);
+    print_at(screen, first_menu_row, menu_column, "<C>ontinue to receive this file (TOMRIX does nothing)");
+    print_at(screen, first_menu_row + 1, menu_column, "<D>elete this partially received file");
+    print_at(screen, first_menu_row + 2, menu_column, "<F>ake out NEXIL with a dummy .DL file");
+    print_at(screen, first_menu_row + 3, menu_column, "<Q>uit TOMRIX");
     print_at(screen, prompt_row, menu_column, "C D F Q : ");
 }
 
