@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file_outcomes.h"
+#include "core/parked_files.h"
 #include "core/station_listing.h"
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
