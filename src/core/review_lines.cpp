@@ -80,7 +80,7 @@ std::vector<std::string> summary_rows(const review_tallies& tallies, text_charse
     return rows;
 }
 
-std::string not_a_station_line(std::string_view directory, text_charset charset) {
+std::string not_a_station_line(std::string_view folder, text_charset charset) {
     constexpr std::string_view before = "No PG.DIR in ";
     constexpr std::string_view after = "; -C DIR names a station.";
     constexpr std::string_view cut = "...";
@@ -89,9 +89,8 @@ std::string not_a_station_line(std::string_view directory, text_charset charset)
     constexpr std::size_t room = window_columns - 1 - before.size() - after.size();
     // display_text shows each byte as one character: the bytes can be cut.
     std::string shown =
-        directory.size() <= room
-            ? display_text(directory, charset)
-            : std::string(cut) +
-                  display_text(directory.substr(directory.size() - (room - cut.size())), charset);
+        folder.size() <= room
+            ? display_text(folder, charset)
+            : std::string(cut) + display_text(folder.substr(folder.size() - (room - cut.size())), charset);
     return std::string(before) + shown + std::string(after) + "\n";
 }

@@ -63,7 +63,7 @@ struct review_tallies {
 // column 80.
 std::vector<std::string> summary_rows(const review_tallies& tallies, text_charset charset);
 
-// The line, ending in "\n", that says that `directory` (shown in `charset`,
+// The line, ending in "\n", that says that `folder` (shown in `charset`,
 // cut from the left with "..." where it is too long for the line) holds no
 // PG.DIR and how a station is named: for a run in a folder that is not one.
-std::string not_a_station_line(std::string_view directory, text_charset charset);
+std::string not_a_station_line(std::string_view folder, text_charset charset);

@@ -32,7 +32,7 @@ bool standard_output_closed_at_start();
 
 // Why a station directory removed while the program is in it can no
 // longer be read, as the listing and the later checks say it.
-inline constexpr const char* removed_directory_reason = "it has been removed";
+inline constexpr const char* removed_station_reason = "it has been removed";
 
 class station_file_system;
 
