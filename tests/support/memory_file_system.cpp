@@ -145,7 +145,7 @@ station_listing memory_file_system::list_station() {
     station_listing listing;
     const injected_failure* failure = begin(file_call::list_station, "");
     if (removed_station_) {
-        listing.failure = removed_directory_reason;
+        listing.failure = removed_station_reason;
     } else {
         for (const auto& [name, entry] : entries_) {
             bool regular = entry->kind == memory_entry_kind::regular;

@@ -299,7 +299,7 @@ TEST(memory_file_system_failures, reads_and_the_station_removed_after_a_step) {
     EXPECT_EQ(files.read_at(*hole_list, 1, buffer, sizeof buffer), std::optional<std::size_t>(3));
     EXPECT_EQ(std::string(buffer, 3), "ole");
     EXPECT_TRUE(files.station_removed());
-    EXPECT_EQ(files.list_station().failure, std::optional<std::string>(removed_directory_reason));
+    EXPECT_EQ(files.list_station().failure, std::optional<std::string>(removed_station_reason));
     EXPECT_EQ(files.delete_file("1A2F.HOL"), delete_outcome::missing);
     EXPECT_FALSE(files.open_for_reading("PG.DIR", link_rule::follow, nullptr).has_value());
     EXPECT_EQ(files.open_files(), 2u);
