@@ -31,7 +31,7 @@ class memory_output final : public plain_output {
   private:
     std::string output_;
     std::string errors_;
-    int writes_ = 0;  // to standard output
+    int writes_ = 0;        // to standard output
     int failing_from_ = 0;  // 0: none fails
     std::string failing_reason_;
     std::string failure_reason_;  // the first failure's; empty while none failed
