@@ -38,21 +38,22 @@ bool listing_order(std::string_view a, std::string_view b) {
 
 std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
 
-using name_range =
-    std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>;
+using companion_range =
+    std::pair<std::vector<short_name>::const_iterator, std::vector<short_name>::const_iterator>;
 
-// The entries of `sorted` (in listing_order) equal to `name` in any case.
-name_range spellings_of(const std::vector<std::string>& sorted, std::string_view name) {
+// The companions equal to `name` in any case (companions are in
+// listing_order).
+companion_range spellings_of(const std::vector<short_name>& companions, std::string_view name) {
     auto first =
-        std::lower_bound(sorted.begin(), sorted.end(), name,
-                         [](const std::string& a, std::string_view b) { return less_ignoring_case(a, b); });
+        std::lower_bound(companions.begin(), companions.end(), name,
+                         [](std::string_view a, std::string_view b) { return less_ignoring_case(a, b); });
     auto last = first;
-    while (last != sorted.end() && equal_ignoring_case(*last, name)) ++last;
+    while (last != companions.end() && equal_ignoring_case(*last, name)) ++last;
     return {first, last};
 }
 
 std::string_view base_at(const station_listing& listing, std::uint32_t position) {
-    return base_of(listing.hole_lists[position].name);
+    return listing.hole_lists[position].base();
 }
 
 // The first position in by_base whose hole list's base is `base` in any
@@ -73,6 +74,27 @@ bool has_case_twin(const station_listing& listing, std::string_view base) {
     return false;
 }
 
+// Where in companions the companion of hole list `base` with `extension`
+// is (companion_on_disk's rule), or no_companion. Needs by_base.
+std::uint32_t companion_position(const station_listing& listing, std::string_view base,
+                                 std::string_view extension) {
+    // A short name's, so held in place: no allocation.
+    std::string name = std::string(base) + "." + std::string(extension);
+    auto [first, last] = spellings_of(listing.companions, name);
+    auto position = [&](companion_range::first_type it) {
+        return static_cast<std::uint32_t>(it - listing.companions.begin());
+    };
+    auto exact = std::find(first, last, name);
+    if (exact != last) return position(exact);
+    // The base spelled as the hole list's, the extension in another case:
+    // with abc.hol, abc.act before ABC.ACT.
+    auto exact_base =
+        std::find_if(first, last, [&](const short_name& spelling) { return base_of(spelling) == base; });
+    if (exact_base != last) return position(exact_base);
+    if (first == last || has_case_twin(listing, base)) return no_companion;
+    return position(first);
+}
+
 // The act files (normal, named *.ACT) whose base in any letter case no
 // entry named *.HOL has, of any kind, parked or not. Needs by_base.
 std::vector<std::string> find_lone_act_files(const station_listing& listing) {
@@ -85,9 +107,9 @@ std::vector<std::string> find_lone_act_files(const station_listing& listing) {
     }
     std::sort(other_bases.begin(), other_bases.end(), less_ignoring_case);
     std::vector<std::string> lone;
-    for (const std::string& name : listing.companions) {
+    for (const short_name& name : listing.companions) {
         if (!has_extension(name, "ACT") ||
-            std::binary_search(listing.odd_act_files.begin(), listing.odd_act_files.end(), name)) {
+            std::binary_search(listing.odd_act_files.begin(), listing.odd_act_files.end(), name.view())) {
             continue;
         }
         std::string_view base = base_of(name);
@@ -96,7 +118,7 @@ std::vector<std::string> find_lone_act_files(const station_listing& listing) {
             continue;
         }
         if (!std::binary_search(other_bases.begin(), other_bases.end(), base, less_ignoring_case)) {
-            lone.push_back(name);
+            lone.emplace_back(name);
         }
     }
     return lone;
@@ -107,7 +129,7 @@ void sort_by_file_number(std::vector<listed_hole_list>& hole_lists) {
     std::sort(hole_lists.begin(), hole_lists.end(), [](const listed_hole_list& a, const listed_hole_list& b) {
         if (a.file_number.has_value() != b.file_number.has_value()) return a.file_number.has_value();
         if (a.file_number != b.file_number) return *a.file_number < *b.file_number;
-        return a.name < b.name;
+        return a.name.view() < b.name.view();
     });
 }
 
@@ -119,7 +141,41 @@ bool is_parkable_name(std::string_view name) {
     return has_extension(name, "HOL") || has_extension(name, "ACT") || has_extension(name, "OLH");
 }
 
+// By base in any case, then as spelled, then by place: the order of by_base.
+void sort_by_base(station_listing& listing) {
+    listing.by_base.resize(listing.hole_lists.size());
+    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) listing.by_base[i] = i;
+    std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::string_view base_a = base_at(listing, a);
+        std::string_view base_b = base_at(listing, b);
+        int order = compare_ignoring_case(base_a, base_b);
+        if (order != 0) return order < 0;
+        return base_a != base_b ? base_a < base_b : a < b;
+    });
+}
+
+void find_companions(station_listing& listing) {
+    for (listed_hole_list& hole_list : listing.hole_lists) {
+        hole_list.act = companion_position(listing, hole_list.base(), "ACT");
+        hole_list.dummy = companion_position(listing, hole_list.base(), "DL");
+    }
+}
+
+// The companion at `position` as spelled, or `base` with `extension`.
+std::string spelling_or(const station_listing& listing, std::uint32_t position, std::string_view base,
+                        std::string_view extension) {
+    if (position != no_companion) return std::string(listing.companions[position]);
+    std::string name(base);
+    name += extension;
+    return name;
+}
+
 }  // namespace
+
+short_name::short_name(std::string_view name)
+    : size_(static_cast<std::uint8_t>(std::min(name.size(), longest))) {
+    name.copy(characters_.data(), size_);
+}
 
 bool is_short_name(std::string_view name) {
     std::size_t period = name.find('.');
@@ -137,7 +193,8 @@ void add_to_listing(station_listing& listing, std::string_view name, bool is_nor
         listing.has_directory_file = true;
     } else if (has_extension(name, "HOL")) {
         if (is_normal_file) {
-            listing.hole_lists.push_back({std::string(name), derive_hole_file_names(name).file_number});
+            listing.hole_lists.push_back(
+                {short_name(name), static_cast<std::uint8_t>(base_of(name).size()), read_hex_number(name)});
         } else {
             listing.odd_hole_lists.emplace_back(name);
         }
@@ -160,25 +217,8 @@ void finish_listing(station_listing& listing) {
     std::sort(listing.parked.begin(), listing.parked.end());
     std::sort(listing.companions.begin(), listing.companions.end(), listing_order);
     std::sort(listing.odd_act_files.begin(), listing.odd_act_files.end());
-    // Each base's length found once (a short name's base is at most 8
-    // characters), rather than searching for the period at every
-    // comparison; a byte each, so that a large station's peak stays low.
-    std::vector<std::uint8_t> base_lengths(listing.hole_lists.size());
-    listing.by_base.resize(listing.hole_lists.size());
-    for (std::uint32_t i = 0; i < listing.by_base.size(); ++i) {
-        base_lengths[i] = static_cast<std::uint8_t>(base_at(listing, i).size());
-        listing.by_base[i] = i;
-    }
-    auto base = [&](std::uint32_t position) {
-        return std::string_view(listing.hole_lists[position].name.data(), base_lengths[position]);
-    };
-    std::sort(listing.by_base.begin(), listing.by_base.end(), [&](std::uint32_t a, std::uint32_t b) {
-        std::string_view base_a = base(a);
-        std::string_view base_b = base(b);
-        int order = compare_ignoring_case(base_a, base_b);
-        if (order != 0) return order < 0;
-        return base_a != base_b ? base_a < base_b : a < b;
-    });
+    sort_by_base(listing);
+    find_companions(listing);
     // In a folder that is no station nothing is deleted: none is lone there.
     listing.lone_act_files.clear();
     if (looks_like_station(listing)) listing.lone_act_files = find_lone_act_files(listing);
@@ -202,16 +242,15 @@ std::size_t numbered_hole_lists(const station_listing& listing) {
 
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
                                              std::string_view extension) {
-    std::string name = std::string(base) + "." + std::string(extension);
-    auto [first, last] = spellings_of(listing.companions, name);
-    if (std::find(first, last, name) != last) return name;
-    // The base spelled as the hole list's, the extension in another case:
-    // with abc.hol, abc.act before ABC.ACT.
-    auto exact_base =
-        std::find_if(first, last, [&](const std::string& spelling) { return base_of(spelling) == base; });
-    if (exact_base != last) return *exact_base;
-    if (first == last || has_case_twin(listing, base)) return std::nullopt;
-    return *first;
+    std::uint32_t position = companion_position(listing, base, extension);
+    if (position == no_companion) return std::nullopt;
+    return std::string(listing.companions[position]);
+}
+
+hole_file_names names_of(const station_listing& listing, const listed_hole_list& hole_list) {
+    std::string_view base = hole_list.base();
+    return {std::string(base), spelling_or(listing, hole_list.act, base, ".ACT"),
+            spelling_or(listing, hole_list.dummy, base, ".DL"), hole_list.file_number};
 }
 
 namespace {
@@ -235,8 +274,7 @@ hole_list_lookup lookup_of(const entries& hole_lists, name_of name, base_names b
 }  // namespace
 
 hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists) {
-    return lookup_of(hole_lists,
-                     [](const listed_hole_list& entry) -> std::string_view { return entry.name; });
+    return lookup_of(hole_lists, [](const listed_hole_list& entry) { return entry.name.view(); });
 }
 
 hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {

@@ -3,6 +3,7 @@
 // which hole list. Plain functions of the names a listing saw.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,12 +22,43 @@ bool is_short_name(std::string_view name);
 // letter case.
 bool has_extension(std::string_view name, std::string_view extension);
 
-// One hole list as a listing saw it: the name as spelled on disk, and the
-// file number it starts with (derive_hole_file_names), which orders the
-// listing; the other names derived from it are made when a page needs them.
+// A short name held in place: a listing holds one for each of a large
+// station's many files, in 13 bytes and without allocating.
+class short_name {
+  public:
+    static constexpr std::size_t longest = 12;  // 8 + period + 3
+
+    short_name() = default;
+    // `name` must be a short name (is_short_name).
+    explicit short_name(std::string_view name);
+
+    std::string_view view() const { return {characters_.data(), size_}; }
+    operator std::string_view() const { return view(); }
+
+    friend bool operator==(const short_name& a, std::string_view b) { return a.view() == b; }
+
+  private:
+    std::array<char, longest> characters_{};
+    std::uint8_t size_ = 0;
+};
+
+// A position in a listing's companions that no companion has.
+inline constexpr std::uint32_t no_companion = UINT32_MAX;
+
+// One hole list as a listing saw it: the name as spelled on disk, and what
+// the pages, reports and actions need of the names derived from it, worked
+// out once when the listing is finished: the length of its base name, the
+// file number it starts with (read_hex_number, as derive_hole_file_names
+// reads it), which orders the listing, and where its act and dummy files
+// are in the listing's companions (companion_on_disk's rule), if anywhere.
 struct listed_hole_list {
-    std::string name;
+    short_name name;
+    std::uint8_t base_length = 0;
     std::optional<std::uint32_t> file_number;
+    std::uint32_t act = no_companion;
+    std::uint32_t dummy = no_companion;
+
+    std::string_view base() const { return name.view().substr(0, base_length); }
 };
 
 // The station's files as one pass over its directory saw them: the normal
@@ -49,7 +81,7 @@ struct station_listing {
     std::vector<std::string> parked;
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
-    std::vector<std::string> companions;
+    std::vector<short_name> companions;
     // Entries named *.ACT that are not normal files, by name.
     std::vector<std::string> odd_act_files;
     // The normal files named *.ACT whose base, in any letter case, is the
@@ -82,9 +114,16 @@ std::size_t numbered_hole_lists(const station_listing& listing);
 // it is a regular file (not a link, directory or device).
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file);
 
-// Orders what add_to_listing gathered; call once, after the last entry, or
-// after setting `failure`: then the listing keeps only the failure.
+// Orders what add_to_listing gathered and finds each hole list's
+// companions; call after the last entry (again after adding more), or after
+// setting `failure`: then the listing keeps only the failure.
 void finish_listing(station_listing& listing);
+
+// The names of the files that belong with `hole_list`, one of the finished
+// `listing`'s: its base, its act and dummy files as the listing spells them
+// or, where it saw none, the base with ".ACT" and ".DL", and its file
+// number. Short names all: making them allocates nothing.
+hole_file_names names_of(const station_listing& listing, const listed_hole_list& hole_list);
 
 // The one line that says a listing failed, ending in "\n".
 std::string listing_failure_message(const std::string& reason);
@@ -111,7 +150,8 @@ inline constexpr std::size_t private_name_room = 12 + 8 + 20;
 std::optional<parked_name> read_parked_name(std::string_view entry);
 
 // How the companion of hole list `base` with `extension` (ACT or DL) is
-// spelled on disk, as `listing` saw it; none when there is no such entry.
+// spelled on disk, as the finished `listing` saw it; none when there is no
+// such entry. finish_listing finds each hole list's by this rule.
 // The exact spelling comes first, then the base spelled exactly with the
 // extension in any case. Failing those, the base matches in any letter
 // case, unless another hole list's base differs from `base` only in letter

@@ -17,7 +17,8 @@ std::vector<std::size_t> select_older_than(const station_listing& listing, int d
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
         if (!listing.hole_lists[i].file_number) continue;
-        std::optional<std::int64_t> modified = entry_modified(entry_now(parked, listing.hole_lists[i].name));
+        std::optional<std::int64_t> modified =
+            entry_modified(entry_now(parked, std::string(listing.hole_lists[i].name)));
         if (modified && is_older_than(*modified, days, now)) selected.push_back(i);
     }
     return selected;

@@ -54,10 +54,8 @@ action_result not_deleted(const std::string& words, delete_outcome outcome, cons
 
 }  // namespace
 
-action_files action_files_of(const std::string& file_name, const hole_file_names& names,
-                             const station_listing& listing) {
-    return {file_name, companion_on_disk(listing, names.base, "ACT").value_or(names.act),
-            companion_on_disk(listing, names.base, "DL").value_or(names.dummy)};
+action_files action_files_of(const std::string& file_name, const hole_file_names& names) {
+    return {file_name, names.act, names.dummy};
 }
 
 action_result delete_hole_and_act(const action_files& files, text_charset charset, action_mode mode) {

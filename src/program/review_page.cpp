@@ -64,8 +64,8 @@ page_result action_outcome(const action_result& result, page_outcome done, page_
 
 page_result review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
                              const directory_index& index, const std::string& walk_line) {
-    const std::string& file_name = hole_list.name;
-    hole_file_names names = derive_hole_file_names(file_name);
+    std::string file_name(hole_list.name);
+    hole_file_names names = names_of(listing, hole_list);
     console_clear_window();
     if (names.file_number) {
         console_print(walk_line);
@@ -79,7 +79,7 @@ page_result review_hole_file(const listed_hole_list& hole_list, const station_li
     console_print(format_page_lines(facts, console_charset()));
     if (!facts.names.file_number) return {page_outcome::skipped};
     draw_menu();
-    action_files files = action_files_of(file_name, facts.names, listing);
+    action_files files = action_files_of(file_name, facts.names);
     switch (choose_key("CDFQ")) {
         case 'C': return {page_outcome::continued};
         case 'D':

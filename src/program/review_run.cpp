@@ -4,7 +4,6 @@
 #include "core/review_lines.h"
 #include "platform/console.h"
 #include "platform/station_files.h"
-#include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 
@@ -29,20 +28,20 @@ namespace {
 // of `listing`, tells of that page's `outcome`.
 void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position,
                     const station_listing& listing) {
-    const std::string& hole_list = listing.hole_lists[position].name;
-    hole_file_names names = derive_hole_file_names(hole_list);
+    const listed_hole_list& hole_list = listing.hole_lists[position];
+    hole_file_names names = names_of(listing, hole_list);
     next.last = last_page_kind::untold;
     switch (outcome) {
         case page_outcome::deleted:
             next.last = last_page_kind::deleted;
             next.last_name = names.base;
             // The listing is from before the page: an act file it saw went too.
-            next.act_deleted = companion_on_disk(listing, names.base, "ACT").has_value();
+            next.act_deleted = hole_list.act != no_companion;
             break;
         case page_outcome::faked_out:
             next.last = last_page_kind::faked_out;
             next.last_name = names.base;
-            next.dummy = action_files_of(hole_list, names, listing).dummy;
+            next.dummy = names.dummy;
             break;
         case page_outcome::continued:
         case page_outcome::skipped:
@@ -80,8 +79,9 @@ int review_station(const opened_station& station, const std::string& below) {
         // and the files after it are not reviewed. A walk that cannot go on
         // shows the tally of what was done, then why it ended, below it.
         if (result.outcome == page_outcome::quit) break;
-        count_outcome(tallies, result, hole_list.name);
-        ended = early_end_line(result.outcome, hole_list.name);
+        std::string name(hole_list.name);
+        count_outcome(tallies, result, name);
+        ended = early_end_line(result.outcome, name);
         if (!ended.empty()) break;
         if (!hole_list.file_number) continue;
         tell_last_page(place, result.outcome, i, listing);

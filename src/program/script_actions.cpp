@@ -124,8 +124,9 @@ bool station_gone(const action_result& result) {
 // Acts on the hole list at `position` in the station's listing.
 file_verdict act_on_hole_list(const script_request& request, std::size_t position,
                               const station_view& station, text_charset charset) {
-    const std::string& hole_list = station.listing.hole_lists[position].name;
-    hole_file_names names = derive_hole_file_names(hole_list);
+    const listed_hole_list& listed = station.listing.hole_lists[position];
+    std::string hole_list(listed.name);
+    hole_file_names names = names_of(station.listing, listed);
     std::string shown = display_text(hole_list, charset);
     if (!names.file_number) {
         // Its page offers no action: it says so and goes on.
@@ -135,7 +136,7 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
         tell_done(request, shown + ": nothing done\n");
         return file_verdict::not_done;
     }
-    action_files files = action_files_of(hole_list, names, station.listing);
+    action_files files = action_files_of(hole_list, names);
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
     // A file that would be put back is checked where it is now.
     action_files checked{entry_now(station.parked, files.hole_list), entry_now(station.parked, files.act),

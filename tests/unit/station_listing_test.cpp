@@ -15,8 +15,13 @@ namespace {
 // The names of `listing`'s hole lists, in its order.
 std::vector<std::string> listed_names(const station_listing& listing) {
     std::vector<std::string> names;
-    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.emplace_back(hole_list.name);
     return names;
+}
+
+// The companions of `listing` as spelled.
+std::vector<std::string> spelled(const std::vector<short_name>& names) {
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 // The listing of one pass that saw `entries`: each a name and whether it
@@ -127,7 +132,7 @@ TEST(station_listing, entries_are_filed_and_ordered) {
     EXPECT_EQ(listed_names(listing), (std::vector<std::string>{"0B04.HOL", "0b04.hol", "QX.HOL", "ZZ.HOL"}));
     EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"1A2F.OLH", "0001.OLH"}));
     EXPECT_EQ(listing.odd_hole_lists, (std::vector<std::string>{"3C.HOL"}));
-    EXPECT_EQ(listing.companions, (std::vector<std::string>{"0B04.DL", "1A2F.act"}));
+    EXPECT_EQ(spelled(listing.companions), (std::vector<std::string>{"0B04.DL", "1A2F.act"}));
     EXPECT_EQ(companion_on_disk(listing, "1A2F", "ACT"), "1A2F.act");
     EXPECT_EQ(companion_on_disk(listing, "0B04", "DL"), "0B04.DL");
     // 0b04 has a case twin, so only its own exact base counts.
@@ -158,6 +163,51 @@ TEST(station_listing, names_stay_beside_their_hole_lists) {
     listing.failure = "gone";
     finish_listing(listing);
     EXPECT_TRUE(listing.hole_lists.empty());
+}
+
+// Each hole list's names as the pages use them: "NAME: BASE ACT DUMMY
+// NUMBER", one per hole list in the listing's order.
+std::vector<std::string> names_of_each(const station_listing& listing) {
+    std::vector<std::string> rows;
+    for (const listed_hole_list& hole_list : listing.hole_lists) {
+        hole_file_names names = names_of(listing, hole_list);
+        rows.push_back(std::string(hole_list.name) + ": " + names.base + " " + names.act + " " + names.dummy +
+                       " " + (names.file_number ? std::to_string(*names.file_number) : "none"));
+    }
+    return rows;
+}
+
+// Each hole list's act and dummy files are found once, when the listing is
+// finished: spelled exactly, then its exact base with the extension in any
+// case, then its base in any case unless a case twin has that base too
+// (then the file may be the twin's, and the page takes the derived name);
+// an entry of any kind counts. Where none is found the names are derived
+// from the base. They stay right when the finished listing gains entries
+// and is finished again.
+TEST(station_listing, each_hole_list_knows_its_act_and_dummy_files) {
+    const std::pair<const char*, bool> entries[] = {
+        {"AB.HOL", true},  {"ab.hol", true},   {"AB.ACT", true},   {"ab.act", true},   {"aB.DL", true},
+        {"Ab.act", true},  {"CD.HOL", true},   {"cd.HOL", true},   {"cd.Act", true},   {"EF.HOL", true},
+        {"ef.act", true},  {"Ef.ACT", true},   {"EF.act", true},   {"abc.hol", true},  {"ABC.ACT", true},
+        {"abc.act", true}, {"1A2F.HOL", true}, {"1a2f.act", true}, {"1A2F.dl", false}, {"2B04.HOL", true},
+        {"ZZ.HOL", true},  {"zz.dl", true},
+    };
+    station_listing listing = listing_of(entries);
+    std::vector<std::string> expected = {
+        "AB.HOL: AB AB.ACT AB.DL 171",          "ab.hol: ab ab.act ab.DL 171",
+        "CD.HOL: CD CD.ACT CD.DL 205",          "cd.HOL: cd cd.Act cd.DL 205",
+        "EF.HOL: EF EF.act EF.DL 239",          "abc.hol: abc abc.act abc.DL 2748",
+        "1A2F.HOL: 1A2F 1a2f.act 1A2F.dl 6703", "2B04.HOL: 2B04 2B04.ACT 2B04.DL 11012",
+        "ZZ.HOL: ZZ ZZ.ACT zz.dl none",
+    };
+    EXPECT_EQ(names_of_each(listing), expected);
+    // An entry that comes first in the companions' order, and an act file
+    // for 2B04 in another case.
+    add_to_listing(listing, "0000.ACT", true);
+    add_to_listing(listing, "2b04.ACT", true);
+    finish_listing(listing);
+    expected[7] = "2B04.HOL: 2B04 2b04.ACT 2B04.DL 11012";
+    EXPECT_EQ(names_of_each(listing), expected);
 }
 
 // An act file is lone, and so a row of its own that a script may delete,
