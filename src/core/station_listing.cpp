@@ -161,15 +161,6 @@ void find_companions(station_listing& listing) {
     }
 }
 
-// The companion at `position` as spelled, or `base` with `extension`.
-std::string spelling_or(const station_listing& listing, std::uint32_t position, std::string_view base,
-                        std::string_view extension) {
-    if (position != no_companion) return std::string(listing.companions[position]);
-    std::string name(base);
-    name += extension;
-    return name;
-}
-
 }  // namespace
 
 short_name::short_name(std::string_view name)
@@ -248,9 +239,10 @@ std::optional<std::string> companion_on_disk(const station_listing& listing, std
 }
 
 hole_file_names names_of(const station_listing& listing, const listed_hole_list& hole_list) {
-    std::string_view base = hole_list.base();
-    return {std::string(base), spelling_or(listing, hole_list.act, base, ".ACT"),
-            spelling_or(listing, hole_list.dummy, base, ".DL"), hole_list.file_number};
+    hole_file_names names = derive_names_from_base(hole_list.base(), hole_list.file_number);
+    if (hole_list.act != no_companion) names.act = listing.companions[hole_list.act];
+    if (hole_list.dummy != no_companion) names.dummy = listing.companions[hole_list.dummy];
+    return names;
 }
 
 namespace {
