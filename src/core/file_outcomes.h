@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/station_listing.h"
+#include "core/parked_names.h"
 
 enum class delete_outcome {
     deleted,

@@ -7,6 +7,7 @@
 
 #include "core/display_text.h"
 #include "core/file_outcomes.h"
+#include "core/station_listing.h"
 
 // The line that says what became of one parked file, ending in "\n";
 // names shown in `charset`.

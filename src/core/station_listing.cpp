@@ -1,42 +1,18 @@
-// Station naming rules: 8.3 names, extensions in any case, companions.
+// The station listing: filing, ordering, companions, lone act files.
 #include "core/station_listing.h"
 
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 #include <utility>
 
+#include "core/parked_names.h"
+
 namespace {
-
-// Letter case as MS-DOS folds it: ASCII letters only.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
-// Below, at or above zero as `a` comes before, with or after `b` in upper
-// case, in one pass.
-int compare_ignoring_case(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        char x = upper(a[i]);
-        char y = upper(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool less_ignoring_case(std::string_view a, std::string_view b) { return compare_ignoring_case(a, b) < 0; }
 
 // By upper-case form, then by spelling, so that the order is total.
 bool listing_order(std::string_view a, std::string_view b) {
     int order = compare_ignoring_case(a, b);
     return order != 0 ? order < 0 : a < b;
 }
-
-std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
 
 using companion_range =
     std::pair<std::vector<short_name>::const_iterator, std::vector<short_name>::const_iterator>;
@@ -133,14 +109,6 @@ void sort_by_file_number(std::vector<listed_hole_list>& hole_lists) {
     });
 }
 
-constexpr std::string_view private_marker = ".tomrix-";
-
-// Only the files a run deletes are ever parked: hole lists, act files and
-// stale hole lists. Any other name is another program's, and stays.
-bool is_parkable_name(std::string_view name) {
-    return has_extension(name, "HOL") || has_extension(name, "ACT") || has_extension(name, "OLH");
-}
-
 // By base in any case, then as spelled, then by place: the order of by_base.
 void sort_by_base(station_listing& listing) {
     listing.by_base.resize(listing.hole_lists.size());
@@ -162,22 +130,6 @@ void find_companions(station_listing& listing) {
 }
 
 }  // namespace
-
-short_name::short_name(std::string_view name)
-    : size_(static_cast<std::uint8_t>(std::min(name.size(), longest))) {
-    name.copy(characters_.data(), size_);
-}
-
-bool is_short_name(std::string_view name) {
-    std::size_t period = name.find('.');
-    if (period == std::string_view::npos || period == 0 || period > 8) return false;
-    std::string_view extension = name.substr(period + 1);
-    return !extension.empty() && extension.size() <= 3 && extension.find('.') == std::string_view::npos;
-}
-
-bool has_extension(std::string_view name, std::string_view extension) {
-    return is_short_name(name) && equal_ignoring_case(name.substr(name.find('.') + 1), extension);
-}
 
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file) {
     if (equal_ignoring_case(name, "PG.DIR")) {
@@ -245,85 +197,6 @@ hole_file_names names_of(const station_listing& listing, const listed_hole_list&
     return names;
 }
 
-namespace {
-
-enum class base_names { count, do_not_count };
-
-template <typename entries, typename name_of>
-hole_list_lookup lookup_of(const entries& hole_lists, name_of name, base_names bases = base_names::count) {
-    hole_list_lookup lookup;
-    lookup.keys.reserve(2 * hole_lists.size());
-    for (const auto& entry : hole_lists) {
-        std::string_view file_name = name(entry);
-        lookup.keys.emplace_back(file_name, file_name);
-        if (bases == base_names::count) lookup.keys.emplace_back(base_of(file_name), file_name);
-    }
-    std::sort(lookup.keys.begin(), lookup.keys.end(),
-              [](const auto& a, const auto& b) { return less_ignoring_case(a.first, b.first); });
-    return lookup;
-}
-
-}  // namespace
-
-hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists) {
-    return lookup_of(hole_lists, [](const listed_hole_list& entry) { return entry.name.view(); });
-}
-
-hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists) {
-    return lookup_of(hole_lists, [](const std::string& name) -> std::string_view { return name; });
-}
-
-hole_list_lookup make_file_name_lookup(const std::vector<std::string>& names) {
-    return lookup_of(
-        names, [](const std::string& name) -> std::string_view { return name; }, base_names::do_not_count);
-}
-
-hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name) {
-    auto first = std::lower_bound(
-        lookup.keys.begin(), lookup.keys.end(), name,
-        [](const auto& key, std::string_view b) { return less_ignoring_case(key.first, b); });
-    std::vector<std::string> exact;
-    std::vector<std::string> folded;
-    for (auto it = first; it != lookup.keys.end() && equal_ignoring_case(it->first, name); ++it) {
-        (it->first == name ? exact : folded).emplace_back(it->second);
-    }
-    std::vector<std::string>& matches = exact.empty() ? folded : exact;
-    std::sort(matches.begin(), matches.end());
-    if (matches.size() == 1) return {matches.front(), {}};
-    return {std::nullopt, matches};
-}
-
 std::string listing_failure_message(const std::string& reason) {
     return "Can't read the station directory: " + reason + "\n";
-}
-
-void write_private_name(std::string& out, std::string_view name, long process) {
-    // The digits on the stack: std::to_string would allocate a string.
-    char digits[24];
-    char* digits_end = std::to_chars(std::begin(digits), std::end(digits), process).ptr;
-    out.assign(name);
-    out += private_marker;
-    out.append(digits, digits_end);
-}
-
-std::string private_name(std::string_view name, long process) {
-    std::string out;
-    write_private_name(out, name, process);
-    return out;
-}
-
-std::optional<parked_name> read_parked_name(std::string_view entry) {
-    std::size_t marker = entry.rfind(private_marker);
-    if (marker == std::string_view::npos) return std::nullopt;
-    std::string_view name = entry.substr(0, marker);
-    std::string_view digits = entry.substr(marker + private_marker.size());
-    // Up to nine digits: every process id there is, without overflow.
-    if (!is_parkable_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0')
-        return std::nullopt;
-    long process = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        process = process * 10 + (c - '0');
-    }
-    return parked_name{std::string(name), process};
 }

@@ -1,46 +1,18 @@
-// The naming rules of a station directory, the same on every platform:
-// which names are MS-DOS 8.3 names, and which act and dummy files belong to
-// which hole list. Plain functions of the names a listing saw.
+// A station's files as one pass over its directory saw them, the same on
+// every platform: the hole lists in the broadcast's order, which act and
+// dummy files belong to which hole list, and what else the modes need.
+// Plain functions of the names a listing saw.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/derived_names.h"
-
-// An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
-// extension of 1 to 3 characters; never a hidden name (leading period).
-bool is_short_name(std::string_view name);
-
-// True when `name` is a short name whose extension equals `extension` in any
-// letter case.
-bool has_extension(std::string_view name, std::string_view extension);
-
-// A short name held in place: a listing holds one for each of a large
-// station's many files, in 13 bytes and without allocating.
-class short_name {
-  public:
-    static constexpr std::size_t longest = 12;  // 8 + period + 3
-
-    short_name() = default;
-    // `name` must be a short name (is_short_name).
-    explicit short_name(std::string_view name);
-
-    std::string_view view() const { return {characters_.data(), size_}; }
-    operator std::string_view() const { return view(); }
-
-    friend bool operator==(const short_name& a, std::string_view b) { return a.view() == b; }
-
-  private:
-    std::array<char, longest> characters_{};
-    std::uint8_t size_ = 0;
-};
+#include "core/short_names.h"
 
 // A position in a listing's companions that no companion has.
 inline constexpr std::uint32_t no_companion = UINT32_MAX;
@@ -100,6 +72,10 @@ struct station_listing {
     bool has_directory_file = false;
 };
 
+// The one line that says a listing failed (its failure, or the station
+// directory found removed later), ending in "\n".
+std::string listing_failure_message(const std::string& reason);
+
 // True when the directory looks like a station: it holds PG.DIR or a hole
 // list with a file number. A station whose files have all arrived still has
 // its PG.DIR; a folder without either is not one (a TRIP.HOL of the
@@ -125,30 +101,6 @@ void finish_listing(station_listing& listing);
 // number. Short names all: making them allocates nothing.
 hole_file_names names_of(const station_listing& listing, const listed_hole_list& hole_list);
 
-// The one line that says a listing failed, ending in "\n".
-std::string listing_failure_message(const std::string& reason);
-
-// A file parked under a private name while it is being deleted: NAME, a
-// short name of a kind a run deletes (*.HOL, *.ACT, *.OLH), followed by ".tomrix-" and the decimal id of the process that
-// parked it.
-struct parked_name {
-    std::string name;  // the name it had, and gets back
-    long process;
-};
-
-// `name` with its private name for `process`.
-std::string private_name(std::string_view name, long process);
-
-// The same, written into `out` in place of what it held: without
-// allocating when `out` has room for it (a short name's private name needs
-// at most private_name_room characters).
-void write_private_name(std::string& out, std::string_view name, long process);
-inline constexpr std::size_t private_name_room = 12 + 8 + 20;
-
-// The parts of a private name; none for any other name (NAME not a short
-// name of a kind a run deletes, no id, a sign, a leading zero, or an id beyond any process's).
-std::optional<parked_name> read_parked_name(std::string_view entry);
-
 // How the companion of hole list `base` with `extension` (ACT or DL) is
 // spelled on disk, as the finished `listing` saw it; none when there is no
 // such entry. finish_listing finds each hole list's by this rule.
@@ -159,31 +111,3 @@ std::optional<parked_name> read_parked_name(std::string_view entry);
 // file that belongs to another page.
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
                                              std::string_view extension);
-
-// The hole lists looked up by the names an operator gives them: each one by
-// its file name and by its base name, in any letter case.
-struct hole_list_lookup {
-    // (file name or base name, hole list), ordered by the first in upper
-    // case. Views into the hole lists the lookup was made from.
-    std::vector<std::pair<std::string_view, std::string_view>> keys;
-};
-
-// The lookup of `hole_lists`, which must outlive it.
-hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists);
-hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists);
-
-// The files of `names` (which must outlive it) looked up by their file name
-// alone, in any letter case, as find_hole_list finds them: a lone act file
-// is named only as itself, never by a base that names hole lists.
-hole_list_lookup make_file_name_lookup(const std::vector<std::string>& names);
-
-struct hole_list_match {
-    std::optional<std::string> found;     // the one hole list `name` means
-    std::vector<std::string> candidates;  // when it could mean more than one
-};
-
-// The hole list that `name` means: the file name or base name spelled
-// exactly; failing that, in another letter case. Found only when exactly one
-// hole list matches at the first of those steps that matches any; otherwise
-// the candidates of that step, or nothing at all.
-hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/hole_list_lookup.h"
 #include "core/page_facts.h"
 #include "core/parked_files.h"
 #include "program/age_selection.h"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/parked_names.h"
 #include "platform/station_files.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"

@@ -1,14 +1,13 @@
-// The naming rules of a station directory: short names, the names a script
-// gives, and the private names of parked files. Plain functions of names.
+// The station listing: one pass's entries filed and ordered, each hole
+// list's act and dummy files, the act files left alone, and what makes a
+// folder a station. Plain functions of names.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/station_listing.h"
-#include "platform/station_files.h"
 
 namespace {
 
@@ -34,25 +33,9 @@ station_listing listing_of(const entry_list& entries) {
     return listing;
 }
 
-TEST(short_names, match_any_letter_case_of_the_extension) {
-    struct name_case {
-        const char* name;
-        bool is_hole_list;
-    };
-    // clang-format off
-    const name_case cases[] = {
-        {"1A2F.HOL", true},     {"1a2f.hol", true},       {"12345678.HOL", true},
-        {"A.HoL", true},        {".HOL", false},          {".1A2F.HOL", false},
-        {"123456789.HOL", false}, {"A.B.HOL", false},     {"A.HOLD", false},
-        {"AHOL", false},        {"1A2F.HO", false},       {"1A2F.HOL.", false},
-    };
-    // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
-}
-
 // Only a folder that holds PG.DIR (in any letter case, any kind of entry)
 // or a hole list with a file number is a station whose stale hole lists may go.
-TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
+TEST(station_listing, a_station_holds_pg_dir_or_a_hole_list) {
     struct station_case {
         const char* name;
         std::vector<std::pair<const char*, bool>> entries;  // name, is a normal file
@@ -76,46 +59,6 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
         station_listing listing = listing_of(c.entries);
         EXPECT_EQ(listing.has_directory_file, c.has_directory_file);
         EXPECT_EQ(looks_like_station(listing), c.looks_like_station);
-    }
-}
-
-// A name given to a script action means one hole list: spelled exactly
-// first (file name or base name), in another letter case only when that
-// finds exactly one.
-TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
-    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2b04.hol", "AB.HOL", "ab.hol",
-                                                 "CD.HOL",   "CD.hol",   "EF.hol", "12.HOL"};
-    hole_list_lookup lookup = make_hole_list_lookup(hole_lists);
-    struct find_case {
-        const char* name;
-        std::optional<std::string> found;
-        std::vector<std::string> candidates;
-    };
-    // clang-format off
-    const find_case cases[] = {
-        {"1A2F.HOL", "1A2F.HOL", {}},
-        {"1A2F", "1A2F.HOL", {}},
-        {"1a2f", "1A2F.HOL", {}},
-        {"1a2f.Hol", "1A2F.HOL", {}},
-        {"2B04", "2b04.hol", {}},
-        {"AB", "AB.HOL", {}},
-        {"ab.hol", "ab.hol", {}},
-        {"Ab", std::nullopt, {"AB.HOL", "ab.hol"}},
-        {"AB.hol", std::nullopt, {"AB.HOL", "ab.hol"}},
-        {"CD", std::nullopt, {"CD.HOL", "CD.hol"}},
-        {"CD.hol", "CD.hol", {}},
-        {"ef.HOL", "EF.hol", {}},
-        {"12", "12.HOL", {}},
-        {"1", std::nullopt, {}},
-        {"1A2F.ACT", std::nullopt, {}},
-        {"./1A2F.HOL", std::nullopt, {}},
-        {"", std::nullopt, {}},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        hole_list_match match = find_hole_list(lookup, c.name);
-        EXPECT_EQ(match.found, c.found) << c.name;
-        EXPECT_EQ(match.candidates, c.candidates) << c.name;
     }
 }
 
@@ -256,62 +199,6 @@ TEST(station_listing, lone_act_files_have_no_hole_list_in_any_case) {
     add_to_listing(parked, "7A.HOL", true);
     finish_listing(parked);
     EXPECT_TRUE(parked.lone_act_files.empty());
-}
-
-// A lone act file is named only by its file name, as a hole list is by its
-// own: exact first, in another case only when that finds one; never by its
-// base, which names hole lists.
-TEST(find_hole_list, a_lone_act_file_by_its_file_name_alone) {
-    const std::vector<std::string> lone = {"3C15.ACT", "ab.act", "AB.ACT", "ef.Act"};
-    hole_list_lookup lookup = make_file_name_lookup(lone);
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"3C15.ACT", "3C15.ACT"}, {"3c15.act", "3C15.ACT"}, {"3C15", std::nullopt},     {"ab.act", "ab.act"},
-        {"Ab.act", std::nullopt}, {"EF.ACT", "ef.Act"},     {"3C15.HOL", std::nullopt},
-    };
-    for (const auto& [name, found] : cases) EXPECT_EQ(find_hole_list(lookup, name).found, found) << name;
-    EXPECT_EQ(find_hole_list(lookup, "Ab.act").candidates, (std::vector<std::string>{"AB.ACT", "ab.act"}));
-}
-
-TEST(parked_names, private_names_and_their_parts) {
-    struct parked_case {
-        const char* entry;
-        std::optional<std::string> name;
-        long process;
-    };
-    // clang-format off
-    const parked_case cases[] = {
-        {"56.HOL.tomrix-20791", "56.HOL", 20791},
-        {"1a2f.act.tomrix-1", "1a2f.act", 1},
-        {"12345678.OLH.tomrix-999999999", "12345678.OLH", 999999999},
-        {"56.HOL.tomrix-1234567890", std::nullopt, 0},  // beyond any process id
-        {"56.HOL.tomrix-", std::nullopt, 0},
-        {"56.HOL.tomrix-0", std::nullopt, 0},
-        {"56.HOL.tomrix-012", std::nullopt, 0},
-        {"56.HOL.tomrix--5", std::nullopt, 0},
-        {"56.HOL.tomrix-+5", std::nullopt, 0},
-        {"56.HOL.tomrix-5x", std::nullopt, 0},
-        {"56.HOL.tomrix-5.HOL", std::nullopt, 0},
-        {".HOL.tomrix-5", std::nullopt, 0},  // NAME must be a short name
-        {"123456789.HOL.tomrix-5", std::nullopt, 0},
-        {"56.HOL.other-5", std::nullopt, 0},
-        // Only the kinds a run deletes are ever parked.
-        {"PG.DIR.tomrix-5", std::nullopt, 0},
-        {"README.TXT.tomrix-5", std::nullopt, 0},
-        {"000D.DL.tomrix-5", std::nullopt, 0},
-        {"000D.dl.tomrix-5", std::nullopt, 0},
-        {"000D.Olh.tomrix-5", "000D.Olh", 5},
-        {"56.HOL", std::nullopt, 0},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        std::optional<parked_name> parts = read_parked_name(c.entry);
-        ASSERT_EQ(parts.has_value(), c.name.has_value()) << c.entry;
-        if (!parts) continue;
-        EXPECT_EQ(parts->name, *c.name) << c.entry;
-        EXPECT_EQ(parts->process, c.process) << c.entry;
-        EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
-    }
-    EXPECT_EQ(read_parked_name(set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
 }
 
 }  // namespace
