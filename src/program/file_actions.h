@@ -33,6 +33,9 @@ struct action_result {
     std::string reason;
     // The hole list was (or would be) deleted, its act file not.
     bool act_left;
+    // The act file was (or would be) deleted with its hole list; false when
+    // there was none to delete.
+    bool act_deleted = false;
 };
 
 // act: carry the action out. dry_run: make the same checks of the entries
