@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/hole_list.h"
+#include "platform/station_files.h"
 #include "program/hole_list_reader.h"
 #include "support/temp_station.h"
 
@@ -23,7 +24,8 @@ class hole_status : public temp_station {
   protected:
     std::string status_of(const status_case& c) {
         if (!c.text.empty()) write("1A2F.HOL", c.text);
-        std::optional<hole_list_summary> holes = read_hole_list_file("1A2F.HOL").holes;
+        std::optional<hole_list_summary> holes =
+            read_hole_list_file("1A2F.HOL", platform_file_system()).holes;
         std::remove("1A2F.HOL");
         // Read in pieces of every size, the text must give the same.
         for (std::size_t size = 1; size <= c.text.size() && c.text.size() < 200; ++size) {

@@ -48,7 +48,7 @@ TEST(parked_names, private_names_and_their_parts) {
         EXPECT_EQ(parts->process, c.process) << c.entry;
         EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
     }
-    EXPECT_EQ(read_parked_name(set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
+    EXPECT_EQ(read_parked_name(platform_file_system().set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
 }
 
 }  // namespace

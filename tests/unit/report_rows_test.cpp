@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/pg_dir.h"
+#include "platform/station_context.h"
 #include "program/age_selection.h"
 #include "program/station_report.h"
 #include "support/temp_station.h"
@@ -249,11 +250,11 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     // The names at the positions select_older_than gives.
     auto select = [&](int days, std::int64_t at) {
         std::vector<std::string> names;
-        for (std::size_t i : select_older_than(listing, days, at))
+        for (std::size_t i : select_older_than(listing, days, at, platform_file_system()))
             names.emplace_back(listing.hole_lists.at(i).name);
         return names;
     };
-    std::int64_t now = seconds_now();
+    std::int64_t now = system_seconds_now();
     EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
     EXPECT_EQ(select(29, now), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
     EXPECT_EQ(select(0, now + 60),
