@@ -5,10 +5,13 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/age_rule.h"
+#include "core/display_text.h"
 #include "core/pg_dir.h"
 #include "platform/station_context.h"
 #include "program/age_selection.h"
 #include "program/station_report.h"
+#include "station_writer.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -113,8 +116,8 @@ TEST(text_report, titles_are_cut_at_a_word_boundary) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
-        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
     }
 }
 
