@@ -264,19 +264,21 @@ TEST_F(review_in_process, the_next_page_tells_what_the_last_action_did) {
     struct told_case {
         const char* name;
         const char* listed;  // an act or dummy file when the walk starts, or nullptr
-        std::function<void()> before_the_key;
+        std::function<void(memory_file_system&)> before_the_key;
         std::string keys;
         std::string told;  // the second page's line
     };
     // clang-format off
     const told_case cases[] = {
-        {"D, the act file listed", "1A2F.ACT", [] {}, "dc",
+        {"D, the act file listed", "1A2F.ACT", [](memory_file_system&) {}, "dc",
          "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."},
-        {"D, the act file gone before the key", "1A2F.ACT", [] { unlink("1A2F.ACT"); }, "dc",
+        {"D, the act file gone before the key", "1A2F.ACT",
+         [](memory_file_system& f) { f.delete_file("1A2F.ACT"); }, "dc",
          "Hole list 2 of 2.  Last: 1A2F deleted (hole list; no act file)."},
-        {"D, an act file come before the key", nullptr, [] { write_whole_file("1A2F.ACT", "new"); }, "dc",
+        {"D, an act file come before the key", nullptr,
+         [](memory_file_system& f) { f.add_file("1A2F.ACT", "new"); }, "dc",
          "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."},
-        {"F, the dummy as listed", "1a2f.dl", [] {}, "fc",
+        {"F, the dummy as listed", "1a2f.dl", [](memory_file_system&) {}, "fc",
          "Hole list 2 of 2.  Last: 1A2F faked out (1a2f.dl made)."},
     };
     // clang-format on
@@ -286,12 +288,12 @@ TEST_F(review_in_process, the_next_page_tells_what_the_last_action_did) {
         write("1A2F.HOL", hole_text);
         write("2B04.HOL", hole_text);
         if (c.listed) write(c.listed, "");
-        screen.reset(c.keys);
-        screen.before_key(0, c.before_the_key);
-        screen.watch_row(4);
-        EXPECT_EQ(run_review(context), 0);
-        ASSERT_EQ(screen.watched_rows().size(), 2u);
-        EXPECT_EQ(screen.watched_rows()[1], c.told);
+        station->screen.reset(c.keys);
+        station->screen.before_key(0, [&] { c.before_the_key(station->files); });
+        station->screen.watch_row(4);
+        EXPECT_EQ(run_review(station->context), 0);
+        ASSERT_EQ(station->screen.watched_rows().size(), 2u);
+        EXPECT_EQ(station->screen.watched_rows()[1], c.told);
         EXPECT_FALSE(exists("1A2F.ACT"));
     }
 }
