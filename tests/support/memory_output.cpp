@@ -6,7 +6,8 @@ void memory_output::print(std::string_view text) {
     ++writes_;
     if (failing_from_ == 0 || writes_ < failing_from_) {
         output_ += text;
-    } else if (failure_reason_.empty()) {
+    } else if (!failed_) {
+        failed_ = true;
         failure_reason_ = failing_reason_;
     }
 }

@@ -16,7 +16,7 @@ class memory_output final : public plain_output {
     void print(std::string_view text) override;
     void print_error(std::string_view text) override;
     bool written() override { return !failed(); }
-    bool failed() const override { return !failure_reason_.empty(); }
+    bool failed() const override { return failed_; }
     std::string failure_reason() const override { return failure_reason_; }
 
     // What standard output and standard error took, in order.
@@ -34,5 +34,6 @@ class memory_output final : public plain_output {
     int writes_ = 0;        // to standard output
     int failing_from_ = 0;  // 0: none fails
     std::string failing_reason_;
-    std::string failure_reason_;  // the first failure's; empty while none failed
+    bool failed_ = false;
+    std::string failure_reason_;  // the first failure's
 };
