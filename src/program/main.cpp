@@ -97,11 +97,14 @@ int run(int argc, char** argv, const station_context& context) {
 int main(int argc, char** argv) {
     if (!hold_standard_descriptors()) return status_cannot_run;
     // What the program runs on: the platform's file system and console, the
-    // system's clock and the locale's charsets, read once here.
-    locale_charsets charsets = platform_charsets();
+    // system's clock and the locale's charsets, read once here. Reading the
+    // locale may allocate (a long codeset name): inside the try, as all of
+    // the run is, so that memory running out there is said too.
     console& screen = platform_console();
-    station_context context{platform_file_system(), screen, system_seconds_now, charsets.text, charsets.keys};
     try {
+        locale_charsets charsets = platform_charsets();
+        station_context context{platform_file_system(), screen, system_seconds_now, charsets.text,
+                                charsets.keys};
         return run(argc, argv, context);
     } catch (const std::bad_alloc&) {
         // Nothing is parked here: a file is parked and then deleted or
