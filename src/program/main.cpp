@@ -100,13 +100,15 @@ int main(int argc, char** argv) {
     if (!hold_standard_descriptors()) return status_cannot_run;
     // What the program runs on: the platform's file system, console and
     // plain output, the system's clock and the locale's charsets, read once
-    // here.
-    locale_charsets charsets = platform_charsets();
+    // here. Reading the locale may allocate (a long codeset name): inside
+    // the try, as all of the run is, so that memory running out there is
+    // said too.
     console& screen = platform_console();
     plain_output& output = platform_output();
-    station_context context{platform_file_system(), screen,        output,
-                            system_seconds_now,     charsets.text, charsets.keys};
     try {
+        locale_charsets charsets = platform_charsets();
+        station_context context{platform_file_system(), screen,        output,
+                                system_seconds_now,     charsets.text, charsets.keys};
         return run(argc, argv, context);
     } catch (const std::bad_alloc&) {
         // Nothing is parked here: a file is parked and then deleted or
