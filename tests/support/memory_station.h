@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/time_units.h"
 #include "platform/station_context.h"
 #include "support/memory_console.h"
 #include "support/memory_file_system.h"
@@ -15,7 +16,7 @@ struct memory_station {
     memory_console screen;
     memory_output output;
     // 40 days after the time every entry has unless told otherwise.
-    std::int64_t now = memory_file_system::default_time + 40 * 86400;
+    std::int64_t now = memory_file_system::default_time + 40 * seconds_per_day;
     const station_context context{
         files, screen, output, [this] { return now; }, text_charset::ascii, key_charset::utf8};
 
