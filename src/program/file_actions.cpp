@@ -1,6 +1,8 @@
 // The file actions of Delete and Fake out.
 #include "program/file_actions.h"
 
+#include "core/display_text.h"
+
 namespace {
 
 // A file swapped in while being deleted stays under another name: say

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/derived_names.h"
-#include "core/display_text.h"
 #include "platform/station_context.h"
 
 // The files an action on one hole list touches, spelled as on disk.

@@ -6,6 +6,7 @@
 #include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
+#include "program/tally_page.h"
 
 void count_outcome(review_tallies& tallies, const page_result& result, const std::string& hole_list) {
     switch (result.outcome) {

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/review_lines.h"
 #include "platform/station_context.h"
 #include "program/review_page.h"
-#include "program/tally_page.h"
 
 // Counts one page's outcome in `tallies`: Continue always, Delete only when
 // it succeeded, Fake out as soon as the dummy existed, a name without a file
