@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/pg_dir.h"
 #include "station_writer.h"
 
 namespace {

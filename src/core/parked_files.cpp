@@ -2,7 +2,6 @@
 #include "core/parked_files.h"
 
 #include <algorithm>
-#include <utility>
 
 std::string parked_file_line(const parked_file& file, text_charset charset) {
     std::string parked = display_text(file.parked, charset);

@@ -3,7 +3,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/command_line.h"
 #include "platform/plain_output.h"

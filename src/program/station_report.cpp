@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/parked_files.h"
+#include "core/report_rows.h"
 #include "program/age_selection.h"
 #include "program/exit_status.h"
 #include "program/open_station.h"
