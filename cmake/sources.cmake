@@ -31,7 +31,8 @@ set(tomrix_core_sources
 )
 
 # The platform: the console and the station's file system, one file each
-# for each platform, and what every console shares.
+# for each platform; what every console and every file system shares; plain
+# output, the same on every platform; and the station context's clock.
 if(WIN32)
   set(tomrix_platform_name windows)
 else()
