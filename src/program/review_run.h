@@ -18,10 +18,11 @@ void count_outcome(review_tallies& tallies, const page_result& result, const std
 // and then, on a console that closes when the program ends, a wait for any
 // key. What interrupted runs left parked is put back first, before the stale
 // hole lists are purged, and a line for each is shown at the end, below the
-// tally. Returns the exit status: 1 when the directory cannot be listed
-// (said at the window's top-left), there is no hole list or PG.DIR cannot
-// be read; 1 after the summary, with the reason below it, when a hole list
-// could not be opened because the program ran out of descriptors or memory
-// (the walk ends there), or because the station directory has been
-// removed; otherwise 0 after the summary.
+// tally. Returns the exit status (exit_status.h): status_failure when the
+// directory cannot be listed (said at the window's top-left), there is no
+// hole list or PG.DIR cannot be read; status_failure after the summary,
+// with the reason below it, when a hole list could not be opened because
+// the program ran out of descriptors or memory (the walk ends there), or
+// because the station directory has been removed; otherwise
+// status_success after the summary.
 int run_review(const station_context& context);

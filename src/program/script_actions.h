@@ -31,9 +31,10 @@ struct script_request {
 // one line per name, what was done (or would be), each line written out
 // before the next file is touched; and on standard error, after "tomrix: ",
 // what went wrong, in the page's words with the reason after them; names
-// are shown in the context's charset. Returns the exit status: 0 when every name was
-// (or would be) done in full, otherwise 1, also when the directory cannot
-// be listed or is not a station, or the output could not be written (the
+// are shown in the context's charset. Returns the exit status
+// (exit_status.h): status_success when every name was (or would be) done
+// in full, otherwise status_failure, also when the directory cannot be
+// listed or is not a station, or the output could not be written (the
 // caller says why). An age that selects no hole list is said on standard
 // error and is no failure.
 int run_script_actions(const script_request& request, const station_context& context);

@@ -14,7 +14,7 @@
 namespace {
 
 // Why the report cannot go on, said on standard error after "tomrix: ";
-// the status 1.
+// status_failure.
 int report_failure(const std::string& message, plain_output& output) {
     output.written();  // what was reported comes first
     print_error_lines(output, message);
