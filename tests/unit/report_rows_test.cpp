@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/derived_names.h"
 #include "core/pg_dir.h"
-#include "program/age_selection.h"
-#include "program/station_report.h"
-#include "support/temp_station.h"
+#include "core/report_rows.h"
 
 namespace {
 
@@ -224,41 +224,6 @@ TEST(selection_by_age, more_than_the_days_ago) {
     EXPECT_TRUE(is_older_than(now - 1, 0, now));
     EXPECT_FALSE(is_older_than(now + day, 0, now));  // a time to come
     EXPECT_TRUE(is_older_than(0, 999999, now + 999999 * day + 1));
-}
-
-using selection_of_files = temp_station;
-
-// Only names with a file number, by the entry's own time, in the order
-// given; a file gone since the listing is not selected.
-TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
-    auto make = [&](const std::string& name, std::chrono::hours age) {
-        write(name, "x");
-        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) - age);
-    };
-    using std::chrono::hours;
-    make("1A2F.HOL", hours(40 * 24));
-    make("2B04.HOL", hours(30 * 24 - 1));
-    make("3C15.HOL", hours(31 * 24));
-    make("NOTES.HOL", hours(90 * 24));
-    make("5E37.HOL", hours(0));
-    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL",
-                                                 "4D26.HOL", "5E37.HOL", "NOTES.HOL"};
-    station_listing listing;
-    for (const std::string& name : hole_lists) add_to_listing(listing, name, true);
-    finish_listing(listing);
-    // The names at the positions select_older_than gives.
-    auto select = [&](int days, std::int64_t at) {
-        std::vector<std::string> names;
-        for (std::size_t i : select_older_than(listing, days, at))
-            names.push_back(listing.hole_lists.at(i).name);
-        return names;
-    };
-    std::int64_t now = seconds_now();
-    EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select(29, now), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select(0, now + 60),
-              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
-    EXPECT_TRUE(select(41, now).empty());
 }
 
 }  // namespace

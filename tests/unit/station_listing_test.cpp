@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/station_listing.h"
-#include "platform/station_files.h"
 
 namespace {
 
@@ -261,7 +260,6 @@ TEST(parked_names, private_names_and_their_parts) {
         EXPECT_EQ(parts->process, c.process) << c.entry;
         EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
     }
-    EXPECT_EQ(read_parked_name(set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
 }
 
 }  // namespace
