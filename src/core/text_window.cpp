@@ -148,8 +148,8 @@ void window_print(text_window& window, std::string_view text) {
     }
 }
 
-void window_show_pending(text_window& window, void (*show)(const draw_step& step)) {
-    for (const draw_step& step : window.pending) show(step);
+void window_show_pending(text_window& window, void (*render)(const draw_step& step)) {
+    for (const draw_step& step : window.pending) render(step);
     window.pending.clear();
 }
 

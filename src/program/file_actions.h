@@ -8,6 +8,7 @@
 #include "core/derived_names.h"
 #include "core/display_text.h"
 #include "core/station_listing.h"
+#include "platform/station_context.h"
 
 // The files an action on one hole list touches, spelled as on disk.
 struct action_files {
@@ -27,7 +28,8 @@ struct action_result {
     // Fake out as soon as the dummy exists, whatever the deletion then did.
     bool counted;
     // What went wrong, in the page's words, each line ending in "\n"; empty
-    // when nothing did. Untrusted names in it are shown in `charset`.
+    // when nothing did. Untrusted names in it are shown in the context's
+    // charset.
     std::string message;
     // Why, in a few words ("read-only"), when the file system said; the
     // script actions add it, the page keeps its words as they are.
@@ -42,16 +44,17 @@ enum class action_mode { act, dry_run };
 
 // Deletes the hole list, then the act file (gone or never there is fine).
 // A hole list that cannot be deleted leaves the act file untouched.
-action_result delete_hole_and_act(const action_files& files, text_charset charset,
+action_result delete_hole_and_act(const action_files& files, const station_context& context,
                                   action_mode mode = action_mode::act);
 
 // Deletes an act file left without its hole list, as the act file of a
 // hole list is deleted; one already gone counts as a failure, as a hole
 // list already gone does.
-action_result delete_lone_act_file(const std::string& act, text_charset charset,
+action_result delete_lone_act_file(const std::string& act, const station_context& context,
                                    action_mode mode = action_mode::act);
 
 // Makes the empty dummy file (an existing regular one is kept), then
 // deletes the hole list and act file. Nothing is deleted when no dummy can
 // be made.
-action_result fake_out(const action_files& files, text_charset charset, action_mode mode = action_mode::act);
+action_result fake_out(const action_files& files, const station_context& context,
+                       action_mode mode = action_mode::act);

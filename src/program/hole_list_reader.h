@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/hole_list.h"
+#include "platform/station_files.h"
 
 struct hole_list_reading {
     // None when the file is missing, not a regular file, or cannot be read
@@ -18,6 +19,6 @@ struct hole_list_reading {
     bool out_of_resources = false;
 };
 
-// Reads hole list `file_name`, never through a symbolic link. The file is
-// closed again on every path.
-hole_list_reading read_hole_list_file(const std::string& file_name);
+// Reads hole list `file_name` from the station in `files`, never through a
+// symbolic link. The file is closed again on every path.
+hole_list_reading read_hole_list_file(const std::string& file_name, station_file_system& files);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/command_line.h"
-#include "platform/console.h"
-#include "platform/station_files.h"
+#include "platform/station_context.h"
+#include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/plain_output.h"
 #include "program/review_page.h"
@@ -17,16 +17,10 @@
 
 namespace {
 
-// The exit status when the terminal is too small for the page.
-constexpr int too_small_status = 3;
-// The exit status when the standard descriptors cannot be held: nothing is
-// safe to run on.
-constexpr int cannot_run_status = 126;
-
 // Help and version: text on standard output, nothing else touched.
-int show(const std::string& text) {
+int print_text(const std::string& text) {
     print_output(text);
-    return output_written() ? 0 : 1;
+    return output_written() ? status_success : status_failure;
 }
 
 // A mode that writes on standard output has done its work; with standard
@@ -35,84 +29,86 @@ int show(const std::string& text) {
 int after_output(int status) {
     if (standard_output_closed_at_start()) {
         print_error("tomrix: write error: standard output is closed\n");
-        return 1;
+        return status_failure;
     }
     if (output_written()) return status;
     print_error("tomrix: write error: " + output_failure_reason() + "\n");
-    return 1;
+    return status_failure;
 }
 
 // The interactive review. Before anything is drawn or deleted: keys from a
 // terminal need the screen on one too, and on a smaller terminal the menu
 // and the prompt would be drawn over each other.
-int review() {
+int review(const station_context& context) {
+    console& screen = context.screen;
     // Keys on a terminal would act on pages that nobody sees.
-    if (keys_from_terminal() && !screen_is_terminal()) {
+    if (screen.keys_from_terminal() && !screen.screen_is_terminal()) {
         print_error(
             "tomrix: the review shows its pages on a terminal; standard output is not one "
             "(--list writes a report)\n");
-        return 1;
+        return status_failure;
     }
-    std::optional<console_size> size = output_terminal_size();
+    std::optional<console_size> size = screen.output_terminal_size();
     if (size && !page_size_rules.fits(*size)) {
         print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
                     std::to_string(size->rows) + "; the review needs at least " +
                     std::to_string(least_columns) + "x" + std::to_string(least_rows) +
                     " (columns x rows).\n");
-        return too_small_status;
+        return status_too_small;
     }
-    terminal_start(page_size_rules);
-    end_program(run_review());
+    screen.start(page_size_rules, {context.charset, context.keys});
+    screen.end_program(run_review(context));
 }
 
 // The program's modes, once the standard descriptors are held.
-int run(int argc, char** argv) {
-    text_charset charset = plain_text_charset();
-    command_line command = parse_command_line(argc, argv, charset);
+int run(int argc, char** argv, const station_context& context) {
+    command_line command = parse_command_line(argc, argv, context.charset);
     if (command.usage_error) {
         print_error(*command.usage_error + usage_hint);
-        return 2;
+        return status_usage_error;
     }
     // Before anything is touched: no page could be seen, so no key may act.
     if (command.mode == run_mode::review && standard_output_closed_at_start()) {
         print_error("tomrix: standard output is closed: no screen to show the pages on\n");
-        return 1;
+        return status_failure;
     }
-    if (command.mode == run_mode::help) return after_output(show(usage_text()));
-    if (command.mode == run_mode::version) return after_output(show(version_text()));
-    if (!enter_directories(command.directories, charset)) return 1;
+    if (command.mode == run_mode::help) return after_output(print_text(usage_text()));
+    if (command.mode == run_mode::version) return after_output(print_text(version_text()));
+    if (!enter_station(command.directories, context)) return status_failure;
     switch (command.mode) {
-        case run_mode::list:
-            return after_output(run_report(command.format, command.older_than_days, charset));
+        case run_mode::list: return after_output(run_report(command.format, command.older_than_days, context));
         case run_mode::delete_files:
         case run_mode::fake_out: {
             script_action action =
                 command.mode == run_mode::fake_out ? script_action::fake_out : script_action::delete_files;
             return after_output(run_script_actions(
-                {action, command.names, command.older_than_days, command.dry_run, command.quiet}, charset));
+                {action, command.names, command.older_than_days, command.dry_run, command.quiet}, context));
         }
         case run_mode::review:
         case run_mode::help:
         case run_mode::version: break;
     }
-    return review();
+    return review(context);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The console the review shows its pages on: the platform's.
-    use_console(platform_console());
-    if (!hold_standard_descriptors()) return cannot_run_status;
+    if (!hold_standard_descriptors()) return status_cannot_run;
+    // What the program runs on: the platform's file system and console, the
+    // system's clock and the locale's charsets, read once here.
+    locale_charsets charsets = platform_charsets();
+    console& screen = platform_console();
+    station_context context{platform_file_system(), screen, system_seconds_now, charsets.text, charsets.keys};
     try {
-        return run(argc, argv);
+        return run(argc, argv, context);
     } catch (const std::bad_alloc&) {
         // Nothing is parked here: a file is parked and then deleted or
         // put back without allocating in between. The terminal comes back
         // before the message, which would land in a scroll region.
-        give_terminal_back_now();
+        screen.give_terminal_back_now();
         output_written();  // every line of what was done, before the reason
         print_error("tomrix: out of memory\n");
-        return 1;
+        return status_failure;
     }
 }

@@ -1,46 +1,42 @@
-// Opening the station, the same way for every mode.
+// Opening the station, in steps that each mode takes in its order.
 #include "program/open_station.h"
 
 #include <optional>
 
 #include "core/parked_files.h"
 #include "core/review_lines.h"
-#include "platform/station_files.h"
 #include "program/plain_output.h"
 
 namespace {
 
-// Puts back (with `put_back`) the parked files of `listing` whose process
-// has ended, gives each with its fate in `parked` and a line for it in
-// `notes`, and lists again when any came back, so that what came back is
-// seen like any other file.
-void put_back_and_list_again(station_listing& listing, bool put_back, std::string& notes,
-                             std::vector<parked_file>& parked, text_charset charset) {
-    if (listing.parked.empty()) return;
-    parked = put_back_parked_files(listing.parked, put_back);
-    bool any_back = false;
-    for (const parked_file& file : parked) {
-        notes += parked_file_line(file, charset);
-        any_back |= file.fate == parked_fate::put_back;
-    }
-    if (any_back) listing = list_station();
-}
-
 // The line, ending in "\n", that ends a script's run in a folder that is
 // not a station: the whole path, since standard error is no 80-column screen,
 // shown as the operator's -C DIR is (a path is in the locale's charset).
-std::string not_a_station_error_here(text_charset charset) {
-    std::optional<std::string> here = current_directory();
-    return display_argument(here ? *here : ".", charset) +
+std::string not_a_station_error_here(const station_context& context) {
+    std::optional<std::string> here = context.files.station_path();
+    return display_argument(here ? *here : ".", context.charset) +
            " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n";
+}
+
+// Takes the parked files' fates, with a line each; lists again when any
+// came back.
+bool take_parked_fates(opened_station& station, const station_context& context, bool put_back) {
+    if (station.listing.parked.empty()) return true;
+    station.parked = context.files.put_back_parked_files(station.listing.parked, put_back);
+    bool any_back = false;
+    for (const parked_file& file : station.parked) {
+        station.notes += parked_file_line(file, context.charset);
+        any_back |= file.fate == parked_fate::put_back;
+    }
+    return !any_back || list_station_files(station, context);
 }
 
 }  // namespace
 
-bool enter_directories(const std::vector<std::string>& directories, text_charset charset) {
+bool enter_station(const std::vector<std::string>& directories, const station_context& context) {
     for (const std::string& directory : directories) {
-        if (std::optional<std::string> reason = enter_directory(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_argument(directory, charset) +
+        if (std::optional<std::string> reason = context.files.enter_station(directory)) {
+            print_error("tomrix: cannot enter directory '" + display_argument(directory, context.charset) +
                         "': " + *reason + "\n");
             return false;
         }
@@ -48,57 +44,55 @@ bool enter_directories(const std::vector<std::string>& directories, text_charset
     return true;
 }
 
-std::size_t purge_stale_hole_lists(const std::vector<std::string>& stale_hole_lists) {
-    std::size_t deleted = 0;
-    for (const std::string& name : stale_hole_lists) {
-        if (delete_file(name) == delete_outcome::deleted) ++deleted;
+std::string not_a_station_line_here(const station_context& context) {
+    std::optional<std::string> here = context.files.station_path();
+    return not_a_station_line(here ? *here : ".", context.charset);
+}
+
+bool list_station_files(opened_station& station, const station_context& context) {
+    station.listing = context.files.list_station();
+    if (!station.listing.failure) return true;
+    station.message = listing_failure_message(*station.listing.failure);
+    return false;
+}
+
+bool require_station(opened_station& station, const station_context& context) {
+    if (looks_like_station(station.listing)) return true;
+    station.message = not_a_station_error_here(context);
+    return false;
+}
+
+bool put_back_parked_files(opened_station& station, const station_context& context) {
+    return take_parked_fates(station, context, true);
+}
+
+void look_at_parked_files(opened_station& station, const station_context& context) {
+    take_parked_fates(station, context, false);
+}
+
+void purge_stale_hole_lists(opened_station& station, const station_context& context) {
+    if (!looks_like_station(station.listing)) return;
+    for (const std::string& name : station.listing.stale_hole_lists) {
+        if (context.files.delete_file(name) == delete_outcome::deleted) ++station.purged;
     }
-    return deleted;
 }
 
-std::string not_a_station_line_here(text_charset charset) {
-    std::optional<std::string> here = current_directory();
-    return not_a_station_line(here ? *here : ".", charset);
+bool require_hole_lists(opened_station& station, const station_context& context) {
+    if (!station.listing.hole_lists.empty()) return true;
+    station.message = "No partially downloaded files exist.\n";
+    // What the run deleted by itself is said even where nothing is left to review.
+    if (station.purged > 0) station.message += deleted_at_start_words(station.purged) + "\n";
+    if (!looks_like_station(station.listing)) station.message += not_a_station_line_here(context);
+    return false;
 }
 
-bool tell_opened_station(const opened_station& station) {
+bool load_station_index(opened_station& station, const station_context& context) {
+    directory_load load = load_directory_index(station.index, context.files);
+    station.message = directory_load_message(load);
+    return load != directory_load::read_error;
+}
+
+bool tell_opened_station(const opened_station& station, bool usable) {
     print_error_lines(station.notes + station.message);
-    return station.usable;
-}
-
-opened_station open_station(const station_use& use, text_charset charset) {
-    opened_station station;
-    station.listing = list_station();
-    // Before anything is put back: a script pointed at the wrong folder
-    // touches nothing there.
-    if (!station.listing.failure && use.needs_station && !looks_like_station(station.listing)) {
-        station.message = not_a_station_error_here(charset);
-        return station;
-    }
-    if (!station.listing.failure) {
-        put_back_and_list_again(station.listing, use.put_back, station.notes, station.parked, charset);
-    }
-    if (station.listing.failure) {
-        station.message = listing_failure_message(*station.listing.failure);
-        return station;
-    }
-    // A folder that is not a station loses nothing: a run started in the
-    // wrong place deletes no *.OLH file there.
-    if (use.purge && looks_like_station(station.listing)) {
-        station.purged = purge_stale_hole_lists(station.listing.stale_hole_lists);
-    }
-    if (use.needs_hole_lists && station.listing.hole_lists.empty()) {
-        station.message = "No partially downloaded files exist.\n";
-        // What the run deleted by itself is said even where nothing is left to review.
-        if (station.purged > 0) station.message += deleted_at_start_words(station.purged) + "\n";
-        if (!looks_like_station(station.listing)) station.message += not_a_station_line_here(charset);
-        return station;
-    }
-    if (use.loads_index) {
-        directory_load load = load_directory_index(station.index);
-        station.message = directory_load_message(load);
-        if (load == directory_load::read_error) return station;
-    }
-    station.usable = true;
-    return station;
+    return usable;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/page_facts.h"
+#include "platform/station_context.h"
 #include "program/pg_dir_lookup.h"
 
 // Takes `names`, the hole list's as its listing derived them, and when they
@@ -12,7 +13,7 @@
 // list (and when it was modified), telling whether a hole list that could
 // not be read was lost with the station directory.
 page_facts fetch_page_facts(const std::string& file_name, const hole_file_names& names,
-                            const directory_index& index);
+                            const directory_index& index, const station_context& context);
 
 // The line, ending in "\n", that says hole list `file_name` (shown in
 // `charset`) could not be opened because the program ran out of

@@ -16,15 +16,16 @@ struct directory_index {
 
 enum class directory_load { loaded, not_opened, read_error };
 
-// Reads PG.DIR into `index`. not_opened: there is no regular PG.DIR to
+// Reads PG.DIR from the station in `files` into `index`. not_opened: there is no regular PG.DIR to
 // open; the index stays empty and the run goes on. read_error: the run ends.
-directory_load load_directory_index(directory_index& index);
+directory_load load_directory_index(directory_index& index, station_file_system& files);
 
 // What the run says about a load: "Can't open PG.DIR.\n",
 // "Error reading PG.DIR.\n", or nothing when it loaded.
 std::string directory_load_message(directory_load load);
 
-// The record of `file_number` as PG.DIR holds it now; none when the index
-// does not list it or its record cannot be read.
-std::optional<directory_record> fetch_directory_record(const directory_index& index,
-                                                       std::uint32_t file_number);
+// The record of `file_number` as PG.DIR holds it now, read through
+// `files`; none when the index does not list it or its record cannot be
+// read.
+std::optional<directory_record> fetch_directory_record(const directory_index& index, std::uint32_t file_number,
+                                                       station_file_system& files);

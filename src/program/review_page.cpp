@@ -7,8 +7,6 @@
 #include <string>
 
 #include "core/review_lines.h"
-#include "platform/console.h"
-#include "platform/station_files.h"
 #include "program/file_actions.h"
 #include "program/page_reader.h"
 
@@ -20,81 +18,84 @@ std::string too_small_line() {
 }
 
 // A key, but while the window is covered only one that acts then.
-key read_acting_key() {
+key read_acting_key(console& screen) {
     for (;;) {
-        key pressed = console_read_key();
-        if (!console_window_covered() || key_acts_while_too_small(pressed)) return pressed;
+        key pressed = screen.read_key();
+        if (!screen.window_covered() || key_acts_while_too_small(pressed)) return pressed;
     }
 }
 
-void print_at(int window_row, int column, const std::string& text) {
-    console_goto(window_row, column);
-    console_print(text);
+void print_at(console& screen, int window_row, int column, const std::string& text) {
+    screen.go_to(window_row, column);
+    screen.print(text);
 }
 
-void draw_menu() {
-    print_at(14, 10, "<C>ontinue to receive this file (TOMRIX does nothing)");
-    print_at(15, 10, "<D>elete this partially received file");
-    print_at(16, 10, "<F>ake out NEXIL with a dummy .DL file");
-    print_at(17, 10, "<Q>uit TOMRIX");
-    print_at(19, 10, "C D F Q : ");
+void draw_menu(console& screen) {
+    print_at(screen, 14, 10, "<C>ontinue to receive this file (TOMRIX does nothing)");
+    print_at(screen, 15, 10, "<D>elete this partially received file");
+    print_at(screen, 16, 10, "<F>ake out NEXIL with a dummy .DL file");
+    print_at(screen, 17, 10, "<Q>uit TOMRIX");
+    print_at(screen, 19, 10, "C D F Q : ");
 }
 
 // An action that went wrong says why under the prompt, its reason after
 // the first line's words, and waits for a key. One column short of the
 // window's width: a line of 80 would wrap before its line end.
-void tell_failure(const action_result& result) {
+void tell_failure(const action_result& result, console& screen) {
     std::size_t first_end = std::min(result.message.find('\n'), result.message.size());
     std::string first = result.message.substr(0, first_end);
     if (!result.reason.empty()) first = cut_at_word(first + " (" + result.reason + ")", window_columns - 1);
-    console_print("\n" + first + result.message.substr(first_end));
-    wait_for_key();
+    screen.print("\n" + first + result.message.substr(first_end));
+    wait_for_key(screen);
 }
 
 // What a D or F came to on the page: a failure says why and waits for a
 // key, unless the station directory has gone, which ends the walk.
-page_result action_outcome(const action_result& result, page_outcome done, page_outcome not_done) {
+page_result action_outcome(const action_result& result, page_outcome done, page_outcome not_done,
+                           const station_context& context) {
     bool failed = !result.message.empty();
-    if (failed && station_directory_removed()) return {page_outcome::station_removed, true};
-    if (failed) tell_failure(result);
+    if (failed && context.files.station_removed()) return {page_outcome::station_removed, true};
+    if (failed) tell_failure(result, context.screen);
     return {result.counted ? done : not_done, failed};
 }
 
 }  // namespace
 
 page_result review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
-                             const directory_index& index, const std::string& walk_line) {
+                             const directory_index& index, const std::string& walk_line,
+                             const station_context& context) {
+    console& screen = context.screen;
     const std::string& file_name = hole_list.name;
     hole_file_names names = derive_hole_file_names(file_name);
-    console_clear_window();
+    screen.clear_window();
     if (names.file_number) {
-        console_print(walk_line);
-        if (!index.file) print_at(2, 1, no_directory_note);
+        screen.print(walk_line);
+        if (!index.file) print_at(screen, 2, 1, no_directory_note);
     }
-    console_goto(4, 1);
-    page_facts facts = fetch_page_facts(file_name, names, index);
+    screen.go_to(4, 1);
+    page_facts facts = fetch_page_facts(file_name, names, index, context);
     // The program's own want, not the file's state: no page offers D on it.
     if (facts.out_of_resources) return {page_outcome::out_of_resources};
     if (facts.station_removed) return {page_outcome::station_removed};
-    console_print(format_page_lines(facts, console_charset()));
+    screen.print(format_page_lines(facts, context.charset));
     if (!facts.names.file_number) return {page_outcome::skipped};
-    draw_menu();
+    draw_menu(screen);
     action_files files = action_files_of(file_name, facts.names, listing);
-    switch (choose_key("CDFQ")) {
+    switch (choose_key("CDFQ", screen)) {
         case 'C': return {page_outcome::continued};
         case 'D':
-            return action_outcome(delete_hole_and_act(files, console_charset()), page_outcome::deleted,
-                                  page_outcome::delete_failed);
+            return action_outcome(delete_hole_and_act(files, context), page_outcome::deleted,
+                                  page_outcome::delete_failed, context);
         case 'F':
-            return action_outcome(fake_out(files, console_charset()), page_outcome::faked_out,
-                                  page_outcome::fake_out_failed);
+            return action_outcome(fake_out(files, context), page_outcome::faked_out, page_outcome::fake_out_failed,
+                                  context);
         default: return {page_outcome::quit};
     }
 }
 
-char choose_key(const char* letters) {
+char choose_key(const char* letters, console& screen) {
     for (;;) {
-        key pressed = read_acting_key();
+        key pressed = read_acting_key(screen);
         if (pressed.kind == key_kind::end_of_input) return 'Q';
         if (pressed.kind != key_kind::character) continue;
         char letter = static_cast<char>(pressed.code);
@@ -103,9 +104,9 @@ char choose_key(const char* letters) {
     }
 }
 
-void wait_for_key() {
-    console_print("Hit any key to continue ...");
-    read_acting_key();
+void wait_for_key(console& screen) {
+    screen.print("Hit any key to continue ...");
+    read_acting_key(screen);
 }
 
 const console_size_rules page_size_rules{page_fits, too_small_line};

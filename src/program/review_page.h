@@ -5,7 +5,7 @@
 
 #include "core/key_decoder.h"
 #include "core/station_listing.h"
-#include "platform/console.h"
+#include "platform/station_context.h"
 #include "program/pg_dir_lookup.h"
 
 enum class page_outcome {
@@ -39,7 +39,8 @@ struct page_result {
 // name without a file number gets only the line that it is ignored, on a
 // cleared window. Never ends the program.
 page_result review_hole_file(const listed_hole_list& hole_list, const station_listing& listing,
-                             const directory_index& index, const std::string& walk_line);
+                             const directory_index& index, const std::string& walk_line,
+                             const station_context& context);
 
 // The line under the walk line of every page when PG.DIR could not be
 // opened: then no page can show a directory entry.
@@ -48,11 +49,11 @@ inline constexpr const char* no_directory_note = "Can't open PG.DIR: no page sho
 // Waits for a key whose upper-case form is in `letters` and returns that
 // letter. Other keys are ignored without a sound; when key input has ended
 // it returns 'Q'.
-char choose_key(const char* letters);
+char choose_key(const char* letters, console& screen);
 
 // Prompts "Hit any key to continue ..." and waits for one key (or the end
 // of key input).
-void wait_for_key();
+void wait_for_key(console& screen);
 
 // The page's rules for the terminal's size: where the page does not fit
 // (page_fits), the screen shows only a line that asks for a larger terminal.

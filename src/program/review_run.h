@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/station_context.h"
 #include "program/review_page.h"
 #include "program/tally_page.h"
 
@@ -12,7 +13,8 @@
 // failed too.
 void count_outcome(review_tallies& tallies, const page_result& result, const std::string& hole_list);
 
-// The whole run, from the title to the summary, in the listing's order,
+// The whole run on the context's station and console, from the title to the
+// summary, in the listing's order,
 // and then, on a console that closes when the program ends, a wait for any
 // key. What interrupted runs left parked is put back first, before the stale
 // hole lists are purged, and a line for each is shown at the end, below the
@@ -22,4 +24,4 @@ void count_outcome(review_tallies& tallies, const page_result& result, const std
 // could not be opened because the program ran out of descriptors or memory
 // (the walk ends there), or because the station directory has been
 // removed; otherwise 0 after the summary.
-int run_review();
+int run_review(const station_context& context);

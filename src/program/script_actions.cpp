@@ -5,8 +5,8 @@
 
 #include "core/page_facts.h"
 #include "core/parked_files.h"
-#include "platform/station_files.h"
 #include "program/age_selection.h"
+#include "program/exit_status.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/plain_output.h"
@@ -114,8 +114,8 @@ file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_ver
 // True, once said on standard error, when `result` failed because the
 // station directory has gone: nothing more can be done in it, and the run
 // ends at the file that showed it, with no line for that file.
-bool station_gone(const action_result& result) {
-    if (result.message.empty() || !station_directory_removed()) return false;
+bool station_gone(const action_result& result, const station_context& context) {
+    if (result.message.empty() || !context.files.station_removed()) return false;
     output_written();  // what was done comes first
     print_error_lines(listing_failure_message(removed_directory_reason));
     return true;
@@ -123,7 +123,8 @@ bool station_gone(const action_result& result) {
 
 // Acts on the hole list at `position` in the station's listing.
 file_verdict act_on_hole_list(const script_request& request, std::size_t position,
-                              const station_view& station, text_charset charset) {
+                              const station_view& station, const station_context& context) {
+    text_charset charset = context.charset;
     const std::string& hole_list = station.listing.hole_lists[position].name;
     hole_file_names names = derive_hole_file_names(hole_list);
     std::string shown = display_text(hole_list, charset);
@@ -146,9 +147,9 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
     line += shown;
     line += ": ";
     action_result result = request.action == script_action::delete_files
-                               ? delete_hole_and_act(checked, charset, mode)
-                               : fake_out(checked, charset, mode);
-    if (station_gone(result)) return file_verdict::station_removed;
+                               ? delete_hole_and_act(checked, context, mode)
+                               : fake_out(checked, context, mode);
+    if (station_gone(result, context)) return file_verdict::station_removed;
     add_outcome_words(line, request, result, act);
     line += '\n';
     tell_error(shown, result.message, result.reason);
@@ -160,8 +161,8 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
 // list's deletion would have; there is nothing to fake out. Done when it
 // was (or would be) deleted.
 file_verdict act_on_lone_act_file(const script_request& request, const std::string& act,
-                                  const station_view& station, text_charset charset) {
-    std::string shown = display_text(act, charset);
+                                  const station_view& station, const station_context& context) {
+    std::string shown = display_text(act, context.charset);
     if (request.action == script_action::fake_out) {
         tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
         tell_done(request, shown + ": nothing done (no hole list)\n");
@@ -174,8 +175,8 @@ file_verdict act_on_lone_act_file(const script_request& request, const std::stri
     line.reserve(shown.size() + outcome_room);
     line += shown;
     line += ": ";
-    action_result result = delete_lone_act_file(entry_now(station.parked, act), charset, mode);
-    if (station_gone(result)) return file_verdict::station_removed;
+    action_result result = delete_lone_act_file(entry_now(station.parked, act), context, mode);
+    if (station_gone(result, context)) return file_verdict::station_removed;
     tell_error(shown, result.message, result.reason);
     line += !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
             : request.dry_run ? "would delete (its hole list was already gone)"
@@ -277,14 +278,14 @@ std::string nothing_older_message(int days) {
 
 }  // namespace
 
-int run_script_actions(const script_request& request, text_charset charset) {
-    opened_station opened = open_station({.put_back = !request.dry_run,
-                                          .purge = false,
-                                          .needs_station = true,
-                                          .needs_hole_lists = false,
-                                          .loads_index = false},
-                                         charset);
-    if (!tell_opened_station(opened)) return 1;
+int run_script_actions(const script_request& request, const station_context& context) {
+    // Stale hole lists are left alone, and PG.DIR is not read.
+    opened_station opened;
+    bool usable = list_station_files(opened, context) && require_station(opened, context);
+    if (usable && request.dry_run) look_at_parked_files(opened, context);
+    if (usable && !request.dry_run) usable = put_back_parked_files(opened, context);
+    if (!tell_opened_station(opened, usable)) return status_failure;
+    text_charset charset = context.charset;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.
@@ -298,24 +299,24 @@ int run_script_actions(const script_request& request, text_charset charset) {
                                  [](const parked_file& file) { return file.fate == parked_fate::failed; });
     if (request.older_than_days) {
         std::vector<std::size_t> selected =
-            select_older_than(listing, *request.older_than_days, seconds_now(), parked);
+            select_older_than(listing, *request.older_than_days, context.clock(), context.files, parked);
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
         if (selected.empty() && !request.quiet) print_error(nothing_older_message(*request.older_than_days));
         for (std::size_t position : selected) {
-            file_verdict verdict = act_on_hole_list(request, position, station, charset);
-            if (verdict == file_verdict::station_removed) return 1;
+            file_verdict verdict = act_on_hole_list(request, position, station, context);
+            if (verdict == file_verdict::station_removed) return status_failure;
             all_done &= verdict == file_verdict::done;
         }
     } else {
         for (const named_file& file : look_up_names(request.names, station)) {
             file_verdict verdict =
-                file.hole_list       ? act_on_hole_list(request, *file.hole_list, station, charset)
-                : file.lone_act_file ? act_on_lone_act_file(request, *file.lone_act_file, station, charset)
+                file.hole_list       ? act_on_hole_list(request, *file.hole_list, station, context)
+                : file.lone_act_file ? act_on_lone_act_file(request, *file.lone_act_file, station, context)
                                      : verdict_of(tell_unmatched(request, *file.name, station, charset));
-            if (verdict == file_verdict::station_removed) return 1;
+            if (verdict == file_verdict::station_removed) return status_failure;
             all_done &= verdict == file_verdict::done;
         }
     }
-    return output_written() && all_done ? 0 : 1;
+    return output_written() && all_done ? status_success : status_failure;
 }

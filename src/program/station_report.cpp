@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/parked_files.h"
-#include "platform/station_files.h"
 #include "program/age_selection.h"
+#include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 #include "program/plain_output.h"
@@ -18,7 +18,7 @@ namespace {
 int report_failure(const std::string& message) {
     output_written();  // what was reported comes first
     print_error_lines(message);
-    return 1;
+    return status_failure;
 }
 
 // Writes one row; false when the output could not be written, which ends
@@ -32,65 +32,73 @@ bool write_row(const report_row& row, report_format format, bool& first, text_ch
 }
 
 // The row of a lone act file, from its entry.
-report_row lone_act_file_row(const std::string& name) {
+report_row lone_act_file_row(const std::string& name, station_file_system& files) {
     report_row row{name, {}};
     row.lone_act_file = true;
-    row.facts.modified = entry_modified(name);
-    row.size = entry_size(name);
+    if (std::optional<entry_status> entry = files.status_of(name)) {
+        row.facts.modified = entry->modified;
+        row.size = entry->size;
+    }
     return row;
+}
+
+// The rows to report: every hole list, or with `older_than_days` those the
+// age selects.
+std::vector<std::size_t> rows_to_report(const station_listing& listing, std::optional<int> older_than_days,
+                                        std::int64_t now, station_file_system& files) {
+    if (older_than_days) return select_older_than(listing, *older_than_days, now, files);
+    std::vector<std::size_t> rows(listing.hole_lists.size());
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+    return rows;
 }
 
 }  // namespace
 
-int run_report(report_format format, std::optional<int> older_than_days, text_charset charset) {
-    opened_station station = open_station({.put_back = false,
-                                           .purge = false,
-                                           .needs_station = true,
-                                           .needs_hole_lists = false,
-                                           .loads_index = true},
-                                          charset);
-    if (!tell_opened_station(station)) return 1;
+int run_report(report_format format, std::optional<int> older_than_days, const station_context& context) {
+    // Parked files are said, not put back: the report touches nothing.
+    opened_station station;
+    bool usable = list_station_files(station, context) && require_station(station, context);
+    if (usable) look_at_parked_files(station, context);
+    usable = usable && load_station_index(station, context);
+    if (!tell_opened_station(station, usable)) return status_failure;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
-    std::int64_t now = seconds_now();
-    std::vector<std::size_t> rows;
-    if (older_than_days) {
-        rows = select_older_than(listing, *older_than_days, now);
-    } else {
-        rows.resize(listing.hole_lists.size());
-        std::iota(rows.begin(), rows.end(), std::size_t{0});
-    }
+    text_charset charset = context.charset;
+    std::int64_t now = context.clock();
+    std::vector<std::size_t> rows = rows_to_report(listing, older_than_days, now, context.files);
     // The lone act files follow the hole lists; an age never selects them.
     bool lone_act_rows = !older_than_days && !listing.lone_act_files.empty();
     // A report without rows is still a report: for a person the review's
     // words in place of the columns, for a program its empty form.
     if (rows.empty() && !lone_act_rows && format == report_format::text) {
         print_output("No partially downloaded files exist.\n");
-        return output_written() ? 0 : 1;
+        return output_written() ? status_success : status_failure;
     }
     print_output(format_report_header(format));
     bool first = true;
     for (std::size_t i : rows) {
         const std::string& name = listing.hole_lists[i].name;
-        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index)};
+        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index, context)};
         if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset));
         if (row.facts.station_removed)
             return report_failure(listing_failure_message(removed_directory_reason));
         // A name without a file number is dated from its entry.
-        if (!row.facts.modified) row.facts.modified = entry_modified(name);
-        if (!write_row(row, format, first, charset, now)) return 1;
+        if (!row.facts.modified) {
+            if (std::optional<entry_status> entry = context.files.status_of(name)) row.facts.modified = entry->modified;
+        }
+        if (!write_row(row, format, first, charset, now)) return status_failure;
     }
     // After the hole lists, what was left of those deleted part way; never
     // selected by age: the receiver may still be writing one.
     if (lone_act_rows) {
         for (const std::string& name : listing.lone_act_files) {
-            report_row row = lone_act_file_row(name);
-            if (!row.size && station_directory_removed()) {
+            report_row row = lone_act_file_row(name, context.files);
+            if (!row.size && context.files.station_removed()) {
                 return report_failure(listing_failure_message(removed_directory_reason));
             }
-            if (!write_row(row, format, first, charset, now)) return 1;
+            if (!write_row(row, format, first, charset, now)) return status_failure;
         }
     }
     print_output(format_report_end(format, !first));
-    return output_written() ? 0 : 1;
+    return output_written() ? status_success : status_failure;
 }

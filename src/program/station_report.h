@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "core/display_text.h"
 #include "core/report_rows.h"
+#include "platform/station_context.h"
 
-// Reports the station in the current directory on standard output, in the
+// Reports the context's station on standard output, in the
 // listing's order (by file number, then name; names without one last);
 // with `older_than_days` only the hole lists select_older_than selects.
 // Parked files are said, not put back. No row is a report too: the text
@@ -18,4 +18,4 @@
 // cannot be opened because the program ran out of something (each said on
 // standard error), or the output could not be written (the report stops
 // at the failed write; the caller says why), otherwise 0.
-int run_report(report_format format, std::optional<int> older_than_days, text_charset charset);
+int run_report(report_format format, std::optional<int> older_than_days, const station_context& context);
