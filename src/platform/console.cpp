@@ -3,6 +3,8 @@
 // when it shows its output, and the size rules.
 #include "platform/console.h"
 
+#include <cstdlib>
+
 void console::set_size_rules(const console_size_rules* rules) {
     size_rules_ = rules;
     if (rules == nullptr) window_uncover(window());
@@ -12,6 +14,11 @@ bool console::window_resize(std::optional<console_size> size) {
     bool too_small = size && size_rules_ != nullptr && !size_rules_->fits(*size);
     ::window_resize(window(), size, too_small);
     return too_small;
+}
+
+void console::end_program(int status) {
+    finish_program(status);
+    std::abort();  // no console's finish_program returns
 }
 
 std::string console::screen_instead() const { return size_rules_->screen_instead(); }

@@ -42,7 +42,7 @@ struct locale_charsets {
 // each an operation of the console's text window, and the size rules are
 // the same for every console (console.cpp).
 class console {
-public:
+  public:
     virtual ~console() = default;
 
     // The size of the terminal on standard output; nothing when standard
@@ -82,8 +82,10 @@ public:
     // Gives the terminal's modes back, shows all output, resets the scroll
     // region with the screen and cursor left as they are, and exits. The
     // modes come first: with output stopped (Ctrl-S) the last write waits for
-    // Ctrl-Q.
-    [[noreturn]] virtual void end_program(int status) = 0;
+    // Ctrl-Q. Each console does it in finish_program; this call is not
+    // virtual so that every compiler knows it does not return (GCC takes
+    // no [[noreturn]] from a virtual call).
+    [[noreturn]] void end_program(int status);
 
     // Gives the terminal back as a fatal signal does, allocating nothing: the
     // modes, the scroll region and bracketed paste; output not yet shown is
@@ -118,7 +120,21 @@ public:
     // first.
     void print(std::string_view text);
 
-private:
+  protected:
+    // end_program on this console; never returns.
+    [[noreturn]] virtual void finish_program(int status) = 0;
+
+    // Passes the window's pending steps to `render`, in order, and forgets
+    // them (window_show_pending, for a console whose renderer is its own
+    // state).
+    template <typename step_renderer>
+    void show_pending_steps(step_renderer render) {
+        text_window& shown = window();
+        for (const draw_step& step : shown.pending) render(step);
+        shown.pending.clear();
+    }
+
+  private:
     const console_size_rules* size_rules_ = nullptr;
 };
 

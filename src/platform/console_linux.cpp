@@ -20,21 +20,9 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct console_state {
-    text_window window;
-    text_charset charset = text_charset::ascii;
-    std::string output;  // the window's steps as bytes, and the rest to send
-    key_reader keys;     // key bytes read and not yet decoded
-    // Standard output is no terminal (a scripted review, its keys from a
-    // pipe too): the steps go out as plain text lines, never a control
-    // sequence.
-    bool plain = false;
-    plain_text_position text{.line_end = "\n"};
-};
-console_state console;
 
 // Read by the signal handlers, so fixed storage and set before they are installed.
 termios saved_modes;
@@ -97,49 +85,6 @@ void append_cursor_position(std::string& out, int screen_row, int column) {
     out += 'H';
 }
 
-std::string region_sequence() {
-    char sequence[24];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1,
-                               title_rows + console.window.rows);
-    return {sequence, static_cast<std::size_t>(length)};
-}
-
-// The scroll region is set for the window's rows of the moment: a redraw
-// sets it for the size then.
-void append_step(std::string& out, const draw_step& step) {
-    switch (step.kind) {
-        case draw_kind::clear_screen: out += "\x1b[H\x1b[2J"; break;
-        case draw_kind::define_window:
-            region_held = 1;  // first: a signal before the write still resets it
-            out += region_sequence();
-            break;
-        case draw_kind::clear_window:
-            append_cursor_position(out, title_rows + 1, 1);
-            out += "\x1b[J";
-            break;
-        case draw_kind::move: append_cursor_position(out, title_rows + step.row, step.column); break;
-        case draw_kind::text: out += step.text; break;
-        case draw_kind::line_end: out += "\r\n"; break;
-    }
-}
-
-std::string bytes_of(const std::vector<draw_step>& steps) {
-    std::string out;
-    for (const draw_step& step : steps) append_step(out, step);
-    return out;
-}
-
-// The window's steps go out before any byte sent after them.
-void take_pending_steps() {
-    if (console.plain) {
-        window_show_pending(console.window, [](const draw_step& step) {
-            append_plain_text(console.text, step, console.output);
-        });
-        return;
-    }
-    window_show_pending(console.window, [](const draw_step& step) { append_step(console.output, step); });
-}
-
 // Plain output that cannot be written (a full disk, a pipe closed with
 // SIGPIPE ignored) ends the review with the reason: its next key would act
 // on a page nobody saw. Plain output has no terminal to give back: its
@@ -148,15 +93,6 @@ void take_pending_steps() {
     std::string line = std::string("tomrix: write error: ") + std::strerror(error) + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
     std::exit(1);
-}
-
-void flush_output() {
-    take_pending_steps();
-    errno = 0;
-    bool written = write_all(STDOUT_FILENO, console.output.data(), console.output.size());
-    int error = errno != 0 ? errno : EIO;
-    console.output.clear();
-    if (!written && console.plain) end_for_write_error(error);
 }
 
 // Only there to cut short a write that the terminal has stopped taking.
@@ -316,12 +252,6 @@ void on_continue(int) {
 
 void on_resize(int) { resized = 1; }
 
-text_charset locale_charset() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return std::strcmp(codeset, "UTF-8") == 0 ? text_charset::utf8 : text_charset::ascii;
-}
-
 // The codeset's name in capitals, without '-' and '_': "Shift_JIS",
 // "SHIFT_JIS" and "shift-jis" alike.
 std::string plain_codeset_name(const char* codeset) {
@@ -337,15 +267,13 @@ bool named_among(const std::string& name, std::initializer_list<const char*> nam
     return std::any_of(names.begin(), names.end(), [&](const char* known) { return name == known; });
 }
 
-// The keyboard's bytes are read in the locale's charset too, once
-// locale_charset has set it: a terminal that sends 8-bit controls sends
-// them between characters of one byte. The other multibyte charsets are
-// known by their codeset's name (as glibc, the BSDs and macOS give it); a
-// multibyte one not named here is read as two-byte characters after every
-// byte from 0x81 up, the safe side.
-key_charset locale_key_charset() {
-    std::string name = plain_codeset_name(nl_langinfo(CODESET));
-    if (name == "UTF8") return key_charset::utf8;
+// The keyboard's bytes are read in the locale's charset too, once the
+// locale is set: a terminal that sends 8-bit controls sends them between
+// characters of one byte. The multibyte charsets but UTF-8 are known by
+// their codeset's name, `name` as plain_codeset_name gives it (as glibc,
+// the BSDs and macOS give it); a multibyte one not named here is read as
+// two-byte characters after every byte from 0x81 up, the safe side.
+key_charset other_key_charset(const std::string& name) {
     if (named_among(name, {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J", "MSKANJI", "SHIFTJISX0213"}))
         return key_charset::shift_jis;
     if (name == "GB18030") return key_charset::gb18030;
@@ -372,9 +300,6 @@ void save_and_set_modes() {
     take_modes();
 }
 
-// The whole screen while the terminal is too small: one line, no region.
-std::string size_line_screen() { return "\x1b[r\x1b[H\x1b[2J" + console_screen_instead(); }
-
 // Continued in the background (`bg`): the review cannot go on without the
 // keyboard, so the program stops as a read from the background would stop
 // it. Then `fg`, which continues only a stopped job, sends the SIGCONT that
@@ -383,39 +308,13 @@ void stop_if_in_background() {
     if (modes_saved && !in_foreground(STDIN_FILENO)) ::raise(SIGTTIN);
 }
 
-// After `fg` the shell has written over the screen; after a resize the
-// window has a new size, or the terminal is too small for the page and shows
-// only the line that asks for a larger one. Nothing is drawn from the
-// background, or into a pipe.
-void redraw_if_needed() {
-    if (!resumed && !resized) return;
-    if (resumed) {
-        stop_if_in_background();
-        // Continued by `fg` from that stop: SIGCONT is held outside the key
-        // wait, so its handler runs only later; the modes must not wait.
-        if (in_foreground(STDIN_FILENO)) {
-            take_modes();
-            take_paste_mode();
-        }
-    }
-    resumed = 0;
-    resized = 0;
-    if (!in_foreground(STDOUT_FILENO)) return;
-    std::optional<console_size> size = output_terminal_size();
-    std::string screen = console_window_resize(size) ? size_line_screen() : bytes_of(console.window.replay);
-    console.output.clear();  // the screen holds it
-    write_all(STDOUT_FILENO, screen.data(), screen.size());
-    region_held = 1;
-}
-
 // SIGWINCH, SIGCONT and SIGTSTP are held except while waiting for a key, so
 // that one that comes just before the wait still ends it: the screen is
 // drawn again at once, not after the next key. A Ctrl-Z whose stop is
 // dropped brings no SIGCONT; only its own signal can end the wait.
 constexpr int redraw_signals[] = {SIGWINCH, SIGCONT, SIGTSTP};
-sigset_t mask_while_waiting;
-
-void hold_redraw_signals() {
+// Sets `mask_while_waiting` to the mask while a key is awaited.
+void hold_redraw_signals(sigset_t& mask_while_waiting) {
     sigset_t held;
     sigemptyset(&held);
     for (int signal_number : redraw_signals) sigaddset(&held, signal_number);
@@ -423,7 +322,7 @@ void hold_redraw_signals() {
     for (int signal_number : redraw_signals) sigdelset(&mask_while_waiting, signal_number);
 }
 
-int poll_taking_redraw_signals(pollfd& input, int timeout_ms) {
+int poll_taking_redraw_signals(pollfd& input, int timeout_ms, const sigset_t& mask_while_waiting) {
     timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     return ::ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &mask_while_waiting);
 }
@@ -432,21 +331,6 @@ long long monotonic_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Waits up to `timeout_ms` (-1: for ever) for input. False on timeout. A
-// signal does not make the wait longer.
-bool wait_for_input(int timeout_ms) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
-    for (;;) {
-        int left = timeout_ms < 0 ? -1 : static_cast<int>(std::max(deadline - monotonic_ms(), 0LL));
-        int ready = poll_taking_redraw_signals(input, left);
-        if (ready > 0) return true;
-        if (ready == 0) return false;
-        if (errno != EINTR) return true;  // let the read report it
-        redraw_if_needed();
-    }
 }
 
 // Reads what can be read now: the count; 0 on end of file, hang-up or
@@ -461,25 +345,47 @@ long read_more_input(char* buffer, std::size_t size) {
     }
 }
 
-const key_source console_keys{wait_for_input, read_more_input};
+// The terminal: one per process (platform_console), as its signal handlers
+// hold what they need to give the terminal back in the file-static state
+// above.
+class terminal_console final : public console {
+  public:
+    std::optional<console_size> output_terminal_size() override;
+    bool keys_from_terminal() override;
+    bool screen_is_terminal() override;
+    void start(const console_size_rules& rules, locale_charsets charsets) override;
+    text_window& window() override { return window_; }
+    key read_key() override;
+    // A terminal outlives the program: the shell takes it back.
+    bool closes_at_exit() override { return false; }
+    void give_terminal_back_now() override;
 
-// A shell prints its prompt where the cursor stands: at the left edge of the
-// next line, or of the last row, where a line end would scroll the screen.
-void leave_cursor_at_line_start() {
-    if (console.plain) {
-        end_plain_line(console.text, console.output);
-        return;
-    }
-    if (console.window.column == 1) return;
-    std::optional<console_size> size = output_terminal_size();
-    bool on_last_row = size && console.window.row + title_rows >= size->rows;
-    console.output += on_last_row ? "\r" : "\r\n";
-    console.window.column = 1;
-}
+  private:
+    [[noreturn]] void finish_program(int status) override;
+    std::string region_sequence() const;
+    void append_step(std::string& out, const draw_step& step) const;
+    std::string bytes_of(const std::vector<draw_step>& steps) const;
+    void take_pending_steps();
+    void flush_output();
+    std::string size_line_screen() const;
+    void redraw_if_needed();
+    bool wait_for_input(int timeout_ms);
+    void leave_cursor_at_line_start();
 
-}  // namespace
+    text_window window_;
+    std::string output_;  // the window's steps as bytes, and the rest to send
+    key_reader keys_;     // key bytes read and not yet decoded
+    // Standard output is no terminal (a scripted review, its keys from a
+    // pipe too): the steps go out as plain text lines, never a control
+    // sequence.
+    bool plain_ = false;
+    plain_text_position text_{.line_end = "\n"};
+    sigset_t mask_while_waiting_{};  // the signal mask while a key is awaited
+    const key_source key_source_{[this](int timeout_ms) { return wait_for_input(timeout_ms); },
+                                 read_more_input};
+};
 
-std::optional<console_size> output_terminal_size() {
+std::optional<console_size> terminal_console::output_terminal_size() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return std::nullopt;
@@ -487,14 +393,15 @@ std::optional<console_size> output_terminal_size() {
     return console_size{size.ws_row, size.ws_col};
 }
 
-bool keys_from_terminal() { return isatty(STDIN_FILENO) == 1; }
+bool terminal_console::keys_from_terminal() { return isatty(STDIN_FILENO) == 1; }
 
-bool screen_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+bool terminal_console::screen_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
-void terminal_start(const console_size_rules& rules) {
-    console.charset = locale_charset();
-    console.keys.decoder.charset = locale_key_charset();
-    console.plain = !screen_is_terminal();
+// Text comes already shown in the charset (display_text): only the keys'
+// charset is the console's own.
+void terminal_console::start(const console_size_rules& rules, locale_charsets charsets) {
+    keys_.decoder.charset = charsets.keys;
+    plain_ = !screen_is_terminal();
     save_and_set_modes();
     // SIGPIPE too: output into a pipe that closes must not leave the keyboard's
     // terminal in raw mode.
@@ -510,54 +417,35 @@ void terminal_start(const console_size_rules& rules) {
     install_handler(SIGCONT, on_continue);
     install_handler(SIGWINCH, on_resize);
     install_handler(SIGALRM, on_alarm);
-    hold_redraw_signals();
+    hold_redraw_signals(mask_while_waiting_);
     std::atexit(give_terminal_back);
     take_paste_mode();
     // Read once the resize handler is in place, so that no change is missed.
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger terminal.
     std::optional<console_size> size = output_terminal_size();
-    console.window.rows = window_rows_for(size);
+    window_.rows = window_rows_for(size);
     if (size && !rules.fits(*size)) resized = 1;
 }
 
-text_charset plain_text_charset() { return locale_charset(); }
-
-namespace {
-
-text_charset terminal_charset() { return console.charset; }
-
-text_window& terminal_window() { return console.window; }
-
-key terminal_read_key() {
+key terminal_console::read_key() {
     redraw_if_needed();
     flush_output();
-    key pressed = read_key(console.keys, console_keys);
+    key pressed = ::read_key(keys_, key_source_);
     redraw_if_needed();  // a resize that came with the key
     return pressed;
 }
 
-// A terminal outlives the program: the shell takes it back.
-bool terminal_closes_at_exit() { return false; }
-
-}  // namespace
-
-const console_operations& platform_console() {
-    static const console_operations terminal{terminal_window, terminal_charset, terminal_read_key,
-                                             terminal_closes_at_exit};
-    return terminal;
-}
-
-void end_program(int status) {
+void terminal_console::finish_program(int status) {
     // The modes first: with output stopped (Ctrl-S) the last write waits for
     // Ctrl-Q, and meanwhile the keyboard is the shell's again.
     give_modes_back();
     redraw_if_needed();
-    console_set_size_rules(nullptr);
+    set_size_rules(nullptr);
     take_pending_steps();
     if (region_held) {
         region_held = 0;
-        console.output += reset_region_sequence;
+        output_ += reset_region_sequence;
     }
     leave_cursor_at_line_start();
     flush_output();
@@ -565,7 +453,7 @@ void end_program(int status) {
     std::exit(status);
 }
 
-void give_terminal_back_now() {
+void terminal_console::give_terminal_back_now() {
     // Held while the terminal is given back, as in a signal handler, so that
     // no handler finds it half given back.
     sigset_t held;
@@ -575,4 +463,127 @@ void give_terminal_back_now() {
     sigprocmask(SIG_BLOCK, &held, &previous);
     give_terminal_back();
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+std::string terminal_console::region_sequence() const {
+    char sequence[24];
+    int length =
+        std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dr", title_rows + 1, title_rows + window_.rows);
+    return {sequence, static_cast<std::size_t>(length)};
+}
+
+// The scroll region is set for the window's rows of the moment: a redraw
+// sets it for the size then.
+void terminal_console::append_step(std::string& out, const draw_step& step) const {
+    switch (step.kind) {
+        case draw_kind::clear_screen: out += "\x1b[H\x1b[2J"; break;
+        case draw_kind::define_window:
+            region_held = 1;  // first: a signal before the write still resets it
+            out += region_sequence();
+            break;
+        case draw_kind::clear_window:
+            append_cursor_position(out, title_rows + 1, 1);
+            out += "\x1b[J";
+            break;
+        case draw_kind::move: append_cursor_position(out, title_rows + step.row, step.column); break;
+        case draw_kind::text: out += step.text; break;
+        case draw_kind::line_end: out += "\r\n"; break;
+    }
+}
+
+std::string terminal_console::bytes_of(const std::vector<draw_step>& steps) const {
+    std::string out;
+    for (const draw_step& step : steps) append_step(out, step);
+    return out;
+}
+
+// The window's steps go out before any byte sent after them.
+void terminal_console::take_pending_steps() {
+    if (plain_) {
+        show_pending_steps([this](const draw_step& step) { append_plain_text(text_, step, output_); });
+        return;
+    }
+    show_pending_steps([this](const draw_step& step) { append_step(output_, step); });
+}
+
+void terminal_console::flush_output() {
+    take_pending_steps();
+    errno = 0;
+    bool written = write_all(STDOUT_FILENO, output_.data(), output_.size());
+    int error = errno != 0 ? errno : EIO;
+    output_.clear();
+    if (!written && plain_) end_for_write_error(error);
+}
+
+// The whole screen while the terminal is too small: one line, no region.
+std::string terminal_console::size_line_screen() const { return "\x1b[r\x1b[H\x1b[2J" + screen_instead(); }
+
+// After `fg` the shell has written over the screen; after a resize the
+// window has a new size, or the terminal is too small for the page and shows
+// only the line that asks for a larger one. Nothing is drawn from the
+// background, or into a pipe.
+void terminal_console::redraw_if_needed() {
+    if (!resumed && !resized) return;
+    if (resumed) {
+        stop_if_in_background();
+        // Continued by `fg` from that stop: SIGCONT is held outside the key
+        // wait, so its handler runs only later; the modes must not wait.
+        if (in_foreground(STDIN_FILENO)) {
+            take_modes();
+            take_paste_mode();
+        }
+    }
+    resumed = 0;
+    resized = 0;
+    if (!in_foreground(STDOUT_FILENO)) return;
+    std::optional<console_size> size = output_terminal_size();
+    std::string screen = window_resize(size) ? size_line_screen() : bytes_of(window_.replay);
+    output_.clear();  // the screen holds it
+    write_all(STDOUT_FILENO, screen.data(), screen.size());
+    region_held = 1;
+}
+
+// Waits up to `timeout_ms` (-1: for ever) for input. False on timeout. A
+// signal does not make the wait longer.
+bool terminal_console::wait_for_input(int timeout_ms) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
+    for (;;) {
+        int left = timeout_ms < 0 ? -1 : static_cast<int>(std::max(deadline - monotonic_ms(), 0LL));
+        int ready = poll_taking_redraw_signals(input, left, mask_while_waiting_);
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;  // let the read report it
+        redraw_if_needed();
+    }
+}
+
+// A shell prints its prompt where the cursor stands: at the left edge of the
+// next line, or of the last row, where a line end would scroll the screen.
+void terminal_console::leave_cursor_at_line_start() {
+    if (plain_) {
+        end_plain_line(text_, output_);
+        return;
+    }
+    if (window_.column == 1) return;
+    std::optional<console_size> size = output_terminal_size();
+    bool on_last_row = size && window_.row + title_rows >= size->rows;
+    output_ += on_last_row ? "\r" : "\r\n";
+    window_.column = 1;
+}
+
+}  // namespace
+
+// The locale's codeset, read once: UTF-8 gives both charsets; any other
+// shows text as ASCII and reads keys as its name says.
+locale_charsets platform_charsets() {
+    std::setlocale(LC_CTYPE, "");
+    std::string name = plain_codeset_name(nl_langinfo(CODESET));
+    if (name == "UTF8") return {text_charset::utf8, key_charset::utf8};
+    return {text_charset::ascii, other_key_charset(name)};
+}
+
+console& platform_console() {
+    static terminal_console terminal;
+    return terminal;
 }

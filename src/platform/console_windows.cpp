@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,22 +39,10 @@ struct drawn_screen {
     screen_cursor cursor;
 };
 
-struct console_state {
-    HANDLE input = nullptr;   // none: key input has ended
-    HANDLE output = nullptr;  // none: nothing is shown
-    bool input_is_console = false;
-    bool output_is_console = false;
-    console_size size{standard_last_row, window_columns};  // the window when last looked at
-    text_window window;                                    // text is UTF-8
-    bool resized = false;
-    drawn_screen screen;
-    plain_text_position text;  // output on a pipe: its line and column
-    key_reader keys;
-    key_event_state key_events;
-    std::string key_bytes;  // bytes of console key events not yet read
-};
-console_state console;
-
+// What the control handler gives back, set before it is installed: the
+// handles whose modes were saved, and the modes.
+HANDLE saved_input = nullptr;
+HANDLE saved_output = nullptr;
 DWORD saved_input_mode = 0;
 DWORD saved_output_mode = 0;
 bool input_mode_saved = false;
@@ -64,8 +53,8 @@ std::atomic<bool> modes_held{false};
 
 void give_modes_back() {
     if (!modes_held.exchange(false)) return;
-    if (input_mode_saved) SetConsoleMode(console.input, saved_input_mode);
-    if (output_mode_saved) SetConsoleMode(console.output, saved_output_mode);
+    if (input_mode_saved) SetConsoleMode(saved_input, saved_input_mode);
+    if (output_mode_saved) SetConsoleMode(saved_output, saved_output_mode);
 }
 
 // Ctrl-C, Ctrl-Break, the window closed, log-off or shut-down: the modes go
@@ -92,78 +81,22 @@ std::wstring utf16_of(std::string_view utf8) {
     return wide;
 }
 
-std::optional<CONSOLE_SCREEN_BUFFER_INFO> screen_buffer_info(HANDLE output = console.output) {
+std::optional<CONSOLE_SCREEN_BUFFER_INFO> screen_buffer_info(HANDLE output) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (output == nullptr || !GetConsoleScreenBufferInfo(output, &info)) return std::nullopt;
     return info;
-}
-
-// ---- Drawing on the console.
-
-COORD screen_point(int screen_row, int column) {
-    return {static_cast<SHORT>(console.screen.left + column - 1),
-            static_cast<SHORT>(console.screen.top + screen_row - 1)};
-}
-
-void blank_cells(COORD from, int cells) {
-    DWORD done = 0;
-    FillConsoleOutputCharacterW(console.output, L' ', static_cast<DWORD>(cells), from, &done);
-    FillConsoleOutputAttribute(console.output, console.screen.attributes, static_cast<DWORD>(cells), from,
-                               &done);
-}
-
-// A fill runs on into the buffer's next rows: where the window shows the
-// buffer's left edge, one fill blanks all the rows.
-void blank_rows(int first_row, int last_row) {
-    if (console.screen.left == 0) {
-        blank_cells(screen_point(first_row, 1), console.screen.buffer_columns * (last_row - first_row + 1));
-        return;
-    }
-    for (int row = first_row; row <= last_row; ++row) blank_cells(screen_point(row, 1), console.size.columns);
-}
-
-int window_bottom() { return title_rows + console.window.rows; }
-
-// The text window's rows move up by one; the title stays.
-void scroll_window() {
-    SMALL_RECT window{console.screen.left, static_cast<SHORT>(console.screen.top + title_rows),
-                      static_cast<SHORT>(console.screen.left + console.size.columns - 1),
-                      static_cast<SHORT>(console.screen.top + window_bottom() - 1)};
-    COORD destination{window.Left, static_cast<SHORT>(window.Top - 1)};
-    CHAR_INFO fill{};
-    fill.Char.UnicodeChar = L' ';
-    fill.Attributes = console.screen.attributes;
-    ScrollConsoleScreenBufferW(console.output, &window, &window, destination, &fill);
-}
-
-void draw_on_console(const draw_step& step) {
-    screen_cursor& at = console.screen.cursor;
-    if (step.kind == draw_kind::clear_screen) blank_rows(1, console.size.rows);
-    if (step.kind == draw_kind::clear_window) blank_rows(title_rows + 1, console.size.rows);
-    if (step.kind == draw_kind::text) {
-        std::wstring text = utf16_of(step.text);
-        DWORD done = 0;
-        SetConsoleCursorPosition(console.output, screen_point(at.row, at.column));
-        WriteConsoleW(console.output, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
-    }
-    if (follow_step(at, step, console.window.rows)) scroll_window();
-}
-
-void show_cursor() {
-    SetConsoleCursorPosition(console.output,
-                             screen_point(console.screen.cursor.row, console.screen.cursor.column));
 }
 
 // ---- Output on a pipe or a file: the text alone, line by line.
 
 // False, and the C library's words for why in `reason`, when the bytes
 // could not all be written.
-bool write_bytes(const std::string& bytes, std::string& reason) {
+bool write_bytes(HANDLE output, const std::string& bytes, std::string& reason) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
         auto length = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(console.output, bytes.data() + done, length, &written, nullptr) || written == 0) {
+        if (!WriteFile(output, bytes.data() + done, length, &written, nullptr) || written == 0) {
             DWORD error = GetLastError();
             bool pipe_closed = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
             bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
@@ -184,57 +117,6 @@ bool write_bytes(const std::string& bytes, std::string& reason) {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
               nullptr);
     std::exit(1);
-}
-
-void draw_steps(const std::vector<draw_step>& steps) {
-    if (!console.output_is_console) {
-        std::string out;
-        for (const draw_step& step : steps) append_plain_text(console.text, step, out);
-        std::string reason;
-        if (!write_bytes(out, reason)) end_for_write_error(reason);
-        return;
-    }
-    for (const draw_step& step : steps) draw_on_console(step);
-    show_cursor();
-}
-
-void flush_output() {
-    if (console.output != nullptr) draw_steps(console.window.pending);
-    console.window.pending.clear();
-}
-
-// ---- Size changes.
-
-void look_at_size() {
-    std::optional<console_size> size = output_terminal_size();
-    if (!size || (size->rows == console.size.rows && size->columns == console.size.columns)) return;
-    console.size = *size;
-    console.resized = true;
-}
-
-void show_size_line() {
-    draw_on_console({draw_kind::clear_screen});
-    draw_on_console({draw_kind::text, 0, 0, console_screen_instead()});
-    show_cursor();
-}
-
-// After a resize the screen is drawn again where the window now is, or, while
-// the console is too small for the page, only the line that asks for a
-// larger one.
-void redraw_if_needed() {
-    if (!console.resized) return;
-    console.resized = false;
-    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info();
-    if (!info) return;
-    console.screen.top = info->srWindow.Top;
-    console.screen.left = info->srWindow.Left;
-    console.screen.buffer_columns = info->dwSize.X;
-    if (console_window_resize(console.size)) {
-        show_size_line();
-        return;
-    }
-    draw_on_console({draw_kind::clear_screen});
-    draw_steps(console.window.replay);
 }
 
 // ---- Keys from the console, as key events.
@@ -272,60 +154,9 @@ bool gives_key_bytes(const INPUT_RECORD& record) {
            !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
-// Drops the events at the head of the input that give no bytes. True when
-// one that does is next, or when the console cannot be read (the read then
-// says so).
-bool console_key_ready() {
-    for (;;) {
-        INPUT_RECORD record{};
-        DWORD count = 0;
-        if (!PeekConsoleInputW(console.input, &record, 1, &count)) return true;
-        if (count == 0) return false;
-        if (gives_key_bytes(record)) return true;
-        if (!ReadConsoleInputW(console.input, &record, 1, &count)) return true;
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
-    }
-}
-
 long long monotonic_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Waits up to `timeout_ms` (-1: for ever) for a key event with bytes;
-// draws the screen again if the window changes size meanwhile.
-bool wait_for_console_key(int timeout_ms) {
-    if (!console.key_bytes.empty()) return true;
-    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
-    for (;;) {
-        if (console_key_ready()) return true;
-        long long left = timeout_ms < 0 ? size_check_ms : deadline - monotonic_ms();
-        if (left <= 0) return false;
-        DWORD waited =
-            WaitForSingleObject(console.input, static_cast<DWORD>(std::min<long long>(left, size_check_ms)));
-        if (waited == WAIT_FAILED) return true;
-        look_at_size();
-        redraw_if_needed();
-    }
-}
-
-long read_console_keys(char* buffer, std::size_t size) {
-    if (console.key_bytes.empty()) {
-        INPUT_RECORD records[16];
-        DWORD count = 0;
-        if (!ReadConsoleInputW(console.input, records, 16, &count)) return 0;
-        for (DWORD i = 0; i < count; ++i) {
-            if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
-            if (!gives_key_bytes(records[i])) continue;
-            append_key_event_bytes(event_of(records[i].Event.KeyEvent), console.key_events,
-                                   console.key_bytes);
-        }
-        if (console.key_bytes.empty()) return -1;
-    }
-    std::size_t count = std::min(size, console.key_bytes.size());
-    std::memcpy(buffer, console.key_bytes.data(), count);
-    console.key_bytes.erase(0, count);
-    return static_cast<long>(count);
 }
 
 // ---- Keys from a pipe or a file, as bytes.
@@ -341,32 +172,30 @@ struct piped_keys {
     bool ended = false;
     bool reading = false;
 };
-// Never destroyed: the reading thread may still wait in ReadFile while the
-// program exits.
-piped_keys& piped = *new piped_keys;
 
-void keep_reading_piped_keys() {
+void keep_reading_piped_keys(HANDLE input, piped_keys& piped) {
     char buffer[key_reader::buffer_size];
     for (;;) {
         DWORD count = 0;
-        bool got = ReadFile(console.input, buffer, sizeof buffer, &count, nullptr) && count > 0;
+        bool got = ReadFile(input, buffer, sizeof buffer, &count, nullptr) && count > 0;
         std::unique_lock<std::mutex> hold(piped.lock);
         if (!got) piped.ended = true;
         if (got) piped.bytes.append(buffer, count);
         piped.changed.notify_all();
         if (!got) return;
         // One buffer ahead at most, as a read of the terminal would be.
-        piped.changed.wait(hold, [] { return piped.bytes.empty(); });
+        piped.changed.wait(hold, [&] { return piped.bytes.empty(); });
     }
 }
 
-bool wait_for_piped_keys(int timeout_ms) {
+// The thread starts at the first wait.
+bool wait_for_piped_keys(HANDLE input, piped_keys& piped, int timeout_ms) {
     std::unique_lock<std::mutex> hold(piped.lock);
     if (!piped.reading) {
         piped.reading = true;
-        std::thread(keep_reading_piped_keys).detach();
+        std::thread(keep_reading_piped_keys, input, std::ref(piped)).detach();
     }
-    auto ready = [] { return !piped.bytes.empty() || piped.ended; };
+    auto ready = [&] { return !piped.bytes.empty() || piped.ended; };
     if (timeout_ms < 0) {
         piped.changed.wait(hold, ready);
         return true;
@@ -374,7 +203,7 @@ bool wait_for_piped_keys(int timeout_ms) {
     return piped.changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), ready);
 }
 
-long read_piped_keys(char* buffer, std::size_t size) {
+long read_piped_keys(piped_keys& piped, char* buffer, std::size_t size) {
     std::unique_lock<std::mutex> hold(piped.lock);
     if (piped.bytes.empty()) return piped.ended ? 0 : -1;
     std::size_t count = std::min(size, piped.bytes.size());
@@ -387,65 +216,280 @@ long read_piped_keys(char* buffer, std::size_t size) {
 bool wait_for_no_keys(int) { return true; }
 long read_no_keys(char*, std::size_t) { return 0; }
 
-const key_source console_keys{wait_for_console_key, read_console_keys};
-const key_source piped_key_source{wait_for_piped_keys, read_piped_keys};
-const key_source no_keys{wait_for_no_keys, read_no_keys};
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
 
-const key_source& key_source_now() {
-    if (console.input == nullptr) return no_keys;
-    return console.input_is_console ? console_keys : piped_key_source;
+// The Windows console, or the pipes and files in its place. One per
+// process (platform_console): the control handler gives the modes back
+// from the file-static state above.
+class windows_console final : public console {
+  public:
+    std::optional<console_size> output_terminal_size() override;
+    bool keys_from_terminal() override { return is_console(standard_handle(STD_INPUT_HANDLE)); }
+    bool screen_is_terminal() override { return is_console(standard_handle(STD_OUTPUT_HANDLE)); }
+    void start(const console_size_rules& rules, locale_charsets charsets) override;
+    text_window& window() override { return window_; }
+    key read_key() override;
+    bool closes_at_exit() override;
+    void give_terminal_back_now() override { give_modes_back(); }
+
+  private:
+    [[noreturn]] void finish_program(int status) override;
+    COORD screen_point(int screen_row, int column) const;
+    void blank_cells(COORD from, int cells);
+    void blank_rows(int first_row, int last_row);
+    int window_bottom() const { return title_rows + window_.rows; }
+    void scroll_window();
+    void draw_on_console(const draw_step& step);
+    void show_cursor();
+    void draw_steps(const std::vector<draw_step>& steps);
+    void flush_output();
+    void look_at_size();
+    void show_size_line();
+    void redraw_if_needed();
+    bool console_key_ready();
+    bool wait_for_console_key(int timeout_ms);
+    long read_console_keys(char* buffer, std::size_t size);
+    const key_source& key_source_now() const;
+    void take_input_modes();
+    void take_output_modes();
+    void leave_cursor_at_line_start();
+
+    HANDLE input_ = nullptr;   // none: key input has ended
+    HANDLE output_ = nullptr;  // none: nothing is shown
+    bool input_is_console_ = false;
+    bool output_is_console_ = false;
+    console_size size_{standard_last_row, window_columns};  // the window when last looked at
+    text_window window_;                                    // text is UTF-8
+    bool resized_ = false;
+    drawn_screen screen_;
+    plain_text_position text_;  // output on a pipe: its line and column
+    key_reader keys_;
+    key_event_state key_events_;
+    std::string key_bytes_;  // bytes of console key events not yet read
+    // Never destroyed: the reading thread may still wait in ReadFile while
+    // the program exits.
+    piped_keys& piped_ = *new piped_keys;
+    const key_source console_keys_{
+        [this](int timeout_ms) { return wait_for_console_key(timeout_ms); },
+        [this](char* buffer, std::size_t size) { return read_console_keys(buffer, size); }};
+    const key_source piped_keys_{
+        [this](int timeout_ms) { return wait_for_piped_keys(input_, piped_, timeout_ms); },
+        [this](char* buffer, std::size_t size) { return read_piped_keys(piped_, buffer, size); }};
+    const key_source no_keys_{wait_for_no_keys, read_no_keys};
+};
+
+// ---- Drawing on the console.
+
+COORD windows_console::screen_point(int screen_row, int column) const {
+    return {static_cast<SHORT>(screen_.left + column - 1), static_cast<SHORT>(screen_.top + screen_row - 1)};
+}
+
+void windows_console::blank_cells(COORD from, int cells) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(cells), from, &done);
+    FillConsoleOutputAttribute(output_, screen_.attributes, static_cast<DWORD>(cells), from, &done);
+}
+
+// A fill runs on into the buffer's next rows: where the window shows the
+// buffer's left edge, one fill blanks all the rows.
+void windows_console::blank_rows(int first_row, int last_row) {
+    if (screen_.left == 0) {
+        blank_cells(screen_point(first_row, 1), screen_.buffer_columns * (last_row - first_row + 1));
+        return;
+    }
+    for (int row = first_row; row <= last_row; ++row) blank_cells(screen_point(row, 1), size_.columns);
+}
+
+// The text window's rows move up by one; the title stays.
+void windows_console::scroll_window() {
+    SMALL_RECT window{screen_.left, static_cast<SHORT>(screen_.top + title_rows),
+                      static_cast<SHORT>(screen_.left + size_.columns - 1),
+                      static_cast<SHORT>(screen_.top + window_bottom() - 1)};
+    COORD destination{window.Left, static_cast<SHORT>(window.Top - 1)};
+    CHAR_INFO fill{};
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = screen_.attributes;
+    ScrollConsoleScreenBufferW(output_, &window, &window, destination, &fill);
+}
+
+void windows_console::draw_on_console(const draw_step& step) {
+    screen_cursor& at = screen_.cursor;
+    if (step.kind == draw_kind::clear_screen) blank_rows(1, size_.rows);
+    if (step.kind == draw_kind::clear_window) blank_rows(title_rows + 1, size_.rows);
+    if (step.kind == draw_kind::text) {
+        std::wstring text = utf16_of(step.text);
+        DWORD done = 0;
+        SetConsoleCursorPosition(output_, screen_point(at.row, at.column));
+        WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    }
+    if (follow_step(at, step, window_.rows)) scroll_window();
+}
+
+void windows_console::show_cursor() {
+    SetConsoleCursorPosition(output_, screen_point(screen_.cursor.row, screen_.cursor.column));
+}
+
+void windows_console::draw_steps(const std::vector<draw_step>& steps) {
+    if (!output_is_console_) {
+        std::string out;
+        for (const draw_step& step : steps) append_plain_text(text_, step, out);
+        std::string reason;
+        if (!write_bytes(output_, out, reason)) end_for_write_error(reason);
+        return;
+    }
+    for (const draw_step& step : steps) draw_on_console(step);
+    show_cursor();
+}
+
+void windows_console::flush_output() {
+    if (output_ != nullptr) draw_steps(window_.pending);
+    window_.pending.clear();
+}
+
+// ---- Size changes.
+
+void windows_console::look_at_size() {
+    std::optional<console_size> size = output_terminal_size();
+    if (!size || (size->rows == size_.rows && size->columns == size_.columns)) return;
+    size_ = *size;
+    resized_ = true;
+}
+
+void windows_console::show_size_line() {
+    draw_on_console({draw_kind::clear_screen});
+    draw_on_console({draw_kind::text, 0, 0, screen_instead()});
+    show_cursor();
+}
+
+// After a resize the screen is drawn again where the window now is, or, while
+// the console is too small for the page, only the line that asks for a
+// larger one.
+void windows_console::redraw_if_needed() {
+    if (!resized_) return;
+    resized_ = false;
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info(output_);
+    if (!info) return;
+    screen_.top = info->srWindow.Top;
+    screen_.left = info->srWindow.Left;
+    screen_.buffer_columns = info->dwSize.X;
+    if (window_resize(size_)) {
+        show_size_line();
+        return;
+    }
+    draw_on_console({draw_kind::clear_screen});
+    draw_steps(window_.replay);
+}
+
+// ---- Keys from the console, as key events.
+
+// Drops the events at the head of the input that give no bytes. True when
+// one that does is next, or when the console cannot be read (the read then
+// says so).
+bool windows_console::console_key_ready() {
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (!PeekConsoleInputW(input_, &record, 1, &count)) return true;
+        if (count == 0) return false;
+        if (gives_key_bytes(record)) return true;
+        if (!ReadConsoleInputW(input_, &record, 1, &count)) return true;
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
+    }
+}
+
+// Waits up to `timeout_ms` (-1: for ever) for a key event with bytes;
+// draws the screen again if the window changes size meanwhile.
+bool windows_console::wait_for_console_key(int timeout_ms) {
+    if (!key_bytes_.empty()) return true;
+    long long deadline = monotonic_ms() + std::max(timeout_ms, 0);
+    for (;;) {
+        if (console_key_ready()) return true;
+        long long left = timeout_ms < 0 ? size_check_ms : deadline - monotonic_ms();
+        if (left <= 0) return false;
+        DWORD waited =
+            WaitForSingleObject(input_, static_cast<DWORD>(std::min<long long>(left, size_check_ms)));
+        if (waited == WAIT_FAILED) return true;
+        look_at_size();
+        redraw_if_needed();
+    }
+}
+
+long windows_console::read_console_keys(char* buffer, std::size_t size) {
+    if (key_bytes_.empty()) {
+        INPUT_RECORD records[16];
+        DWORD count = 0;
+        if (!ReadConsoleInputW(input_, records, 16, &count)) return 0;
+        for (DWORD i = 0; i < count; ++i) {
+            if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) look_at_size();
+            if (!gives_key_bytes(records[i])) continue;
+            append_key_event_bytes(event_of(records[i].Event.KeyEvent), key_events_, key_bytes_);
+        }
+        if (key_bytes_.empty()) return -1;
+    }
+    std::size_t count = std::min(size, key_bytes_.size());
+    std::memcpy(buffer, key_bytes_.data(), count);
+    key_bytes_.erase(0, count);
+    return static_cast<long>(count);
+}
+
+const key_source& windows_console::key_source_now() const {
+    if (input_ == nullptr) return no_keys_;
+    return input_is_console_ ? console_keys_ : piped_keys_;
 }
 
 // ---- Start.
 
 // No echo, no line editing; Ctrl-C stays a signal; size changes reported;
 // keys as key events, never as terminal sequences.
-void take_input_modes() {
-    if (!GetConsoleMode(console.input, &saved_input_mode)) return;
-    console.input_is_console = true;
+void windows_console::take_input_modes() {
+    if (!GetConsoleMode(input_, &saved_input_mode)) return;
+    input_is_console_ = true;
+    saved_input = input_;
     input_mode_saved = true;
     DWORD mode = saved_input_mode &
                  ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-    SetConsoleMode(console.input, mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
+    SetConsoleMode(input_, mode | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
 }
 
 // No wrap at the last column: a line of 80 characters on an 80-column
 // console must not move the cursor on, or scroll the buffer at its end.
-void take_output_modes() {
-    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info();
-    if (!info || !GetConsoleMode(console.output, &saved_output_mode)) return;
-    console.output_is_console = true;
+void windows_console::take_output_modes() {
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info(output_);
+    if (!info || !GetConsoleMode(output_, &saved_output_mode)) return;
+    output_is_console_ = true;
+    saved_output = output_;
     output_mode_saved = true;
-    console.screen.top = info->srWindow.Top;
-    console.screen.left = info->srWindow.Left;
-    console.screen.buffer_columns = info->dwSize.X;
-    console.screen.attributes = info->wAttributes;
-    SetConsoleMode(console.output, saved_output_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+    screen_.top = info->srWindow.Top;
+    screen_.left = info->srWindow.Left;
+    screen_.buffer_columns = info->dwSize.X;
+    screen_.attributes = info->wAttributes;
+    SetConsoleMode(output_, saved_output_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
 }
 
 // cmd.exe prints its prompt where the cursor stands: at the left edge of the
 // next line, or of the window's last row, so that nothing scrolls.
-void leave_cursor_at_line_start() {
-    if (console.window.column == 1 || console.output == nullptr) return;
-    console.window.column = 1;
-    if (!console.output_is_console) {
+void windows_console::leave_cursor_at_line_start() {
+    if (window_.column == 1 || output_ == nullptr) return;
+    window_.column = 1;
+    if (!output_is_console_) {
         std::string out;
-        end_plain_line(console.text, out);
+        end_plain_line(text_, out);
         std::string reason;
-        if (!write_bytes(out, reason)) end_for_write_error(reason);
+        if (!write_bytes(output_, out, reason)) end_for_write_error(reason);
         return;
     }
-    if (console.screen.cursor.row < console.size.rows) ++console.screen.cursor.row;
-    console.screen.cursor.column = 1;
+    if (screen_.cursor.row < size_.rows) ++screen_.cursor.row;
+    screen_.cursor.column = 1;
     show_cursor();
 }
 
-}  // namespace
-
-// Asked before terminal_start too, when the size is checked at start: the
-// standard output's console, whose handle is not kept yet.
-std::optional<console_size> output_terminal_size() {
-    HANDLE output = console.output != nullptr ? console.output : standard_handle(STD_OUTPUT_HANDLE);
+// Asked before start too, when the size is checked at start: the standard
+// output's console, whose handle is not kept yet.
+std::optional<console_size> windows_console::output_terminal_size() {
+    HANDLE output = output_ != nullptr ? output_ : standard_handle(STD_OUTPUT_HANDLE);
     std::optional<CONSOLE_SCREEN_BUFFER_INFO> info = screen_buffer_info(output);
     if (!info) return std::nullopt;
     int rows = info->srWindow.Bottom - info->srWindow.Top + 1;
@@ -454,77 +498,57 @@ std::optional<console_size> output_terminal_size() {
     return console_size{rows, columns};
 }
 
-namespace {
-
-bool is_console(HANDLE handle) {
-    DWORD mode = 0;
-    return handle != nullptr && GetConsoleMode(handle, &mode) != 0;
-}
-
-}  // namespace
-
-bool keys_from_terminal() { return is_console(standard_handle(STD_INPUT_HANDLE)); }
-
-bool screen_is_terminal() { return is_console(standard_handle(STD_OUTPUT_HANDLE)); }
-
-void terminal_start(const console_size_rules& rules) {
-    console.input = standard_handle(STD_INPUT_HANDLE);
-    console.output = standard_handle(STD_OUTPUT_HANDLE);
-    // Key events become UTF-8, and keys on a pipe are read as UTF-8 too.
-    console.keys.decoder.charset = key_charset::utf8;
+// Text comes already shown in the charset (display_text): only the keys'
+// charset is the console's own.
+void windows_console::start(const console_size_rules& rules, locale_charsets charsets) {
+    input_ = standard_handle(STD_INPUT_HANDLE);
+    output_ = standard_handle(STD_OUTPUT_HANDLE);
+    keys_.decoder.charset = charsets.keys;
     modes_held = true;  // first: an event in between still gives them back
     take_input_modes();
     take_output_modes();
     SetConsoleCtrlHandler(on_console_event, TRUE);
     std::atexit(give_modes_back);
     std::optional<console_size> size = output_terminal_size();
-    if (size) console.size = *size;
-    console.window.rows = window_rows_for(size);
+    if (size) size_ = *size;
+    window_.rows = window_rows_for(size);
     // Smaller since the program started: the first wait for a key shows the
     // line that asks for a larger console.
-    if (size && !rules.fits(*size)) console.resized = true;
+    if (size && !rules.fits(*size)) resized_ = true;
 }
 
-// Plain text for pipes and files: UTF-8, as the console shows it.
-text_charset plain_text_charset() { return text_charset::utf8; }
-
-namespace {
-
-// Text is kept as UTF-8 and shown as UTF-16 on the console.
-text_charset terminal_charset() { return text_charset::utf8; }
-
-text_window& terminal_window() { return console.window; }
-
-key terminal_read_key() {
+key windows_console::read_key() {
     redraw_if_needed();
     flush_output();
-    key pressed = read_key(console.keys, key_source_now());
+    key pressed = ::read_key(keys_, key_source_now());
     look_at_size();  // a resize that came with the key
     redraw_if_needed();
     return pressed;
 }
 
-bool terminal_closes_at_exit() {
+bool windows_console::closes_at_exit() {
     DWORD processes[2];
-    return console.input_is_console && GetConsoleProcessList(processes, 2) == 1;
+    return input_is_console_ && GetConsoleProcessList(processes, 2) == 1;
+}
+
+void windows_console::finish_program(int status) {
+    give_modes_back();
+    look_at_size();
+    redraw_if_needed();
+    set_size_rules(nullptr);
+    flush_output();
+    leave_cursor_at_line_start();
+    std::exit(status);
 }
 
 }  // namespace
 
-const console_operations& platform_console() {
-    static const console_operations windows_console{terminal_window, terminal_charset, terminal_read_key,
-                                                    terminal_closes_at_exit};
-    return windows_console;
-}
+// Key events become UTF-8, and keys on a pipe are read as UTF-8 too; text
+// is kept as UTF-8 and shown as UTF-16 on the console, and plain text for
+// pipes and files is UTF-8, as the console shows it.
+locale_charsets platform_charsets() { return {text_charset::utf8, key_charset::utf8}; }
 
-void give_terminal_back_now() { give_modes_back(); }
-
-void end_program(int status) {
-    give_modes_back();
-    look_at_size();
-    redraw_if_needed();
-    console_set_size_rules(nullptr);
-    flush_output();
-    leave_cursor_at_line_start();
-    std::exit(status);
+console& platform_console() {
+    static windows_console windows;
+    return windows;
 }

@@ -69,7 +69,7 @@ struct entry_status {
 // Every call the program makes on a station's files. Names are as the
 // listing spells them.
 class station_file_system {
-public:
+  public:
     virtual ~station_file_system() = default;
 
     // Makes `path` the station directory (the current directory). None when
@@ -141,7 +141,8 @@ public:
 
     // Reads the next bytes into `buffer`: the count, 0 at the end of the
     // file, none on a read error.
-    virtual std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) = 0;
+    virtual std::optional<std::size_t> read_next(const station_file& file, char* buffer,
+                                                 std::size_t size) = 0;
 
     // Reads `size` bytes from `offset`: the count, short only at the end of
     // the file; none on a read error.

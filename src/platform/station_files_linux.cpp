@@ -1,4 +1,4 @@
-// The station's file system over POSIX calls.
+// The station's file system over Linux's calls (renameat2, the inode flags).
 #include "platform/station_files.h"
 
 #include "core/file_failure.h"
@@ -247,6 +247,29 @@ void check_put_back(parked_file& file) {
 // there goes to /dev/null.
 bool output_closed_at_start = false;
 
+// The station directory is the process's current directory: every name is
+// looked up in it.
+class linux_file_system final : public station_file_system {
+  public:
+    std::optional<std::string> enter_station(const std::string& path) override;
+    std::optional<std::string> station_path() override;
+    bool station_removed() override;
+    station_listing list_station() override;
+    delete_outcome delete_file(const std::string& name) override;
+    delete_outcome check_delete(const std::string& name) override;
+    std::string set_aside_name(const std::string& name) override;
+    dummy_outcome make_dummy_file(const std::string& name) override;
+    dummy_outcome check_dummy_file(const std::string& name) override;
+    std::optional<entry_status> status_of(const std::string& name) override;
+    std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) override;
+    std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                                 open_failure* failure) override;
+    std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) override;
+    std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
+                                       std::size_t size) override;
+    void close_file(station_file& file) override;
+};
+
 }  // namespace
 
 // A descriptor 0, 1 or 2 that was closed when the program started would be
@@ -264,12 +287,12 @@ bool hold_standard_descriptors() {
 
 bool standard_output_closed_at_start() { return output_closed_at_start; }
 
-std::optional<std::string> enter_directory(const std::string& path) {
+std::optional<std::string> linux_file_system::enter_station(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;
     return last_failure_words();
 }
 
-std::optional<std::string> current_directory() {
+std::optional<std::string> linux_file_system::station_path() {
     std::vector<char> path(4096);
     for (;;) {
         if (getcwd(path.data(), path.size()) != nullptr) return std::string(path.data());
@@ -278,7 +301,7 @@ std::optional<std::string> current_directory() {
     }
 }
 
-bool station_directory_removed() {
+bool linux_file_system::station_removed() {
     int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (here < 0) return false;
     struct stat status {};
@@ -287,7 +310,7 @@ bool station_directory_removed() {
     return removed;
 }
 
-station_listing list_station() {
+station_listing linux_file_system::list_station() {
     station_listing listing;
     listing.failure = for_each_entry([&](const dirent& entry) {
         std::string_view name = entry.d_name;
@@ -302,7 +325,7 @@ station_listing list_station() {
     return listing;
 }
 
-delete_outcome delete_file(const std::string& name) {
+delete_outcome linux_file_system::delete_file(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
@@ -310,7 +333,7 @@ delete_outcome delete_file(const std::string& name) {
     return delete_checked(name);
 }
 
-delete_outcome check_delete(const std::string& name) {
+delete_outcome linux_file_system::check_delete(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return delete_outcome_of(last_failure().kind);
     if (!is_deletable(status)) return deletability(status);
@@ -324,21 +347,19 @@ delete_outcome check_delete(const std::string& name) {
     return delete_outcome::deleted;
 }
 
-std::string set_aside_name(const std::string& name) { return private_name(name, getpid()); }
-
-std::optional<std::int64_t> entry_modified(const std::string& name) {
-    struct stat status {};
-    if (lstat(name.c_str(), &status) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(status.st_mtime);
+std::string linux_file_system::set_aside_name(const std::string& name) {
+    return private_name(name, getpid());
 }
 
-std::optional<std::int64_t> entry_size(const std::string& name) {
+std::optional<entry_status> linux_file_system::status_of(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) != 0) return std::nullopt;
-    return static_cast<std::int64_t>(status.st_size);
+    return entry_status{static_cast<std::int64_t>(status.st_mtime),
+                        static_cast<std::int64_t>(status.st_size)};
 }
 
-std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) {
+std::vector<parked_file> linux_file_system::put_back_parked_files(const std::vector<std::string>& parked,
+                                                                  bool act) {
     std::vector<parked_file> files;
     std::set<std::string> coming_back;  // without `act`: the names that would be taken
     for (const std::string& entry : parked) {
@@ -361,7 +382,7 @@ std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& p
     return files;
 }
 
-dummy_outcome make_dummy_file(const std::string& name) {
+dummy_outcome linux_file_system::make_dummy_file(const std::string& name) {
     int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
         close(descriptor);
@@ -374,7 +395,7 @@ dummy_outcome make_dummy_file(const std::string& name) {
     return dummy_outcome::not_regular;
 }
 
-dummy_outcome check_dummy_file(const std::string& name) {
+dummy_outcome linux_file_system::check_dummy_file(const std::string& name) {
     struct stat status {};
     if (lstat(name.c_str(), &status) == 0) {
         return S_ISREG(status.st_mode) ? dummy_outcome::kept : dummy_outcome::not_regular;
@@ -386,8 +407,8 @@ dummy_outcome check_dummy_file(const std::string& name) {
     return dummy_outcome::created;
 }
 
-std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
-                                             open_failure* failure) {
+std::optional<station_file> linux_file_system::open_for_reading(const std::string& name, link_rule links,
+                                                                open_failure* failure) {
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == link_rule::refuse) flags |= O_NOFOLLOW;
     int descriptor = open(name.c_str(), flags);
@@ -397,7 +418,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
             *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
-    station_file file(descriptor, 0);
+    station_file file(*this, descriptor, 0);
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (failure != nullptr) *failure = open_failure::unopenable;
@@ -408,7 +429,8 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     return file;
 }
 
-std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
+std::optional<std::size_t> linux_file_system::read_next(const station_file& file, char* buffer,
+                                                        std::size_t size) {
     for (;;) {
         ssize_t count = read(static_cast<int>(file.handle), buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
@@ -416,8 +438,8 @@ std::optional<std::size_t> read_next(const station_file& file, char* buffer, std
     }
 }
 
-std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
-                                   std::size_t size) {
+std::optional<std::size_t> linux_file_system::read_at(const station_file& file, std::uint64_t offset,
+                                                      char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t count = pread(static_cast<int>(file.handle), buffer + done, size - done,
@@ -430,7 +452,12 @@ std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offse
     return done;
 }
 
-void close_file(station_file& file) {
+void linux_file_system::close_file(station_file& file) {
     if (file.handle == station_file::closed) return;
     close(static_cast<int>(std::exchange(file.handle, station_file::closed)));
+}
+
+station_file_system& platform_file_system() {
+    static linux_file_system files;
+    return files;
 }

@@ -135,11 +135,34 @@ dummy_outcome existing_dummy(const std::string& name) {
     return kept ? dummy_outcome::kept : dummy_outcome::not_regular;
 }
 
+// The station directory is the process's current directory: every name is
+// looked up in it.
+class windows_file_system final : public station_file_system {
+  public:
+    std::optional<std::string> enter_station(const std::string& path) override;
+    std::optional<std::string> station_path() override;
+    bool station_removed() override;
+    station_listing list_station() override;
+    delete_outcome delete_file(const std::string& name) override;
+    delete_outcome check_delete(const std::string& name) override;
+    std::string set_aside_name(const std::string& name) override;
+    dummy_outcome make_dummy_file(const std::string& name) override;
+    dummy_outcome check_dummy_file(const std::string& name) override;
+    std::optional<entry_status> status_of(const std::string& name) override;
+    std::vector<parked_file> put_back_parked_files(const std::vector<std::string>& parked, bool act) override;
+    std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
+                                                 open_failure* failure) override;
+    std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) override;
+    std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
+                                       std::size_t size) override;
+    void close_file(station_file& file) override;
+};
+
 }  // namespace
 
 // In code page 437 bytes, as names are; a character outside the code page
 // shows as '?'.
-std::optional<std::string> current_directory() {
+std::optional<std::string> windows_file_system::station_path() {
     DWORD length = GetCurrentDirectoryW(0, nullptr);
     if (length == 0) return std::nullopt;
     std::wstring wide(length, L'\0');
@@ -153,9 +176,9 @@ std::optional<std::string> current_directory() {
     return path;
 }
 
-bool station_directory_removed() { return false; }
+bool windows_file_system::station_removed() { return false; }
 
-station_listing list_station() {
+station_listing windows_file_system::list_station() {
     station_listing listing;
     WIN32_FIND_DATAW found{};
     // Every entry, by its long name: a search for *.HOL would also match
@@ -212,7 +235,7 @@ delete_outcome unopened_for_deletion(const std::string& name) {
 // Opened once, with delete access and without sharing deletion, so that no
 // other process can rename or delete the file meanwhile: the file whose
 // attributes are checked through the handle is the file deleted through it.
-delete_outcome delete_file(const std::string& name) {
+delete_outcome windows_file_system::delete_file(const std::string& name) {
     HANDLE file = open_for_deletion(name);
     if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
     delete_outcome outcome = deletion_check(file, name);
@@ -226,7 +249,7 @@ delete_outcome delete_file(const std::string& name) {
     return outcome;
 }
 
-delete_outcome check_delete(const std::string& name) {
+delete_outcome windows_file_system::check_delete(const std::string& name) {
     HANDLE file = open_for_deletion(name);
     if (file == INVALID_HANDLE_VALUE) return unopened_for_deletion(name);
     delete_outcome outcome = deletion_check(file, name);
@@ -234,28 +257,24 @@ delete_outcome check_delete(const std::string& name) {
     return outcome;
 }
 
-std::string set_aside_name(const std::string& name) {
+std::string windows_file_system::set_aside_name(const std::string& name) {
     return private_name(name, static_cast<long>(GetCurrentProcessId()));
 }
 
-std::optional<std::int64_t> entry_modified(const std::string& name) {
+std::optional<entry_status> windows_file_system::status_of(const std::string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(wide_name(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return unix_seconds(data.ftLastWriteTime);
-}
-
-std::optional<std::int64_t> entry_size(const std::string& name) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(wide_name(name).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                     data.nFileSizeLow);
+    std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return entry_status{unix_seconds(data.ftLastWriteTime), static_cast<std::int64_t>(size)};
 }
 
 // Deletion here never parks a file (it deletes through one open handle), so
 // a listing never holds one to put back.
-std::vector<parked_file> put_back_parked_files(const std::vector<std::string>&, bool) { return {}; }
+std::vector<parked_file> windows_file_system::put_back_parked_files(const std::vector<std::string>&, bool) {
+    return {};
+}
 
-dummy_outcome make_dummy_file(const std::string& name) {
+dummy_outcome windows_file_system::make_dummy_file(const std::string& name) {
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -268,7 +287,7 @@ dummy_outcome make_dummy_file(const std::string& name) {
     return existing_dummy(name);
 }
 
-dummy_outcome check_dummy_file(const std::string& name) {
+dummy_outcome windows_file_system::check_dummy_file(const std::string& name) {
     DWORD attributes = GetFileAttributesW(wide_name(name).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return existing_dummy(name);
     failed_call failure = last_failure();
@@ -276,8 +295,8 @@ dummy_outcome check_dummy_file(const std::string& name) {
                                                       : dummy_outcome_of(failure.kind);
 }
 
-std::optional<station_file> open_for_reading(const std::string& name, link_rule links,
-                                             open_failure* failure) {
+std::optional<station_file> windows_file_system::open_for_reading(const std::string& name, link_rule links,
+                                                                  open_failure* failure) {
     DWORD flags = links == link_rule::refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     HANDLE file = CreateFileW(wide_name(name).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | flags, nullptr);
@@ -287,7 +306,7 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
             *failure = ran_out ? open_failure::out_of_resources : open_failure::unopenable;
         return std::nullopt;
     }
-    station_file opened(reinterpret_cast<std::intptr_t>(file), 0);
+    station_file opened(*this, reinterpret_cast<std::intptr_t>(file), 0);
     std::optional<DWORD> attributes = disk_attributes(file);
     if (!attributes || (*attributes & not_a_file) != 0) {
         if (failure != nullptr) *failure = open_failure::unopenable;
@@ -297,7 +316,8 @@ std::optional<station_file> open_for_reading(const std::string& name, link_rule 
     return opened;
 }
 
-std::optional<std::size_t> read_next(const station_file& file, char* buffer, std::size_t size) {
+std::optional<std::size_t> windows_file_system::read_next(const station_file& file, char* buffer,
+                                                          std::size_t size) {
     DWORD count = 0;
     auto length = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, length, &count, nullptr))
@@ -305,8 +325,8 @@ std::optional<std::size_t> read_next(const station_file& file, char* buffer, std
     return count;
 }
 
-std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offset, char* buffer,
-                                   std::size_t size) {
+std::optional<std::size_t> windows_file_system::read_at(const station_file& file, std::uint64_t offset,
+                                                        char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         std::uint64_t at = offset + done;
@@ -325,7 +345,7 @@ std::optional<std::size_t> read_at(const station_file& file, std::uint64_t offse
     return done;
 }
 
-void close_file(station_file& file) {
+void windows_file_system::close_file(station_file& file) {
     if (file.handle == station_file::closed) return;
     CloseHandle(reinterpret_cast<HANDLE>(std::exchange(file.handle, station_file::closed)));
 }
@@ -348,11 +368,16 @@ bool hold_standard_descriptors() {
 
 bool standard_output_closed_at_start() { return false; }
 
-std::optional<std::string> enter_directory(const std::string& path) {
+std::optional<std::string> windows_file_system::enter_station(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
     if (length <= 0) return error_text(last_failure().error);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
     if (SetCurrentDirectoryW(wide.c_str()) != 0) return std::nullopt;
     return error_text(last_failure().error);
+}
+
+station_file_system& platform_file_system() {
+    static windows_file_system files;
+    return files;
 }

@@ -7,6 +7,10 @@
 // moment from one before the first check, after which deleting the new file
 // is right. POSIX only: Windows deletes through one handle, with nothing in
 // between, and never parks a file.
+// Why the real call is wrapped: the moment is inside the Linux file system's
+// own delete, between its lstat and its no-replace renameat2, and only the
+// real calls show that the file checked is still the file removed. A memory
+// file system has no such moment.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,6 +26,7 @@
 #include "platform/station_files.h"
 #include "program/file_actions.h"
 #include "program/script_actions.h"
+#include "support/platform_context.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -67,7 +72,9 @@ extern "C" int __wrap_rename(const char* from, const char* to) {
 
 namespace {
 
-using delete_race = temp_station;
+struct delete_race : temp_station {
+    station_file_system& files = platform_file_system();
+};
 
 TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
     struct race_case {
@@ -96,7 +103,7 @@ TEST_F(delete_race, change_between_the_check_and_the_parking_is_never_deleted) {
         write("1A2F.ACT", "partial");
         write("OTHER", "other");
         just_before_parking = c.meddle;
-        EXPECT_EQ(delete_file("1A2F.ACT"), c.outcome);
+        EXPECT_EQ(files.delete_file("1A2F.ACT"), c.outcome);
         EXPECT_FALSE(just_before_parking) << "the delete parked nothing";
         EXPECT_EQ(directory_contents("."), c.files_after);
     }
@@ -137,7 +144,7 @@ TEST_F(delete_race, signal_while_parked_waits_until_the_file_is_out_of_its_priva
     sigemptyset(&noting.sa_mask);
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGTERM, &noting, &previous), 0);
-    std::snprintf(parked_path, sizeof parked_path, "%s", set_aside_name("1A2F.ACT").c_str());
+    std::snprintf(parked_path, sizeof parked_path, "%s", files.set_aside_name("1A2F.ACT").c_str());
     for (const signal_case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();
@@ -146,7 +153,7 @@ TEST_F(delete_race, signal_while_parked_waits_until_the_file_is_out_of_its_priva
         signalled = 0;
         found_parked = 0;
         just_after_parking = [] { raise(SIGTERM); };
-        EXPECT_EQ(delete_file("1A2F.ACT"), c.outcome);
+        EXPECT_EQ(files.delete_file("1A2F.ACT"), c.outcome);
         EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
         EXPECT_TRUE(signalled) << "the signal was never handled";
         EXPECT_FALSE(found_parked) << "the signal found the file parked";
@@ -162,9 +169,10 @@ TEST_F(delete_race, signal_while_parked_waits_until_the_file_is_out_of_its_priva
 TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
     write("1A2F.HOL", "holes");
     write("1A2F.ACT", "partial");
-    const std::string parked = set_aside_name("1A2F.HOL");
+    const std::string parked = files.set_aside_name("1A2F.HOL");
     just_after_parking = [&] { std::rename(parked.c_str(), "1A2F.HOL"); };
-    action_result result = delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"}, text_charset::utf8);
+    action_result result =
+        delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"}, platform_context(text_charset::utf8));
     EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
     EXPECT_FALSE(result.counted);
     EXPECT_EQ(result.message, "Couldn't delete hole file!\nnot deleted: another run put it back\n");
@@ -172,8 +180,8 @@ TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
               (std::map<std::string, std::string>{{"1A2F.HOL", "holes"}, {"1A2F.ACT", "partial"}}));
 
     // The same for an act file.
-    just_after_parking = [] { std::rename(set_aside_name("1A2F.ACT").c_str(), "1A2F.ACT"); };
-    EXPECT_EQ(delete_file("1A2F.ACT"), delete_outcome::put_back_by_another_run);
+    just_after_parking = [this] { std::rename(files.set_aside_name("1A2F.ACT").c_str(), "1A2F.ACT"); };
+    EXPECT_EQ(files.delete_file("1A2F.ACT"), delete_outcome::put_back_by_another_run);
     EXPECT_EQ(read_whole_file("1A2F.ACT"), "partial");
 
     // Gone, and its name holds another file: that is no put-back.
@@ -182,7 +190,7 @@ TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
         write("1A2F.HOL", "new");
         std::remove(parked.c_str());
     };
-    EXPECT_NE(delete_file("1A2F.HOL"), delete_outcome::put_back_by_another_run);
+    EXPECT_NE(files.delete_file("1A2F.HOL"), delete_outcome::put_back_by_another_run);
     EXPECT_EQ(read_whole_file("1A2F.HOL"), "new");
 }
 
@@ -195,10 +203,10 @@ TEST_F(delete_race, put_back_never_replaces_a_file_made_meanwhile) {
     const std::string parked = "1A2F.HOL.tomrix-" + std::to_string(*ended);
     write(parked, "parked");
     just_before_parking = [] { write_whole_file("1A2F.HOL", "newer"); };
-    std::vector<parked_file> files = put_back_parked_files({parked}, true);
+    std::vector<parked_file> put_back = files.put_back_parked_files({parked}, true);
     EXPECT_FALSE(just_before_parking) << "putting back renamed nothing";
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].fate, parked_fate::name_taken);
+    ASSERT_EQ(put_back.size(), 1u);
+    EXPECT_EQ(put_back[0].fate, parked_fate::name_taken);
     EXPECT_EQ(directory_contents("."),
               (std::map<std::string, std::string>{{"1A2F.HOL", "newer"}, {parked, "parked"}}));
 }
@@ -223,7 +231,8 @@ TEST_F(delete_race, station_removed_during_a_script_action_ends_it_there) {
         };
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        int status = run_script_actions({action, {"1A2F", "2B04"}, std::nullopt, false}, text_charset::ascii);
+        int status = run_script_actions({action, {"1A2F", "2B04"}, std::nullopt, false},
+                                        platform_context(text_charset::ascii));
         std::string output = testing::internal::GetCapturedStdout();
         std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "program/station_report.h"
+#include "support/platform_context.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(directory_read_error, failing_part_way_fails_the_report) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     directory_reading = reading::fails_after_a_hole_list;
-    int status = run_report(report_format::tsv, std::nullopt, text_charset::utf8);
+    int status = run_report(report_format::tsv, std::nullopt, platform_context(text_charset::utf8));
     bool failed = directory_reading == reading::failed;
     directory_reading = reading::as_the_system_reads;
     std::string output = testing::internal::GetCapturedStdout();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program/file_actions.h"
+#include "support/platform_context.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -75,8 +76,9 @@ TEST_F(file_actions_unit, each_outcome_with_its_files_and_words) {
             continue;
         }
         action_files files{"1A2F.HOL", "1A2F.ACT", "1A2F.DL"};
-        action_result result = c.fakes_out ? fake_out(files, text_charset::utf8, c.mode)
-                                           : delete_hole_and_act(files, text_charset::utf8, c.mode);
+        const station_context context = platform_context(text_charset::utf8);
+        action_result result =
+            c.fakes_out ? fake_out(files, context, c.mode) : delete_hole_and_act(files, context, c.mode);
         EXPECT_EQ(result.counted, c.counted) << c.name;
         EXPECT_EQ(result.message, c.message) << c.name;
         EXPECT_EQ(result.reason, c.reason) << c.name;

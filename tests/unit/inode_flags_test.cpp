@@ -3,6 +3,9 @@
 // which many containers lack, so the unit tests are linked with ioctl
 // wrapped (tests/CMakeLists.txt) and the flags are given to the entries
 // here; the script-failures suite sets real ones where it can. POSIX only.
+// Why the real call is wrapped: the flags are read by the Linux file
+// system's own FS_IOC_GETFLAGS on the entry it opened (never through a
+// link); a memory file system makes no such call.
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -16,6 +19,7 @@
 
 #include "platform/station_files.h"
 #include "program/file_actions.h"
+#include "support/platform_context.h"
 #include "support/temp_station.h"
 
 namespace {
@@ -119,9 +123,9 @@ TEST_F(inode_flags, dry_run_predicts_the_refusal_they_make) {
         for (const auto& [name, flags] : c.flags) inject(name, flags);
         const std::map<std::string, std::string> before = station_snapshot(".");
         action_files files{"1A2F.HOL", "1A2F.ACT", "1A2F.DL"};
-        action_result result = c.fakes_out
-                                   ? fake_out(files, text_charset::utf8, action_mode::dry_run)
-                                   : delete_hole_and_act(files, text_charset::utf8, action_mode::dry_run);
+        const station_context context = platform_context(text_charset::utf8);
+        action_result result = c.fakes_out ? fake_out(files, context, action_mode::dry_run)
+                                           : delete_hole_and_act(files, context, action_mode::dry_run);
         EXPECT_EQ(result.counted, c.result.counted);
         EXPECT_EQ(result.message, c.result.message);
         EXPECT_EQ(result.reason, c.result.reason);

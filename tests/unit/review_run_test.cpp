@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
+#include "platform/station_context.h"
 #include "platform/station_files.h"
 #include "program/review_page.h"
 #include "program/review_run.h"
@@ -36,7 +38,19 @@ const std::map<int, std::string> menu_rows = {
     {22, "         C D F Q :"},
 };
 
-using review_in_process = temp_station;
+// The station's folder is the fixture's, on the platform's file system; the
+// console is in memory, the text ASCII, and the clock stands still.
+class review_in_process : public temp_station {
+  protected:
+    memory_console screen;
+    const station_context context{platform_file_system(), screen, [] { return std::int64_t{1767225600}; },
+                                  text_charset::ascii, key_charset::utf8};
+
+    // The screen's rows, for the tally checks.
+    auto screen_rows() {
+        return [this](int screen_row) { return screen.row(screen_row); };
+    }
+};
 
 TEST_F(review_in_process, each_choice_returns_its_outcome) {
     const std::string h = hole_text;
@@ -67,26 +81,27 @@ TEST_F(review_in_process, each_choice_returns_its_outcome) {
         SCOPED_TRACE(c.name);
         clear_station();
         c.lay_out();
-        station_listing listing = list_station();
+        station_listing listing = context.files.list_station();
         directory_index index;
-        memory_console_reset(c.keys);
-        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, c.outcome);
-        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
-        EXPECT_EQ(memory_console_row(7), "File Number: 1A2F");
-        EXPECT_EQ(memory_console_row(8), "     Length: 2000  (PG.DIR said -1)");
-        for (const auto& [row, text] : c.rows) EXPECT_EQ(memory_console_row(row), text) << "row " << row;
+        screen.reset(c.keys);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", context).outcome, c.outcome);
+        EXPECT_EQ(screen.keys_read(), c.keys_read);
+        EXPECT_EQ(screen.row(7), "File Number: 1A2F");
+        EXPECT_EQ(screen.row(8), "     Length: 2000  (PG.DIR said -1)");
+        for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.row(row), text) << "row " << row;
         EXPECT_EQ(directory_contents("."), c.files_after);
     }
 }
 
 TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
     write("XYZ.HOL", hole_text);
-    station_listing listing = list_station();
+    station_listing listing = context.files.list_station();
     directory_index index;
-    memory_console_reset("d");
-    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "").outcome, page_outcome::skipped);
-    EXPECT_EQ(memory_console_keys_read(), 0);
-    EXPECT_EQ(memory_console_row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
+    screen.reset("d");
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", context).outcome,
+              page_outcome::skipped);
+    EXPECT_EQ(screen.keys_read(), 0);
+    EXPECT_EQ(screen.row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
     EXPECT_TRUE(exists("XYZ.HOL"));
 }
 
@@ -115,13 +130,13 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);  // skipped, counted nowhere
-        memory_console_reset(c.keys);
-        EXPECT_EQ(run_review(), 0);
-        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
-        expect_summary_rows(memory_console_row, c.continued, c.deleted, c.faked_out);
-        EXPECT_EQ(memory_console_row(20), c.skipped_row);
-        EXPECT_EQ(memory_console_cursor_row(), 23);
-        EXPECT_EQ(memory_console_cursor_column(), 10);
+        screen.reset(c.keys);
+        EXPECT_EQ(run_review(context), 0);
+        EXPECT_EQ(screen.keys_read(), c.keys_read);
+        expect_summary_rows(screen_rows(), c.continued, c.deleted, c.faked_out);
+        EXPECT_EQ(screen.row(20), c.skipped_row);
+        EXPECT_EQ(screen.cursor_row(), 23);
+        EXPECT_EQ(screen.cursor_column(), 10);
     }
 }
 
@@ -130,13 +145,13 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
 // review; the wait after the tally then takes any key, not only Q.
 TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait) {
     for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
-    memory_console_reset("cdfcqxy");
-    memory_console_resize_after(1, {20, 70});
-    memory_console_closes_at_exit();
-    EXPECT_EQ(run_review(), 0);
-    EXPECT_EQ(memory_console_keys_read(), 6) << "the wait did not end at x";
-    expect_summary_rows(memory_console_row, 1, 0, 0);
-    EXPECT_EQ(memory_console_row(23), "         Hit any key to continue ...");
+    screen.reset("cdfcqxy");
+    screen.resize_after(1, {20, 70});
+    screen.set_closes_at_exit(true);
+    EXPECT_EQ(run_review(context), 0);
+    EXPECT_EQ(screen.keys_read(), 6) << "the wait did not end at x";
+    expect_summary_rows(screen_rows(), 1, 0, 0);
+    EXPECT_EQ(screen.row(23), "         Hit any key to continue ...");
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }
 
@@ -150,16 +165,16 @@ TEST_F(review_in_process, too_small_for_the_tally_it_is_written_as_plain_lines) 
         clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);
-        memory_console_reset(keys);
-        memory_console_resize_after(1, {15, 60});
-        EXPECT_EQ(run_review(), 0);
-        EXPECT_EQ(memory_console_row(1), "Please make the terminal at least 80x22 (Q quits).");
-        EXPECT_EQ(memory_console_row(2), tally_row_text(tally::continued, 1));
-        EXPECT_EQ(memory_console_row(3), tally_row_text(tally::deleted, 0));
-        EXPECT_EQ(memory_console_row(4), tally_row_text(tally::faked_out, 0));
-        for (int row = 5; row <= 25; ++row) EXPECT_EQ(memory_console_row(row), "") << "row " << row;
-        EXPECT_EQ(memory_console_cursor_row(), 5);
-        EXPECT_EQ(memory_console_cursor_column(), 1);
+        screen.reset(keys);
+        screen.resize_after(1, {15, 60});
+        EXPECT_EQ(run_review(context), 0);
+        EXPECT_EQ(screen.row(1), "Please make the terminal at least 80x22 (Q quits).");
+        EXPECT_EQ(screen.row(2), tally_row_text(tally::continued, 1));
+        EXPECT_EQ(screen.row(3), tally_row_text(tally::deleted, 0));
+        EXPECT_EQ(screen.row(4), tally_row_text(tally::faked_out, 0));
+        for (int row = 5; row <= 25; ++row) EXPECT_EQ(screen.row(row), "") << "row " << row;
+        EXPECT_EQ(screen.cursor_row(), 5);
+        EXPECT_EQ(screen.cursor_column(), 1);
     }
 }
 
@@ -170,15 +185,15 @@ TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
         clear_station();
         write("1A2F.OLH", "stale");
         if (station) write("PG.DIR", "");
-        memory_console_reset("");
-        EXPECT_EQ(run_review(), 1);
-        EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
+        screen.reset("");
+        EXPECT_EQ(run_review(context), 1);
+        EXPECT_EQ(screen.row(4), "No partially downloaded files exist.");
         // What went at start is said where nothing else is left to say.
         if (station) {
-            EXPECT_EQ(memory_console_row(5), "Deleted at start: 1 stale .OLH file.");
+            EXPECT_EQ(screen.row(5), "Deleted at start: 1 stale .OLH file.");
         }
-        EXPECT_EQ(memory_console_row(5).rfind("No PG.DIR in ", 0) == 0, !station) << memory_console_row(5);
-        EXPECT_EQ(memory_console_cursor_row(), 6);
+        EXPECT_EQ(screen.row(5).rfind("No PG.DIR in ", 0) == 0, !station) << screen.row(5);
+        EXPECT_EQ(screen.cursor_row(), 6);
         EXPECT_EQ(exists("1A2F.OLH"), !station);
     }
 }
@@ -197,9 +212,9 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
     write("NOTES.HOL", hole_text);
     write("9C15.OLH", "stale");
     write("8B6A.OLH", "stale");
-    memory_console_reset("dfcdzc");
-    memory_console_watch_row(4);
-    EXPECT_EQ(run_review(), 0);
+    screen.reset("dfcdzc");
+    screen.watch_row(4);
+    EXPECT_EQ(run_review(context), 0);
     const std::vector<std::string> seen = {
         "Hole list 1 of 5.  Deleted at start: 2 stale .OLH files.",
         "Hole list 2 of 5.  Last: 1A2F deleted (hole list and act file).",
@@ -208,10 +223,10 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
         "Hole list 4 of 5.",  // the failed Delete's key prompt: the same page
         "Hole list 5 of 5.",  // after the failed Delete; NOTES.HOL gets no page
     };
-    EXPECT_EQ(memory_console_watched_rows(), seen);
-    EXPECT_EQ(memory_console_row(20), "         Failed:      1 (D or F could not finish)");
-    EXPECT_EQ(memory_console_row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
-    EXPECT_EQ(memory_console_row(22), "         Purged:      2 stale .OLH files at start");
+    EXPECT_EQ(screen.watched_rows(), seen);
+    EXPECT_EQ(screen.row(20), "         Failed:      1 (D or F could not finish)");
+    EXPECT_EQ(screen.row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
+    EXPECT_EQ(screen.row(22), "         Purged:      2 stale .OLH files at start");
 }
 
 // A folder is a station by PG.DIR or a hole list with a file number: an
@@ -220,12 +235,12 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
 TEST_F(review_in_process, an_unnumbered_hole_list_makes_no_station) {
     write("NOTES.OLH", "notes");
     write("TRIP.HOL", "list");
-    memory_console_reset("");
-    EXPECT_EQ(run_review(), 0);
+    screen.reset("");
+    EXPECT_EQ(run_review(context), 0);
     EXPECT_TRUE(exists("NOTES.OLH"));
-    EXPECT_EQ(memory_console_row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
-    EXPECT_EQ(memory_console_row(22).rfind("No PG.DIR in ", 0), 0u) << memory_console_row(22);
-    EXPECT_EQ(memory_console_row(4), "");  // no page line for the name
+    EXPECT_EQ(screen.row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
+    EXPECT_EQ(screen.row(22).rfind("No PG.DIR in ", 0), 0u) << screen.row(22);
+    EXPECT_EQ(screen.row(4), "");  // no page line for the name
 }
 
 // A station with nothing left to review still says what went at start.
@@ -233,10 +248,10 @@ TEST_F(review_in_process, the_no_files_screen_counts_the_stale_files_deleted) {
     write("PG.DIR", "");
     write("0001.OLH", "stale");
     write("0002.olh", "stale");
-    memory_console_reset("");
-    EXPECT_EQ(run_review(), 1);
-    EXPECT_EQ(memory_console_row(4), "No partially downloaded files exist.");
-    EXPECT_EQ(memory_console_row(5), "Deleted at start: 2 stale .OLH files.");
+    screen.reset("");
+    EXPECT_EQ(run_review(context), 1);
+    EXPECT_EQ(screen.row(4), "No partially downloaded files exist.");
+    EXPECT_EQ(screen.row(5), "Deleted at start: 2 stale .OLH files.");
     EXPECT_EQ(names(), (std::set<std::string>{"PG.DIR"}));
 }
 
@@ -288,18 +303,18 @@ TEST_F(review_in_process, the_tally_rows_and_what_follows_them) {
         if (c.parked) write("2B04.HOL.tomrix-" + std::to_string(*ended), hole_text);
         // A refused Delete, or Continue; the parked file comes back as a
         // page of its own: Continue it.
-        memory_console_reset(c.refused ? "dzc" : "cc");
-        memory_console_resize_after(0, {c.screen_rows, 80});
-        EXPECT_EQ(run_review(), 0);
+        screen.reset(c.refused ? "dzc" : "cc");
+        screen.resize_after(0, {c.screen_rows, 80});
+        EXPECT_EQ(run_review(context), 0);
         for (const auto& [row, text] : c.rows) {
             if (text == counts) {
-                EXPECT_TRUE(is_summary_row(memory_console_row(row))) << "row " << row;
+                EXPECT_TRUE(is_summary_row(screen.row(row))) << "row " << row;
             } else {
-                EXPECT_EQ(memory_console_row(row), text) << "row " << row;
+                EXPECT_EQ(screen.row(row), text) << "row " << row;
             }
         }
-        EXPECT_EQ(memory_console_cursor_row(), c.cursor_row);
-        EXPECT_EQ(memory_console_cursor_column(), c.cursor_column);
+        EXPECT_EQ(screen.cursor_row(), c.cursor_row);
+        EXPECT_EQ(screen.cursor_column(), c.cursor_column);
     }
 }
 
@@ -328,18 +343,18 @@ TEST_F(review_in_process, a_station_removed_during_the_walk_ends_it) {
         std::string station = make_temp_dir();
         ASSERT_EQ(chdir(station.c_str()), 0);
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
-        memory_console_reset(c.keys + "xxx");
-        memory_console_before_key(1, [&] {
+        screen.reset(c.keys + "xxx");
+        screen.before_key(1, [&] {
             for (const std::string& name : names()) unlink(name.c_str());
             ASSERT_EQ(rmdir(station.c_str()), 0);
         });
-        EXPECT_EQ(run_review(), 1);
-        EXPECT_EQ(memory_console_keys_read(), c.keys_read);
-        EXPECT_TRUE(is_summary_row(memory_console_row(17))) << memory_console_row(17);
-        expect_tally_row(memory_console_row, tally::continued, c.continued);
-        EXPECT_EQ(memory_console_row(20), c.failed_row);
-        EXPECT_EQ(memory_console_row(22), "Can't read the station directory: it has been removed");
-        EXPECT_EQ(memory_console_row(7), "") << "a page was shown";
+        EXPECT_EQ(run_review(context), 1);
+        EXPECT_EQ(screen.keys_read(), c.keys_read);
+        EXPECT_TRUE(is_summary_row(screen.row(17))) << screen.row(17);
+        expect_tally_row(screen_rows(), tally::continued, c.continued);
+        EXPECT_EQ(screen.row(20), c.failed_row);
+        EXPECT_EQ(screen.row(22), "Can't read the station directory: it has been removed");
+        EXPECT_EQ(screen.row(7), "") << "a page was shown";
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
 }
@@ -351,11 +366,11 @@ TEST_F(review_in_process, pg_dir_read_error_ends_the_walk_with_status_1) {
     write("1A2F.HOL", hole_text);
     write("1A2F.OLH", "stale");
     ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
-    memory_console_reset("d");
-    EXPECT_EQ(run_review(), 1);
-    EXPECT_EQ(memory_console_keys_read(), 0);
-    EXPECT_EQ(memory_console_row(4), "Error reading PG.DIR.");
-    EXPECT_EQ(memory_console_row(7), "");
+    screen.reset("d");
+    EXPECT_EQ(run_review(context), 1);
+    EXPECT_EQ(screen.keys_read(), 0);
+    EXPECT_EQ(screen.row(4), "Error reading PG.DIR.");
+    EXPECT_EQ(screen.row(7), "");
     EXPECT_TRUE(exists("1A2F.HOL"));
     EXPECT_FALSE(exists("1A2F.OLH")) << "stale hole lists go before PG.DIR is read";
 }

@@ -71,7 +71,11 @@ struct rows_left_out {
 
 bool on_windows() { return platform_under_test() == "windows"; }
 
-using station_files = temp_station;
+// A station directory on the disk, reached through the platform's own file
+// system: what only the real system shows.
+struct station_files : temp_station {
+    station_file_system& files = platform_file_system();
+};
 
 TEST_F(station_files, search_finds_only_normal_files) {
     enum class found_as { nothing, hole_list, stale_hole_list };
@@ -107,7 +111,7 @@ TEST_F(station_files, search_finds_only_normal_files) {
         if (c.found == found_as::hole_list) hole_lists.push_back(c.name);
         if (c.found == found_as::stale_hole_list) stale.push_back(c.name);
     }
-    station_listing listing = list_station();
+    station_listing listing = files.list_station();
     std::vector<std::string> listed = listed_names(listing);
     std::sort(listed.begin(), listed.end());
     std::sort(hole_lists.begin(), hole_lists.end());
@@ -138,12 +142,12 @@ TEST_F(station_files, names_beyond_ascii_are_the_platform_s_bytes) {
         const char* listed = on_windows() ? c.windows_name : c.linux_name;
         if (listed != nullptr) expected.push_back(listed);
     }
-    std::vector<std::string> listed = listed_names(list_station());
+    std::vector<std::string> listed = listed_names(files.list_station());
     std::sort(listed.begin(), listed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
     // What was listed can be acted on by that name.
-    for (const std::string& name : listed) EXPECT_EQ(delete_file(name), delete_outcome::deleted);
+    for (const std::string& name : listed) EXPECT_EQ(files.delete_file(name), delete_outcome::deleted);
     EXPECT_EQ(names().size(), std::size(cases) - expected.size());
 }
 
@@ -169,13 +173,13 @@ TEST_F(station_files, delete_tells_missing_from_failed) {
     for (const auto& c : cases) {
         if (!left_out.lay_out_or_note(c.name, c.kind)) continue;
         // The check before a dry run comes to what the deletion comes to.
-        EXPECT_EQ(check_delete(c.name), c.outcome) << c.name;
+        EXPECT_EQ(files.check_delete(c.name), c.outcome) << c.name;
         EXPECT_TRUE(exists(c.name)) << c.name;
-        EXPECT_EQ(delete_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(files.delete_file(c.name), c.outcome) << c.name;
         EXPECT_EQ(exists(c.name), c.outcome != delete_outcome::deleted) << c.name;
     }
-    EXPECT_EQ(delete_file("PLAIN.HOL"), delete_outcome::missing);
-    EXPECT_EQ(delete_file("NONE.ACT"), delete_outcome::missing);
+    EXPECT_EQ(files.delete_file("PLAIN.HOL"), delete_outcome::missing);
+    EXPECT_EQ(files.delete_file("NONE.ACT"), delete_outcome::missing);
     EXPECT_EQ(read("target"), "keep");
 }
 
@@ -183,7 +187,7 @@ TEST_F(station_files, act_spelling_is_found_in_any_case) {
     write("1A2F.HOL", "x");
     write("1a2f.act", "data");
     write("2B04.HOL", "x");
-    station_listing listing = list_station();
+    station_listing listing = files.list_station();
     EXPECT_EQ(companion_on_disk(listing, "1A2F", "ACT"), "1a2f.act");
     EXPECT_EQ(companion_on_disk(listing, "2B04", "ACT"), std::nullopt);
 }
@@ -214,7 +218,7 @@ TEST_F(station_files, case_twins_keep_to_their_own_companions) {
     write("ABC.ACT", "another spelling, first in byte order");
     write("abc.act", "exact base");
     if (names().size() < 16) GTEST_SKIP() << "this file system folds letter case";
-    station_listing listing = list_station();
+    station_listing listing = files.list_station();
     // clang-format off
     const companion_case cases[] = {
         {"AB", "ACT", "AB.ACT"},  {"ab", "ACT", "ab.act"},     {"AB", "DL", std::nullopt},
@@ -249,9 +253,9 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     for (const auto& c : cases) {
         if (c.there && !left_out.lay_out_or_note(c.name, *c.there)) continue;
         std::string before = c.there ? read(c.name) : "";
-        EXPECT_EQ(check_dummy_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(files.check_dummy_file(c.name), c.outcome) << c.name;
         EXPECT_EQ(exists(c.name), c.there.has_value()) << c.name;
-        EXPECT_EQ(make_dummy_file(c.name), c.outcome) << c.name;
+        EXPECT_EQ(files.make_dummy_file(c.name), c.outcome) << c.name;
         if (c.outcome == dummy_outcome::created || c.outcome == dummy_outcome::kept) {
             EXPECT_EQ(read(c.name), before) << c.name;
         }
@@ -262,9 +266,9 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
     // The dummy of a hole list whose act file is spelled in lower case.
     write("8B6A.HOL", "x");
     write("8b6a.dl", "lower case");
-    station_listing listing = list_station();
+    station_listing listing = files.list_station();
     std::string dummy = companion_on_disk(listing, "8B6A", "DL").value_or("8B6A.DL");
-    EXPECT_EQ(make_dummy_file(dummy), dummy_outcome::kept);
+    EXPECT_EQ(files.make_dummy_file(dummy), dummy_outcome::kept);
     EXPECT_EQ(read("8b6a.dl"), "lower case");
     EXPECT_EQ(names().count("8B6A.DL"), 0u);
 }
@@ -273,13 +277,13 @@ TEST_F(station_files, dummy_never_replaces_what_is_there) {
 // wine reads it too): never created, read or deleted as a station file.
 TEST_F(station_files, device_names_are_plain_names_only_on_linux) {
     if (on_windows()) {
-        EXPECT_EQ(make_dummy_file("NUL.DL"), dummy_outcome::failed);
-        EXPECT_EQ(delete_file("NUL.ACT"), delete_outcome::failed);
-        EXPECT_FALSE(open_for_reading("NUL.HOL", link_rule::refuse).has_value());
+        EXPECT_EQ(files.make_dummy_file("NUL.DL"), dummy_outcome::failed);
+        EXPECT_EQ(files.delete_file("NUL.ACT"), delete_outcome::failed);
+        EXPECT_FALSE(files.open_for_reading("NUL.HOL", link_rule::refuse, nullptr).has_value());
     } else {
-        EXPECT_EQ(make_dummy_file("NUL.DL"), dummy_outcome::created);
-        EXPECT_EQ(delete_file("NUL.DL"), delete_outcome::deleted);
-        EXPECT_EQ(delete_file("NUL.ACT"), delete_outcome::missing);
+        EXPECT_EQ(files.make_dummy_file("NUL.DL"), dummy_outcome::created);
+        EXPECT_EQ(files.delete_file("NUL.DL"), delete_outcome::deleted);
+        EXPECT_EQ(files.delete_file("NUL.ACT"), delete_outcome::missing);
     }
     EXPECT_TRUE(names().empty());
 }
@@ -304,9 +308,9 @@ TEST_F(station_files, open_for_reading_refuses_fifos_without_blocking) {
     };
     // clang-format on
     write("target", "x");
-    auto opens = [](const char* name, link_rule links) {
-        std::optional<station_file> file = open_for_reading(name, links);
-        if (file) close_file(*file);
+    auto opens = [this](const char* name, link_rule links) {
+        std::optional<station_file> file = files.open_for_reading(name, links, nullptr);
+        if (file) files.close_file(*file);
         return file.has_value();
     };
     rows_left_out left_out;
@@ -325,10 +329,29 @@ TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
     // Followed, a link tells the time of the file read, not its own (now).
     if (make_symbolic_link("1A2F.HOL", "LINK.HOL")) opened.push_back("LINK.HOL");
     for (const std::string& name : opened) {
-        std::optional<station_file> file = open_for_reading(name, link_rule::follow);
+        std::optional<station_file> file = files.open_for_reading(name, link_rule::follow, nullptr);
         ASSERT_TRUE(file) << name;
         EXPECT_EQ(file->modified, 1000000000) << name << ": the time of the file read";
-        close_file(*file);
+        files.close_file(*file);
+    }
+}
+
+// The status of an entry is the entry's own: a link tells its own time and
+// size, never its target's.
+TEST_F(station_files, status_is_the_entry_s_own) {
+    write("1A2F.HOL", std::string(100, 'x'));
+    using namespace std::chrono;
+    std::filesystem::last_write_time("1A2F.HOL", file_clock::from_sys(sys_seconds{seconds{1000000000}}));
+    std::optional<entry_status> file = files.status_of("1A2F.HOL");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->modified, 1000000000);
+    EXPECT_EQ(file->size, 100);
+    EXPECT_FALSE(files.status_of("NONE.HOL"));
+    if (make_symbolic_link("1A2F.HOL", "LINK.HOL")) {
+        std::optional<entry_status> link = files.status_of("LINK.HOL");
+        ASSERT_TRUE(link);
+        EXPECT_NE(link->modified, 1000000000) << "the target's time";
+        EXPECT_NE(link->size, 100) << "the target's size";
     }
 }
 
@@ -336,10 +359,10 @@ TEST_F(station_files, an_open_file_tells_when_it_was_modified) {
 // is none of the delete's: it is never replaced, and the delete is refused
 // rather than lose it. Windows deletes through a handle, with no such name.
 TEST_F(station_files, file_already_under_the_private_name_survives_a_delete) {
-    const std::string parked = set_aside_name("1A2F.ACT");
+    const std::string parked = files.set_aside_name("1A2F.ACT");
     write("1A2F.ACT", "partial");
     write(parked, "made in advance");
-    delete_outcome outcome = delete_file("1A2F.ACT");
+    delete_outcome outcome = files.delete_file("1A2F.ACT");
     EXPECT_EQ(read(parked), "made in advance");
     if (platform_under_test() == "windows") {
         EXPECT_EQ(outcome, delete_outcome::deleted);
@@ -369,7 +392,7 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
             std::filesystem::rename("LOCKED", "1A2F.ACT", error);
         });
         go = true;
-        delete_outcome outcome = delete_file("1A2F.ACT");
+        delete_outcome outcome = files.delete_file("1A2F.ACT");
         renamer.join();
         bool kept = false;
         for (const std::string& name : names()) kept |= read(name) == "read-only";
@@ -384,7 +407,7 @@ TEST_F(station_files, read_only_file_renamed_in_during_a_delete_survives) {
 
 namespace {
 
-using parked_files = temp_station;
+using parked_files = station_files;
 
 // A parked file comes back only when the process that parked it has ended
 // and its name is free; the Windows build never parks, so it never lists one.
@@ -393,7 +416,7 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     long running = 1;  // init, which runs as long as the system does
     // This very process looks before it parks anything: its own id is one
     // that has ended.
-    long own = read_parked_name(set_aside_name("X.HOL"))->process;
+    long own = read_parked_name(files.set_aside_name("X.HOL"))->process;
     std::string dead = private_name("1A2F.HOL", ended.value_or(99999));
     std::string live = private_name("2B04.HOL", running);
     std::string taken = private_name("3C15.HOL", ended.value_or(99999));
@@ -407,7 +430,7 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     write("3C15.HOL", "new");
     bool has_links = make_symbolic_link("NOWHERE", "5E37.HOL");
     write(linked, "parked 5");
-    station_listing listing = list_station();
+    station_listing listing = files.list_station();
     if (!ended) {
         EXPECT_TRUE(listing.parked.empty());
         return;
@@ -417,20 +440,20 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
     ASSERT_EQ(listing.parked, (std::vector<std::string>{dead, live, taken, own_id, linked}));
     EXPECT_EQ(listed_names(listing), std::vector<std::string>{"3C15.HOL"});
 
-    auto fates = [](const std::vector<parked_file>& files) {
+    auto fates = [](const std::vector<parked_file>& looked_at) {
         std::map<std::string, parked_fate> by_name;
-        for (const parked_file& file : files) by_name[file.parked] = file.fate;
+        for (const parked_file& file : looked_at) by_name[file.parked] = file.fate;
         return by_name;
     };
     const std::map<std::string, std::string> before = station_snapshot(".");
-    EXPECT_EQ(fates(put_back_parked_files(listing.parked, false)),
+    EXPECT_EQ(fates(files.put_back_parked_files(listing.parked, false)),
               (std::map<std::string, parked_fate>{{dead, parked_fate::left},
                                                   {live, parked_fate::owner_running},
                                                   {taken, parked_fate::name_taken},
                                                   {own_id, parked_fate::left},
                                                   {linked, parked_fate::name_taken}}));
     EXPECT_EQ(station_snapshot("."), before) << "a look changed the station";
-    EXPECT_EQ(fates(put_back_parked_files(listing.parked, true)),
+    EXPECT_EQ(fates(files.put_back_parked_files(listing.parked, true)),
               (std::map<std::string, parked_fate>{{dead, parked_fate::put_back},
                                                   {live, parked_fate::owner_running},
                                                   {taken, parked_fate::name_taken},
@@ -450,8 +473,8 @@ TEST_F(parked_files, come_back_when_their_process_has_ended) {
 TEST_F(parked_files, unlistable_directory_is_a_failure_with_its_reason) {
     write("1A2F.HOL", hole_text);
     chmod(dir.c_str(), 0711);
-    std::optional<std::string> failure = run_unprivileged(dir, [] {
-        station_listing listing = list_station();
+    std::optional<std::string> failure = run_unprivileged(dir, [this] {
+        station_listing listing = files.list_station();
         return listing.failure.value_or("listed") + "|" + std::to_string(listing.hole_lists.size());
     });
     if (!failure) GTEST_SKIP() << "no unprivileged user to become on " << platform_under_test();
