@@ -8,7 +8,8 @@ namespace {
 std::string set_aside_note(delete_outcome outcome, const std::string& name, const station_context& context) {
     if (outcome == delete_outcome::put_back_by_another_run) return "not deleted: another run put it back\n";
     if (outcome != delete_outcome::set_aside) return {};
-    return "Kept as " + display_text(context.files.set_aside_name(name), context.charset) + ": another file took its name.\n";
+    return "Kept as " + display_text(context.files.set_aside_name(name), context.charset) +
+           ": another file took its name.\n";
 }
 
 std::string reason_of(delete_outcome outcome) {
@@ -58,7 +59,8 @@ action_files action_files_of(const std::string& file_name, const hole_file_names
             companion_on_disk(listing, names.base, "DL").value_or(names.dummy)};
 }
 
-action_result delete_hole_and_act(const action_files& files, const station_context& context, action_mode mode) {
+action_result delete_hole_and_act(const action_files& files, const station_context& context,
+                                  action_mode mode) {
     delete_outcome hole = delete_or_check(files.hole_list, context.files, mode);
     if (hole != delete_outcome::deleted) {
         return not_deleted("Couldn't delete hole file!\n", hole, files.hole_list, context, false);

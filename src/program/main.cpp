@@ -76,7 +76,8 @@ int run(int argc, char** argv, const station_context& context) {
     if (command.mode == run_mode::version) return after_output(print_text(version_text()));
     if (!enter_station(command.directories, context)) return status_failure;
     switch (command.mode) {
-        case run_mode::list: return after_output(run_report(command.format, command.older_than_days, context));
+        case run_mode::list:
+            return after_output(run_report(command.format, command.older_than_days, context));
         case run_mode::delete_files:
         case run_mode::fake_out: {
             script_action action =

@@ -22,7 +22,8 @@ std::string directory_load_message(directory_load load) {
     return {};
 }
 
-std::optional<directory_record> fetch_directory_record(const directory_index& index, std::uint32_t file_number,
+std::optional<directory_record> fetch_directory_record(const directory_index& index,
+                                                       std::uint32_t file_number,
                                                        station_file_system& files) {
     const index_entry* entry = find_index_entry(index.entries, file_number);
     if (entry == nullptr || !index.file) return std::nullopt;

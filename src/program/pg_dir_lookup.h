@@ -27,5 +27,5 @@ std::string directory_load_message(directory_load load);
 // The record of `file_number` as PG.DIR holds it now, read through
 // `files`; none when the index does not list it or its record cannot be
 // read.
-std::optional<directory_record> fetch_directory_record(const directory_index& index, std::uint32_t file_number,
-                                                       station_file_system& files);
+std::optional<directory_record> fetch_directory_record(const directory_index& index,
+                                                       std::uint32_t file_number, station_file_system& files);

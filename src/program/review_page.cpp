@@ -87,8 +87,8 @@ page_result review_hole_file(const listed_hole_list& hole_list, const station_li
             return action_outcome(delete_hole_and_act(files, context), page_outcome::deleted,
                                   page_outcome::delete_failed, context);
         case 'F':
-            return action_outcome(fake_out(files, context), page_outcome::faked_out, page_outcome::fake_out_failed,
-                                  context);
+            return action_outcome(fake_out(files, context), page_outcome::faked_out,
+                                  page_outcome::fake_out_failed, context);
         default: return {page_outcome::quit};
     }
 }

@@ -2,9 +2,9 @@
 #include "program/review_run.h"
 
 #include "core/review_lines.h"
+#include "program/exit_status.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
-#include "program/exit_status.h"
 #include "program/page_reader.h"
 
 void count_outcome(review_tallies& tallies, const page_result& result, const std::string& hole_list) {

@@ -84,7 +84,8 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
             return report_failure(listing_failure_message(removed_directory_reason));
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) {
-            if (std::optional<entry_status> entry = context.files.status_of(name)) row.facts.modified = entry->modified;
+            if (std::optional<entry_status> entry = context.files.status_of(name))
+                row.facts.modified = entry->modified;
         }
         if (!write_row(row, format, first, charset, now)) return status_failure;
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-
 namespace {
 
 constexpr int first_summary_row = 14;
