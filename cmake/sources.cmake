@@ -9,6 +9,7 @@
 # report, the line said of a parked file, the key decoder, the text window
 # and the command line.
 set(tomrix_core_sources
+  ${tomrix_root}/src/core/utf8.cpp
   ${tomrix_root}/src/core/display_text.cpp
   ${tomrix_root}/src/core/pg_dir.cpp
   ${tomrix_root}/src/core/hole_list.cpp

@@ -3,8 +3,11 @@
 # libraries keep the same rule for the links): src/ holds only the three
 # layers' folders; a core file includes only the C++ standard library's
 # headers and core/ headers (no header of the system, the platform or the
-# program); a platform file no program/ header; and every include of the
-# project's own names its folder.
+# program), and none of the standard library's that reads the process's
+# state or does I/O (the locale, the clock, the environment, errno,
+# random devices, streams, files, threads), nor calls what does; a
+# platform file no program/ header; and every include of the project's
+# own names its folder.
 # Usage: check_layers.sh [SRC]   (default: the src/ beside this script)
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
@@ -28,6 +31,20 @@ includes() {  # the include lines of the files under one folder of src/
 # the system's (<unistd.h>, <sys/stat.h>, <windows.h>) are not.
 complain "src/core includes what is not the standard library's or the core's" \
   "$(includes core | grep -vE '#\s*include\s*(<[a-z_0-9]+>|"core/[a-z_0-9]+\.h")' || true)"
+# What the core may not include or call: whatever gives a different answer
+# for the same inputs from one process or moment to the next. <chrono>'s
+# calendar is pure and allowed; its clocks and time zones are not.
+process_state_headers='cwchar|clocale|locale|codecvt|ctime|cstdlib|cstdio|cerrno|csignal|cctype|cwctype|random|'\
+'iostream|istream|ostream|sstream|fstream|iomanip|ios|streambuf|filesystem|thread|future|mutex|condition_variable'
+complain "src/core includes a header that reads the process's state or does I/O" \
+  "$(includes core | grep -E "#\s*include\s*<($process_state_headers)>" || true)"
+process_state_calls='(std::|::)?(time|getenv|secure_getenv|setlocale|localeconv|nl_langinfo|rand|srand|clock|'\
+'localtime|localtime_r|gmtime|gmtime_r|mktime|strftime|strerror|strcoll|strxfrm|mblen|mbtowc|mbrtowc|mbrlen|'\
+'mbstowcs|mbsrtowcs|wctomb|wcrtomb|wcstombs|wcsrtombs)\s*\('
+process_state_names='std::locale|errno|[a-z_]+_clock|random_device|current_zone|locate_zone|get_tzdb'
+complain "src/core reads the process's state (the locale, the clock, the environment, errno)" \
+  "$(find "$src/core" -type f -exec grep -HnE '.' {} + | sed -E ':a; s#^([^:]*:[0-9]+:.*)//.*$#\1#; ta' |
+      grep -E "^[^:]+:[0-9]+:(.*[^A-Za-z0-9_.>])?($process_state_calls|($process_state_names)([^A-Za-z0-9_]|$))" || true)"
 complain "src/platform includes the program's headers" \
   "$(includes platform | grep -E '#\s*include\s*"program/' || true)"
 complain "an include of the project's own does not name its layer's folder" \

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/numbers.h"
+
 namespace {
 
 enum class option_id {
@@ -218,14 +220,9 @@ std::optional<int> read_days(std::string_view text) {
     if (!text.empty() && text.back() == 'd') text.remove_suffix(1);
     // Leading zeros add nothing ("0000007" is 7); a lone 0 stays.
     while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-    // Up to six digits: more than two thousand years, and no overflow.
-    if (text.empty() || text.size() > 6) return std::nullopt;
-    int days = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        days = days * 10 + (c - '0');
-    }
-    return days;
+    // Up to six digits: more than two thousand years.
+    if (text.size() > 6) return std::nullopt;
+    return read_decimal_digits<int>(text);
 }
 
 command_line parse_command_line(int argc, char** argv, text_charset charset) {

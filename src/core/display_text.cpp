@@ -2,61 +2,9 @@
 #include "core/display_text.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "core/code_page_437.h"
-
-std::size_t utf8_columns(std::string_view utf8) {
-    std::size_t continuations = 0;
-    std::size_t i = 0;
-    // Eight bytes at a time: a continuation byte has bit 7 set and bit 6
-    // clear, and the shift puts each byte's bit 6 under its own bit 7.
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, utf8.data() + i, sizeof word);
-        std::uint64_t marks = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
-        // The eight bytes' marks (0 or 1 each) summed into the top byte.
-        continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
-    }
-    for (; i < utf8.size(); ++i) continuations += is_utf8_continuation(utf8[i]) ? 1 : 0;
-    return utf8.size() - continuations;
-}
-
-text_run next_text_run(std::string_view text, std::size_t from, int columns) {
-    std::size_t line_end = std::min(text.find('\n', from), text.size());
-    std::string_view line = text.substr(from, line_end - from);
-    // The first byte starts a character whatever it is.
-    std::size_t characters = utf8_columns(line) + (!line.empty() && is_utf8_continuation(line[0]) ? 1 : 0);
-    if (characters <= static_cast<std::size_t>(std::max(columns, 0))) {
-        return {line_end, static_cast<int>(characters)};
-    }
-    text_run run{from, 0};
-    while (run.end < line_end && run.columns < columns) {
-        ++run.end;
-        ++run.columns;
-        while (run.end < line_end && is_utf8_continuation(text[run.end])) ++run.end;
-    }
-    return run;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+#include "core/utf8.h"
 
 namespace {
 
@@ -70,26 +18,6 @@ void append_display_byte(std::string& out, unsigned char byte, text_charset char
     } else {
         out += '?';
     }
-}
-
-// The length of the valid UTF-8 character at `at` in `bytes` (2 to 4),
-// by the strict ranges: no overlong form, no surrogate, nothing above
-// U+10FFFF. 0 when there is none there.
-std::size_t utf8_character_length(std::string_view bytes, std::size_t at) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    unsigned char lead = byte(at);
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || at + length > bytes.size()) return 0;
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
 }
 
 }  // namespace
@@ -142,4 +70,23 @@ std::string pad_to_width(std::string_view text, std::size_t width, text_align al
     out.append(text);
     if (align == text_align::left) out.append(padding, ' ');
     return out;
+}
+
+std::string cut_at_word(std::string_view text, std::size_t columns, std::string_view mark) {
+    auto run_end = [](std::string_view of, std::size_t room) {
+        return next_text_run(of, 0, static_cast<int>(room)).end;
+    };
+    if (run_end(text, columns) >= text.size()) return std::string(text);
+    std::size_t mark_columns = utf8_columns(mark);
+    if (columns < mark_columns) return std::string(mark.substr(0, run_end(mark, columns)));
+    std::size_t end = run_end(text, columns - mark_columns);
+    // Unless the cut falls on a space already, back to the last one.
+    if (text[end] != ' ') {
+        std::size_t space = text.rfind(' ', end);
+        if (space != std::string_view::npos && space > 0) end = space;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    std::string cut(text.substr(0, end));
+    cut += mark;
+    return cut;
 }

@@ -11,25 +11,6 @@
 // UTF-8, or as '?' where the terminal does not speak UTF-8.
 enum class text_charset { utf8, ascii };
 
-// Where a run of UTF-8 text that starts at `from` ends: at the next line end,
-// at the end of `text`, or after `columns` characters (one column each, as
-// display_text makes them), with the continuation bytes of the last one.
-struct text_run {
-    std::size_t end;
-    int columns;  // the characters the run holds
-};
-text_run next_text_run(std::string_view text, std::size_t from, int columns);
-
-// True for a byte that continues a UTF-8 character (10xxxxxx).
-constexpr bool is_utf8_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The columns UTF-8 text takes on a terminal: one per character, as
-// display_text makes every character; a byte that continues one adds none.
-std::size_t utf8_columns(std::string_view utf8);
-
-// Appends the UTF-8 form of code point `c` (below 0x110000).
-void append_utf8(std::string& out, char32_t c);
-
 // One printable column per byte: control bytes (0x00 to 0x1F, 0x7F) show as
 // '?', 0x20 to 0x7E as themselves, 0x80 to 0xFF as described above.
 std::string display_text(std::string_view bytes, text_charset charset);
@@ -55,3 +36,10 @@ std::string fit_field(std::string_view field, std::size_t width, text_align alig
 // `text` (UTF-8, counted as utf8_columns counts it) in at least `width`
 // columns: spaces added on the side opposite `align`.
 std::string pad_to_width(std::string_view text, std::size_t width, text_align align);
+
+// `text` (UTF-8, counted as utf8_columns counts it) in at most `columns`
+// columns: as it is when it fits; else cut at the last space (past the
+// first column) that leaves room for `mark` after it, or in a word where
+// there is none, without the spaces before the cut, and `mark` added.
+// Only the start of `mark` when not even all of it fits.
+std::string cut_at_word(std::string_view text, std::size_t columns, std::string_view mark = {});

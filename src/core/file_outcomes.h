@@ -1,11 +1,7 @@
-// What became of a file the review acted on: a deletion, a dummy file, a
-// parked file put back. Plain values, told apart the same way on every
-// platform; the station's file system (platform/station_files.h) makes them.
+// What became of a file the review acted on: a deletion, a dummy file.
+// Plain values, told apart the same way on every platform; the station's
+// file system (platform/station_files.h) makes them.
 #pragma once
-
-#include <string>
-
-#include "core/station_listing.h"
 
 enum class delete_outcome {
     deleted,
@@ -33,19 +29,4 @@ enum class dummy_outcome {
     read_only_file_system,  // the file system is mounted read-only
     permission_denied,      // the directory may not be written
     failed,                 // it cannot be created for another reason
-};
-
-enum class parked_fate {
-    put_back,       // renamed back to its name
-    left,           // not put back: the run only looks
-    name_taken,     // its name exists again: it stays parked
-    owner_running,  // the process that parked it (or one with its id) runs
-    failed,         // the rename back failed (or would) for another reason
-};
-
-struct parked_file {
-    std::string parked;  // as listed
-    parked_name parts;
-    parked_fate fate;
-    std::string reason;  // why it failed, in the system's words
 };

@@ -2,11 +2,10 @@
 #include "core/hole_list.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/numbers.h"
 
 namespace {
-
-constexpr int end_of_text = -1;
 
 // The bytes of a hole list, one at a time, with one byte of look-back.
 struct text_reader {
@@ -18,22 +17,19 @@ struct text_reader {
         if (position == piece.size()) {
             piece = next_piece();
             position = 0;
-            if (piece.empty()) return end_of_text;
+            if (piece.empty()) return end_of_bytes;
         }
         return static_cast<unsigned char>(piece[position++]);
     }
     // Gives back the byte just taken by get().
     void unget(int c) {
-        if (c != end_of_text) --position;
+        if (c != end_of_bytes) --position;
     }
 };
 
-bool is_space(int c) { return c != end_of_text && std::isspace(c); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
 void skip_space(text_reader& in) {
     int c;
-    while (is_space(c = in.get())) {}
+    while (is_formatted_input_space(c = in.get())) {}
     in.unget(c);
 }
 
@@ -58,27 +54,13 @@ bool match_words(text_reader& in, std::initializer_list<const char*> words) {
     return true;
 }
 
-// A decimal number after optional white space and sign. None when there are
-// no digits or the value lies outside -2147483648 to 4294967295.
+// A decimal number as "%ld" reads it. None when there are no digits or the
+// value lies outside -2147483648 to 4294967295.
 std::optional<std::int32_t> read_number(text_reader& in) {
-    skip_space(in);
-    int c = in.get();
-    bool negative = c == '-';
-    if (c == '-' || c == '+') c = in.get();
-    if (!is_digit(c)) {
-        // A sign without digits stays taken, as formatted input takes it.
-        in.unget(c);
-        return std::nullopt;
-    }
-    constexpr std::uint64_t too_large = 1ull << 33;  // well past every valid value
-    std::uint64_t value = 0;
-    for (; is_digit(c); c = in.get()) {
-        value = std::min(too_large, value * 10 + static_cast<std::uint64_t>(c - '0'));
-    }
-    in.unget(c);
-    if (negative ? value > 2147483648ull : value > 4294967295ull) return std::nullopt;
-    std::uint32_t bits = static_cast<std::uint32_t>(value);
-    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    std::optional<formatted_integer> number = read_formatted_integer(in, 10);
+    if (!number || number->past_32_bits) return std::nullopt;
+    if (number->negative && number->low_bits > 2147483648u) return std::nullopt;
+    return static_cast<std::int32_t>(number->wrapped());
 }
 
 std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/utf8.h"
+
 namespace {
 
 constexpr unsigned char escape_byte = 0x1B;
@@ -37,7 +39,6 @@ constexpr key other{key_kind::other, 0};
 
 bool is_parameter_or_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool is_c1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
 // A C0 control or DEL inside CSI or SS3 does not end it (as a terminal
 // carries it out and goes on with the sequence): it is dropped. CAN and SUB
@@ -59,29 +60,6 @@ bool begins_a_key(const key_decoder_state& state, unsigned char byte) {
     if (!is_utf8_or_single_byte(state.charset)) return byte == escape_byte || byte >= 0x80;
     return byte == escape_byte || byte == csi_byte || byte == ss3_byte || opens_string(byte);
 }
-// The continuation bytes that follow a UTF-8 lead byte; 0 for a byte that
-// cannot begin a multi-byte character.
-std::uint8_t continuations_after(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
-// Whether `byte` can stand at `position` (0: right after the lead) in a
-// UTF-8 character: the strict ranges, which leave out overlong forms,
-// surrogates and code points past U+10FFFF.
-bool continues_utf8(unsigned char lead, std::uint8_t position, unsigned char byte) {
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (position == 0) {
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    return byte >= low && byte <= high;
-}
-
 key_step wait_for_more(key_decoder_state& state, key_phase phase) {
     state.phase = phase;
     return {true, std::nullopt};
@@ -237,7 +215,7 @@ key_step begin_key(key_decoder_state& state, unsigned char byte) {
     if (byte < 0x80) return completed(state, {key_kind::character, byte});
     switch (state.charset) {
         case key_charset::utf8:
-            if (continuations_after(byte) > 0) return begin_character(state, byte, key_phase::utf8);
+            if (utf8_continuations_after(byte) > 0) return begin_character(state, byte, key_phase::utf8);
             // An 8-bit control, a stray continuation byte, or one never used in UTF-8.
             return begin_c1(state, byte, true);
         case key_charset::single_byte:
@@ -325,7 +303,8 @@ key_step in_single_shift(key_decoder_state& state, unsigned char byte) {
 key_step in_utf8(key_decoder_state& state, unsigned char byte) {
     if (!continues_utf8(state.lead, state.held_count, byte)) return give_up_lead(state);
     if (state.lead == 0xC2 && is_c1(byte)) return begin_c1(state, byte, false);
-    if (state.held_count + 1 < continuations_after(state.lead)) return hold(state, byte, key_phase::utf8);
+    if (state.held_count + 1 < utf8_continuations_after(state.lead))
+        return hold(state, byte, key_phase::utf8);
     state.held_count = 0;
     return completed(state, other);  // a character, never a letter
 }
@@ -347,7 +326,7 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
         return mouse_character_done(state);
     }
     if (state.utf8_left > 0) {
-        if (is_continuation(byte)) {
+        if (is_utf8_continuation(byte)) {
             if (--state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
             return mouse_character_done(state);
         }
@@ -355,7 +334,7 @@ key_step in_mouse_report(key_decoder_state& state, unsigned char byte) {
         if (--state.mouse_left == 0) return ended_before(state);
     }
     if (byte == escape_byte) return ended_before(state);
-    state.utf8_left = continuations_after(byte);
+    state.utf8_left = utf8_continuations_after(byte);
     if (state.utf8_left > 0) return wait_for_more(state, key_phase::mouse_report);
     return mouse_character_done(state);
 }
@@ -376,12 +355,12 @@ bool has_8_bit_controls(key_charset charset) {
 // character is under way is kept.
 unsigned char c1_in_text(key_decoder_state& state, unsigned char byte) {
     if (!has_8_bit_controls(state.charset)) return 0;
-    if (state.utf8_left > 0 && is_continuation(byte)) {
+    if (state.utf8_left > 0 && is_utf8_continuation(byte)) {
         --state.utf8_left;
         return state.utf8_c2_lead && is_c1(byte) ? byte : 0;
     }
     // A character cut short ends here; the byte is read afresh.
-    state.utf8_left = continuations_after(byte);
+    state.utf8_left = utf8_continuations_after(byte);
     state.utf8_c2_lead = byte == 0xC2;
     return is_c1(byte) ? byte : 0;
 }

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/display_text.h"
+#include "core/utf8.h"
 
 namespace {
 

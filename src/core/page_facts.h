@@ -2,6 +2,7 @@
 // it: plain functions of the facts (page_reader fetches them).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 

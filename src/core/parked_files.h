@@ -6,7 +6,24 @@
 #include <vector>
 
 #include "core/display_text.h"
-#include "core/file_outcomes.h"
+#include "core/station_listing.h"
+
+// What became of a parked file at the start of a run; the station's file
+// system (platform/station_files.h) tells it.
+enum class parked_fate {
+    put_back,       // renamed back to its name
+    left,           // not put back: the run only looks
+    name_taken,     // its name exists again: it stays parked
+    owner_running,  // the process that parked it (or one with its id) runs
+    failed,         // the rename back failed (or would) for another reason
+};
+
+struct parked_file {
+    std::string parked;  // as listed
+    parked_name parts;
+    parked_fate fate;
+    std::string reason;  // why it failed, in the system's words
+};
 
 // The line that says what became of one parked file, ending in "\n";
 // names shown in `charset`.

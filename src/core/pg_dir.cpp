@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+
+#include "core/time_units.h"
 
 namespace {
 
@@ -27,42 +28,13 @@ std::string_view view(const std::array<char, size>& field) {
     return {field.data(), size};
 }
 
-void put_little_endian_32(std::string& bytes, std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
-}
-
-template <std::size_t size>
-std::array<char, size> field_from(std::string_view text) {
-    std::array<char, size> field{};
-    std::copy_n(text.begin(), std::min(size, text.size()), field.begin());
-    return field;
+// Writes `value` as its last `count` decimal digits at `at` in `text`,
+// with leading zeros.
+void put_digits(std::string& text, std::size_t at, std::int64_t value, std::size_t count) {
+    for (std::size_t i = count; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
-
-std::string encode_directory_record(const directory_record& record) {
-    std::string bytes(directory_record_size, '\0');
-    put_little_endian_32(bytes, 0, record.file_number);
-    put_little_endian_32(bytes, 4, static_cast<std::uint32_t>(record.length));
-    bytes.replace(8, 40, view(record.title));
-    bytes.replace(48, 20, view(record.sender));
-    bytes.replace(68, 20, view(record.addressee));
-    bytes.replace(88, 20, view(record.keywords));
-    put_little_endian_32(bytes, 108, record.time);
-    return bytes;
-}
-
-directory_record make_directory_record(std::uint32_t file_number, std::int32_t length, std::string_view title,
-                                       std::string_view sender, std::string_view addressee,
-                                       std::string_view keywords, std::uint32_t time) {
-    return {file_number,
-            length,
-            field_from<40>(title),
-            field_from<20>(sender),
-            field_from<20>(addressee),
-            field_from<20>(keywords),
-            time};
-}
 
 directory_record decode_directory_record(std::string_view bytes) {
     return {
@@ -105,25 +77,19 @@ civil_date civil_date_from_days(std::int64_t days) {
 }
 
 std::string format_record_time(std::uint32_t seconds) {
-    constexpr std::uint32_t seconds_per_day = 86400;
     civil_date date = civil_date_from_days(seconds / seconds_per_day);
-    std::uint32_t of_day = seconds % seconds_per_day;
+    std::int64_t of_day = seconds % seconds_per_day;
     // MM/DD HH:MM, written by hand: every page with a directory entry shows
     // one, and each part is two digits.
     std::string text = "00/00 00:00";
-    auto put_two_digits = [&](std::size_t at, unsigned value) {
-        text[at] = static_cast<char>('0' + value / 10);
-        text[at + 1] = static_cast<char>('0' + value % 10);
-    };
-    put_two_digits(0, static_cast<unsigned>(date.month));
-    put_two_digits(3, static_cast<unsigned>(date.day));
-    put_two_digits(6, of_day / 3600);
-    put_two_digits(9, of_day / 60 % 60);
+    put_digits(text, 0, date.month, 2);
+    put_digits(text, 3, date.day, 2);
+    put_digits(text, 6, of_day / seconds_per_hour, 2);
+    put_digits(text, 9, of_day / seconds_per_minute % 60, 2);
     return text;
 }
 
 std::string format_iso_time(std::int64_t seconds) {
-    constexpr std::int64_t seconds_per_day = 86400;
     constexpr std::int64_t first = -62167219200;  // 0000-01-01T00:00:00Z
     constexpr std::int64_t last = 253402300799;   // 9999-12-31T23:59:59Z
     seconds = std::clamp(seconds, first, last);
@@ -134,10 +100,14 @@ std::string format_iso_time(std::int64_t seconds) {
         --days;
     }
     civil_date date = civil_date_from_days(days);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
-                  static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                  static_cast<int>(of_day % 60));
+    // The year is 0 to 9999, the rest two digits each.
+    std::string text = "0000-00-00T00:00:00Z";
+    put_digits(text, 0, date.year, 4);
+    put_digits(text, 5, date.month, 2);
+    put_digits(text, 8, date.day, 2);
+    put_digits(text, 11, of_day / seconds_per_hour, 2);
+    put_digits(text, 14, of_day / seconds_per_minute % 60, 2);
+    put_digits(text, 17, of_day % seconds_per_minute, 2);
     return text;
 }
 

@@ -35,14 +35,6 @@ directory_record decode_directory_record(std::string_view bytes);
 // holds another file's number (PG.DIR was rewritten since it was indexed).
 std::optional<directory_record> decode_record_of(std::string_view bytes, std::uint32_t file_number);
 
-// The 114 bytes of `record` as PG.DIR stores them (the unused two bytes 0).
-std::string encode_directory_record(const directory_record& record);
-
-// A record with its text fields copied from C strings, cut to their size.
-directory_record make_directory_record(std::uint32_t file_number, std::int32_t length, std::string_view title,
-                                       std::string_view sender, std::string_view addressee,
-                                       std::string_view keywords, std::uint32_t time);
-
 struct index_entry {
     std::uint32_t file_number;
     std::uint32_t offset;  // where its record starts in PG.DIR

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/pg_dir.h"
+#include "core/time_units.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -147,32 +149,14 @@ std::string text_row(const report_row& row, text_charset charset, std::int64_t n
     add_column(line, length ? std::to_string(*length) : "-", length_width, text_align::right);
     add_column(line, facts.modified ? format_age(now - *facts.modified) : "", age_width, text_align::right);
     if (facts.record) {
-        // Each byte of a title shows as one column.
         std::size_t room = text_width - std::min(text_width, utf8_columns(line) + 1);
-        line += ' ' + display_text(cut_title(field_text(facts.record->title), room), charset);
+        line += ' ' + cut_at_word(display_text(field_text(facts.record->title), charset), room, "...");
     }
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
 
 }  // namespace
-
-std::string cut_title(std::string_view title, std::size_t room) {
-    if (title.size() <= room) return std::string(title);
-    constexpr std::string_view mark = "...";
-    if (room < mark.size()) return std::string(mark.substr(0, room));
-    std::string_view kept = title.substr(0, room - mark.size());
-    // At a word boundary: the last space within what fits, unless the cut
-    // falls just before one anyway.
-    std::size_t space = title[kept.size()] == ' ' ? kept.size() : kept.rfind(' ');
-    if (space != std::string_view::npos && space > 0) kept = kept.substr(0, space);
-    kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
-    return std::string(kept) + std::string(mark);
-}
-
-bool is_older_than(std::int64_t modified, int days, std::int64_t now) {
-    return now - modified > static_cast<std::int64_t>(days) * 86400;
-}
 
 std::string format_report_header(report_format format) {
     switch (format) {
@@ -219,10 +203,10 @@ std::string format_report_end(report_format format, bool any_rows) {
 }
 
 std::string format_age(std::int64_t seconds) {
-    constexpr std::int64_t minute = 60, hour = 3600, day = 86400;
-    if (seconds < hour) return std::to_string(std::max<std::int64_t>(seconds, 0) / minute) + "m";
-    if (seconds < 2 * day) return std::to_string(seconds / hour) + "h";
-    return std::to_string(seconds / day) + "d";
+    if (seconds < seconds_per_hour)
+        return std::to_string(std::max<std::int64_t>(seconds, 0) / seconds_per_minute) + "m";
+    if (seconds < 2 * seconds_per_day) return std::to_string(seconds / seconds_per_hour) + "h";
+    return std::to_string(seconds / seconds_per_day) + "d";
 }
 
 std::string json_string(std::string_view utf8) {

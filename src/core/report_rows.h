@@ -43,11 +43,3 @@ std::string format_age(std::int64_t seconds);
 
 // `utf8` as a JSON string, quotes included.
 std::string json_string(std::string_view utf8);
-
-// `title` cut to `room` columns at a word boundary, the cut marked "...";
-// as it is when it fits.
-std::string cut_title(std::string_view title, std::size_t room);
-
-// Whether a file modified at `modified` was modified more than `days` x 24
-// hours before `now` (all in seconds since 1970).
-bool is_older_than(std::int64_t modified, int days, std::int64_t now);

@@ -1,7 +1,9 @@
 // The review's lines about its walk.
 #include "core/review_lines.h"
 
+#include "core/page_layout.h"
 #include "core/text_window.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -38,8 +40,9 @@ std::string deleted_at_start_words(std::size_t count) {
 
 namespace {
 
-// The summary's rows start at column 10: the text has the rest up to column 80.
-constexpr std::size_t summary_room = window_columns - 9;
+// The summary's rows start at their column: the text has the rest of the
+// window's width.
+constexpr std::size_t summary_room = window_columns - (summary_column - 1);
 
 // "Skipped:     2 (no file number: TRIP.HOL, NOTES.HOL)"; where the names
 // do not all fit, those that do, each whole, and ", ...)" after them.
@@ -77,20 +80,7 @@ std::vector<std::string> summary_rows(const review_tallies& tallies, text_charse
     return rows;
 }
 
-std::string cut_at_word(std::string_view line, int columns) {
-    text_run run = next_text_run(line, 0, columns);
-    if (run.end >= line.size()) return std::string(line);
-    std::size_t end = run.end;
-    // Unless the cut falls on a space already, back to the last one.
-    if (line[end] != ' ') {
-        std::size_t space = line.rfind(' ', end);
-        if (space != std::string_view::npos) end = space;
-    }
-    while (end > 0 && line[end - 1] == ' ') --end;
-    return std::string(line.substr(0, end));
-}
-
-std::string not_a_station_line(std::string_view directory, text_charset charset) {
+std::string not_a_station_line(std::string_view folder, text_charset charset) {
     constexpr std::string_view before = "No PG.DIR in ";
     constexpr std::string_view after = "; -C DIR names a station.";
     constexpr std::string_view cut = "...";
@@ -99,9 +89,8 @@ std::string not_a_station_line(std::string_view directory, text_charset charset)
     constexpr std::size_t room = window_columns - 1 - before.size() - after.size();
     // display_text shows each byte as one character: the bytes can be cut.
     std::string shown =
-        directory.size() <= room
-            ? display_text(directory, charset)
-            : std::string(cut) +
-                  display_text(directory.substr(directory.size() - (room - cut.size())), charset);
+        folder.size() <= room
+            ? display_text(folder, charset)
+            : std::string(cut) + display_text(folder.substr(folder.size() - (room - cut.size())), charset);
     return std::string(before) + shown + std::string(after) + "\n";
 }

@@ -56,17 +56,14 @@ struct review_tallies {
     std::size_t purged = 0;  // the stale hole lists deleted at start
 };
 
-// The summary's rows, for window rows 14 down at column 10, without the
-// column's indent: the three counts, then the Failed, Skipped and Purged
-// rows each only when its count is not 0. Names are shown in `charset`; no
-// row runs past column 80.
+// The summary's rows, for window rows first_summary_row down at
+// summary_column (core/page_layout.h), without the column's indent: the
+// three counts, then the Failed, Skipped and Purged rows each only when
+// its count is not 0. Names are shown in `charset`; no row runs past
+// column 80.
 std::vector<std::string> summary_rows(const review_tallies& tallies, text_charset charset);
 
-// `line` cut to at most `columns` characters, at the last space that lets
-// it fit when it is longer (at `columns` when there is none).
-std::string cut_at_word(std::string_view line, int columns);
-
-// The line, ending in "\n", that says that `directory` (shown in `charset`,
+// The line, ending in "\n", that says that `folder` (shown in `charset`,
 // cut from the left with "..." where it is too long for the line) holds no
 // PG.DIR and how a station is named: for a run in a folder that is not one.
-std::string not_a_station_line(std::string_view directory, text_charset charset);
+std::string not_a_station_line(std::string_view folder, text_charset charset);

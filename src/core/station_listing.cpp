@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/numbers.h"
+
 namespace {
 
 // Letter case as MS-DOS folds it: ASCII letters only.
@@ -287,13 +289,10 @@ std::optional<parked_name> read_parked_name(std::string_view entry) {
     if (marker == std::string_view::npos) return std::nullopt;
     std::string_view name = entry.substr(0, marker);
     std::string_view digits = entry.substr(marker + private_marker.size());
-    // Up to nine digits: every process id there is, without overflow.
-    if (!is_parkable_name(name) || digits.empty() || digits.size() > 9 || digits[0] == '0')
-        return std::nullopt;
-    long process = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        process = process * 10 + (c - '0');
-    }
-    return parked_name{std::string(name), process};
+    // Up to nine digits, the first not 0: every process id there is, each
+    // written one way only.
+    if (!is_parkable_name(name) || digits.size() > 9 || digits.substr(0, 1) == "0") return std::nullopt;
+    std::optional<long> process = read_decimal_digits<long>(digits);
+    if (!process) return std::nullopt;
+    return parked_name{std::string(name), *process};
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file_outcomes.h"
+#include "core/parked_files.h"
 #include "core/station_listing.h"
 
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
@@ -31,7 +32,7 @@ bool standard_output_closed_at_start();
 
 // Why a station directory removed while the program is in it can no
 // longer be read, as the listing and the later checks say it.
-inline constexpr const char* removed_directory_reason = "it has been removed";
+inline constexpr const char* removed_station_reason = "it has been removed";
 
 class station_file_system;
 

@@ -70,12 +70,12 @@ bool is_regular_entry(const dirent& entry) {
 // entry was visited; otherwise why the directory could not be read.
 std::optional<std::string> for_each_entry(const std::function<void(const dirent&)>& visit) {
     // Closed however the walk ends: `visit` may run out of memory.
-    std::unique_ptr<DIR, int (*)(DIR*)> open_directory(opendir("."), closedir);
-    DIR* directory = open_directory.get();
-    if (directory == nullptr) return last_failure_words();
+    std::unique_ptr<DIR, int (*)(DIR*)> opened(opendir("."), closedir);
+    DIR* station = opened.get();
+    if (station == nullptr) return last_failure_words();
     for (;;) {
         errno = 0;  // readdir says that it failed only through errno
-        const dirent* entry = readdir(directory);
+        const dirent* entry = readdir(station);
         if (entry == nullptr) break;
         visit(*entry);
     }
@@ -84,10 +84,10 @@ std::optional<std::string> for_each_entry(const std::function<void(const dirent&
     // not an empty station.
     struct stat status {};
     bool removed =
-        failure.kind == file_failure::none && fstat(dirfd(directory), &status) == 0 && status.st_nlink == 0;
-    open_directory.reset();
+        failure.kind == file_failure::none && fstat(dirfd(station), &status) == 0 && status.st_nlink == 0;
+    opened.reset();
     if (failure.kind != file_failure::none) return std::string(std::strerror(failure.error));
-    if (removed) return std::string(removed_directory_reason);
+    if (removed) return std::string(removed_station_reason);
     return std::nullopt;
 }
 
@@ -100,9 +100,9 @@ delete_outcome deletability(const struct stat& status) {
 
 bool is_deletable(const struct stat& status) { return deletability(status) == delete_outcome::deleted; }
 
-// Whether the current directory may be written: access() asks the file
+// Whether the station directory may be written: access() asks the file
 // system too, so that a read-only mount refuses even the superuser.
-std::optional<failed_call> directory_write_failure() {
+std::optional<failed_call> station_write_failure() {
     if (access(".", W_OK) == 0) return std::nullopt;
     return last_failure();
 }
@@ -123,12 +123,12 @@ bool has_inode_flags(const char* path, int flags) {
 // far as the directory decides. In a sticky directory (mode 1777, as /tmp)
 // only the owner of the file or of the directory, or the superuser, may.
 std::optional<failed_call> removal_failure(const struct stat& entry) {
-    if (std::optional<failed_call> failure = directory_write_failure()) return failure;
-    struct stat directory {};
-    if (stat(".", &directory) != 0) return last_failure();
-    if ((directory.st_mode & S_ISVTX) == 0) return std::nullopt;
+    if (std::optional<failed_call> failure = station_write_failure()) return failure;
+    struct stat station {};
+    if (stat(".", &station) != 0) return last_failure();
+    if ((station.st_mode & S_ISVTX) == 0) return std::nullopt;
     uid_t user = geteuid();
-    if (user == 0 || user == entry.st_uid || user == directory.st_uid) return std::nullopt;
+    if (user == 0 || user == entry.st_uid || user == station.st_uid) return std::nullopt;
     return failed_call{file_failure::permission_denied, EPERM};
 }
 
@@ -402,7 +402,7 @@ dummy_outcome linux_file_system::check_dummy_file(const std::string& name) {
     }
     failed_call failure = last_failure();
     if (failure.kind != file_failure::no_such_file) return dummy_outcome_of(failure.kind);
-    if (std::optional<failed_call> unwritable = directory_write_failure())
+    if (std::optional<failed_call> unwritable = station_write_failure())
         return dummy_outcome_of(unwritable->kind);
     return dummy_outcome::created;
 }

@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "core/age_rule.h"
 #include "core/parked_files.h"
-#include "core/report_rows.h"
 
 std::vector<std::size_t> select_older_than(const station_listing& listing, int days, std::int64_t now,
                                            station_file_system& files,

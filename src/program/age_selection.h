@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/parked_files.h"
 #include "core/station_listing.h"
 #include "platform/station_files.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/parked_files.h"
 #include "core/station_listing.h"
 #include "platform/station_context.h"
 #include "program/pg_dir_lookup.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/display_text.h"
+#include "core/page_layout.h"
 #include "core/review_lines.h"
 #include "program/file_actions.h"
 #include "program/page_reader.h"
@@ -31,11 +33,11 @@ void print_at(console& screen, int window_row, int column, const std::string& te
 }
 
 void draw_menu(console& screen) {
-    print_at(screen, 14, 10, "<C>ontinue to receive this file (TOMRIX does nothing)");
-    print_at(screen, 15, 10, "<D>elete this partially received file");
-    print_at(screen, 16, 10, "<F>ake out NEXIL with a dummy .DL file");
-    print_at(screen, 17, 10, "<Q>uit TOMRIX");
-    print_at(screen, 19, 10, "C D F Q : ");
+    print_at(screen, first_menu_row, menu_column, "<C>ontinue to receive this file (TOMRIX does nothing)");
+    print_at(screen, first_menu_row + 1, menu_column, "<D>elete this partially received file");
+    print_at(screen, first_menu_row + 2, menu_column, "<F>ake out NEXIL with a dummy .DL file");
+    print_at(screen, first_menu_row + 3, menu_column, "<Q>uit TOMRIX");
+    print_at(screen, prompt_row, menu_column, "C D F Q : ");
 }
 
 // An action that went wrong says why under the prompt, its reason after
@@ -70,9 +72,9 @@ page_result review_hole_file(const listed_hole_list& hole_list, const station_li
     screen.clear_window();
     if (names.file_number) {
         screen.print(walk_line);
-        if (!index.file) print_at(screen, 2, 1, no_directory_note);
+        if (!index.file) print_at(screen, directory_note_row, 1, no_directory_note);
     }
-    screen.go_to(4, 1);
+    screen.go_to(page_lines_row, 1);
     page_facts facts = fetch_page_facts(file_name, names, index, context);
     // The program's own want, not the file's state: no page offers D on it.
     if (facts.out_of_resources) return {page_outcome::out_of_resources};

@@ -57,7 +57,7 @@ void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position
 // "\n"; empty for Q and the end of key input.
 std::string early_end_line(page_outcome outcome, const std::string& hole_list, text_charset charset) {
     if (outcome == page_outcome::out_of_resources) return out_of_resources_line(hole_list, charset);
-    if (outcome == page_outcome::station_removed) return listing_failure_message(removed_directory_reason);
+    if (outcome == page_outcome::station_removed) return listing_failure_message(removed_station_reason);
     return {};
 }
 

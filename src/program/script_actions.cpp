@@ -117,7 +117,7 @@ file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_ver
 bool station_gone(const action_result& result, const station_context& context) {
     if (result.message.empty() || !context.files.station_removed()) return false;
     output_written();  // what was done comes first
-    print_error_lines(listing_failure_message(removed_directory_reason));
+    print_error_lines(listing_failure_message(removed_station_reason));
     return true;
 }
 

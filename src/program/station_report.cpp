@@ -80,8 +80,7 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
         const std::string& name = listing.hole_lists[i].name;
         report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index, context)};
         if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset));
-        if (row.facts.station_removed)
-            return report_failure(listing_failure_message(removed_directory_reason));
+        if (row.facts.station_removed) return report_failure(listing_failure_message(removed_station_reason));
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) {
             if (std::optional<entry_status> entry = context.files.status_of(name))
@@ -95,7 +94,7 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
         for (const std::string& name : listing.lone_act_files) {
             report_row row = lone_act_file_row(name, context.files);
             if (!row.size && context.files.station_removed()) {
-                return report_failure(listing_failure_message(removed_directory_reason));
+                return report_failure(listing_failure_message(removed_station_reason));
             }
             if (!write_row(row, format, first, charset, now)) return status_failure;
         }

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+#include "core/page_layout.h"
+#include "core/utf8.h"
 
-constexpr int first_summary_row = 14;
-constexpr int first_row_below = 19;
-constexpr int cursor_row = 20;
-constexpr int summary_column = 10;
+namespace {
 
 // The cursor from window row `row`, where it stands, down to `target` and
 // `column`. Inside the window a position takes it there; past the window's
@@ -61,11 +59,11 @@ void show_summary(const review_tallies& tallies, const std::string& below, const
         last = print_row(screen, row, summary_column, text);
     }
     for (const std::string& text : lines_of(below)) {
-        move_down(screen, row, std::max(last + 1, first_row_below), 1);
+        move_down(screen, row, std::max(last + 1, first_row_below_summary), 1);
         last = print_row(screen, row, 1, text);
     }
-    if (last < cursor_row) {
-        move_down(screen, row, cursor_row, summary_column);
+    if (last < summary_cursor_row) {
+        move_down(screen, row, summary_cursor_row, summary_column);
     } else {
         move_down(screen, row, last + 1, 1);
     }

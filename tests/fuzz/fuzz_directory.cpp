@@ -4,6 +4,7 @@
 
 #include "core/pg_dir.h"
 #include "fuzz_check.h"
+#include "station_writer.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/pg_dir.h"
+#include "station_writer.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"

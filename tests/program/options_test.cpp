@@ -17,6 +17,7 @@
 #include <map>
 
 #include "core/pg_dir.h"
+#include "station_writer.h"
 #include "support/program_run.h"
 #include "support/temp_station.h"
 #include "support/terminal_session.h"

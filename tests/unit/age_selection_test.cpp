@@ -49,7 +49,6 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     EXPECT_TRUE(select(41, now).empty());
 }
 
-
 // A hole list that a dry run lists as put back is still under its parked
 // name: it is dated from there, and one not parked from its own entry.
 TEST_F(selection_of_files, dates_a_parked_hole_list_from_where_it_is_now) {
@@ -68,7 +67,8 @@ TEST_F(selection_of_files, dates_a_parked_hole_list_from_where_it_is_now) {
     const std::vector<parked_file> parked = {
         {parked_name, *read_parked_name(parked_name), parked_fate::left, ""}};
     std::int64_t now = system_seconds_now();
-    EXPECT_EQ(select_older_than(listing, 30, now, platform_file_system(), parked), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(select_older_than(listing, 30, now, platform_file_system(), parked),
+              (std::vector<std::size_t>{0}));
     EXPECT_EQ(select_older_than(listing, 10, now, platform_file_system(), parked),
               (std::vector<std::size_t>{0, 1}));
     // Without the parked file to go by, 1A2F.HOL has no entry to date.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/display_text.h"
+#include "core/utf8.h"
 
 namespace {
 
@@ -92,6 +93,31 @@ TEST(display_text, fields_fill_exactly_their_width_in_characters) {
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(fit_field(c.field, c.width, c.align, text_charset::utf8), c.shown) << c.name;
+    }
+}
+
+TEST(cut_at_word, the_cut_counts_characters_and_leaves_room_for_the_mark) {
+    struct cut_case {
+        const char* name;
+        std::string text;
+        std::size_t columns;
+        std::string mark;
+        std::string cut;
+    };
+    // clang-format off
+    const cut_case cases[] = {
+        {"fits exactly: no mark", "abc", 3, "...", "abc"},
+        {"back to the space before the mark's room", "\u00e9t\u00e9 chaud", 8, "...", "\u00e9t\u00e9..."},
+        {"a mark of one character in one column", "\u2500\u2500\u2500\u2500\u2500", 4, "\u2026", "\u2500\u2500\u2500\u2026"},
+        {"only the start of a mark too wide", "abcdef", 2, "...", ".."},
+        {"a space in the first column is no place to cut", " abcdefgh", 5, "", " abcd"},
+        {"spaces only before the cut: nothing but the mark", "   abcdef", 6, "...", "..."},
+    };
+    // clang-format on
+    for (const cut_case& c : cases) {
+        std::string cut = cut_at_word(c.text, c.columns, c.mark);
+        EXPECT_EQ(cut, c.cut) << c.name;
+        EXPECT_LE(utf8_columns(cut), c.columns) << c.name;
     }
 }
 

@@ -81,7 +81,8 @@ TEST_F(hole_list_reader, reads_no_file_but_a_regular_one_of_its_own) {
         EXPECT_FALSE(reading.holes.has_value()) << name;
         EXPECT_FALSE(reading.modified.has_value()) << name;
         EXPECT_FALSE(reading.out_of_resources) << name;
-        EXPECT_EQ(format_hole_status(reading.holes, 1000), "Can't scan .HOL file!\n     Length: 1000\n") << name;
+        EXPECT_EQ(format_hole_status(reading.holes, 1000), "Can't scan .HOL file!\n     Length: 1000\n")
+            << name;
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 class open_station_steps : public temp_station {
   protected:
-    station_context context{platform_file_system(), platform_console(), system_seconds_now, text_charset::utf8,
-                            key_charset::utf8};
+    station_context context{platform_file_system(), platform_console(), system_seconds_now,
+                            text_charset::utf8, key_charset::utf8};
 
     std::vector<std::string> hole_list_names(const opened_station& station) {
         std::vector<std::string> found;
@@ -66,8 +66,9 @@ TEST_F(open_station_steps, require_station_names_the_folder) {
     opened_station station;
     ASSERT_TRUE(list_station_files(station, context));
     EXPECT_FALSE(require_station(station, context));
-    EXPECT_EQ(station.message,
-              here() + " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n");
+    EXPECT_EQ(
+        station.message,
+        here() + " is not a station: no PG.DIR and no hole list with a file number (-C DIR names one)\n");
     write("1A2F.HOL", hole_text);
     opened_station numbered;
     ASSERT_TRUE(list_station_files(numbered, context));
@@ -123,7 +124,8 @@ TEST_F(open_station_steps, parked_files_put_back_or_looked_at) {
     opened_station looked;
     ASSERT_TRUE(list_station_files(looked, context));
     look_at_parked_files(looked, context);
-    EXPECT_EQ(looked.notes, parked + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n");
+    EXPECT_EQ(looked.notes,
+              parked + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n");
     ASSERT_EQ(looked.parked.size(), 1u);
     EXPECT_EQ(looked.parked[0].fate, parked_fate::left);
     EXPECT_EQ(hole_list_names(looked), std::vector<std::string>{"2B04.HOL"});

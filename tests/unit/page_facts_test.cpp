@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/page_facts.h"
+#include "station_writer.h"
 
 namespace {
 
@@ -23,12 +24,14 @@ page_facts facts_of(const std::string& name, std::optional<hole_list_summary> ho
 // status measured against the entry's length (-1 without one); a name
 // without a file number is said to be ignored, whatever else is known.
 TEST(page_lines, the_number_the_directory_entry_and_the_status) {
-    const directory_record record = make_directory_record(0x1A2F, 1999, "Keps", "G4ABC", "ALL", "", 1000000000);
-    const std::string entry_lines = "         To:      ALL\n"
-                                    "       From:    G4ABC\n"
-                                    "       Time: 09/09 01:46\n"
-                                    "      Title: Keps" +
-                                    std::string(35, ' ') + "\n";
+    const directory_record record =
+        make_directory_record(0x1A2F, 1999, "Keps", "G4ABC", "ALL", "", 1000000000);
+    const std::string entry_lines =
+        "         To:      ALL\n"
+        "       From:    G4ABC\n"
+        "       Time: 09/09 01:46\n"
+        "      Title: Keps" +
+        std::string(35, ' ') + "\n";
     struct page_case {
         const char* name;
         page_facts facts;

@@ -44,7 +44,8 @@ TEST(parked_file_line, says_each_fate) {
          "Put back 1?[2J.HOL, left by an interrupted run.\n"},
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(parked_file_line(c.file, text_charset::utf8), c.line) << c.file.parked;
+    for (const auto& c : cases)
+        EXPECT_EQ(parked_file_line(c.file, text_charset::utf8), c.line) << c.file.parked;
 }
 
 // Only the files a run that acts would put back (left) are listed under

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program/pg_dir_lookup.h"
+#include "station_writer.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -19,7 +20,8 @@ std::string record_bytes(std::uint32_t file_number, const char* title) {
 }
 
 std::optional<std::string> title_of(const directory_index& index, std::uint32_t file_number) {
-    std::optional<directory_record> record = fetch_directory_record(index, file_number, platform_file_system());
+    std::optional<directory_record> record =
+        fetch_directory_record(index, file_number, platform_file_system());
     if (!record) return std::nullopt;
     return std::string(field_text(record->title));
 }
@@ -28,8 +30,8 @@ std::optional<std::string> title_of(const directory_index& index, std::uint32_t 
 // number; a number PG.DIR does not list has none, and a piece of a record
 // at the end is no record.
 TEST_F(pg_dir_lookup, fetches_each_record_by_its_file_number) {
-    write("PG.DIR", record_bytes(0x1A2F, "Keps") + record_bytes(0x2B04, "News") + record_bytes(0x1A2F, "Later") +
-                        record_bytes(0x3C15, "Cut").substr(0, 100));
+    write("PG.DIR", record_bytes(0x1A2F, "Keps") + record_bytes(0x2B04, "News") +
+                        record_bytes(0x1A2F, "Later") + record_bytes(0x3C15, "Cut").substr(0, 100));
     directory_index index;
     ASSERT_EQ(load_directory_index(index, platform_file_system()), directory_load::loaded);
     EXPECT_EQ(title_of(index, 0x1A2F), "Keps");

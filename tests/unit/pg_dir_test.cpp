@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/pg_dir.h"
+#include "station_writer.h"
 #include "support/test_platform.h"
 
 namespace {

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/age_rule.h"
 #include "core/derived_names.h"
+#include "core/display_text.h"
 #include "core/pg_dir.h"
 #include "core/report_rows.h"
+#include "station_writer.h"
 
 namespace {
 
@@ -112,8 +115,8 @@ TEST(text_report, titles_are_cut_at_a_word_boundary) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(cut_title(c.title, c.room), c.shown) << c.title << " in " << c.room;
-        EXPECT_LE(cut_title(c.title, c.room).size(), c.room) << c.title;
+        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
     }
 }
 

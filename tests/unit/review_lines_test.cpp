@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_text.h"
 #include "core/review_lines.h"
 
 namespace {
