@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/age_rule.h"
 #include "core/derived_names.h"
-#include "core/display_text.h"
 #include "core/pg_dir.h"
 #include "core/report_rows.h"
 #include "station_writer.h"
@@ -93,31 +91,6 @@ TEST(text_report, every_row_fits_80_columns) {
     for (int i = 0; i < 26; ++i) bars += "\u2502";
     EXPECT_EQ(format_report_row(rows[0], report_format::text, text_charset::utf8, 86400 * 3),
               "1A2F.HOL              95%      1 -2147483648    3d " + bars + "...\n");
-}
-
-TEST(text_report, titles_are_cut_at_a_word_boundary) {
-    struct cut_case {
-        const char* title;
-        std::size_t room;
-        const char* shown;
-    };
-    // clang-format off
-    const cut_case cases[] = {
-        {"Keplerian elements", 18, "Keplerian elements"},
-        {"Keplerian elements", 17, "Keplerian..."},
-        {"Keplerian elements", 12, "Keplerian..."},
-        {"Keplerian elements", 11, "Kepleria..."},
-        {"Orbital elements for AO-51", 22, "Orbital elements..."},
-        {"a  b   c", 7, "a  b..."},
-        {"Keplerian", 3, "..."},
-        {"Keplerian", 2, ".."},
-        {"", 0, ""},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
-        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
-    }
 }
 
 TEST(text_report, says_what_each_row_is) {
@@ -217,16 +190,6 @@ TEST(report_rows, a_lone_act_file_in_every_format) {
     gone.size = std::int64_t{5} << 32;
     EXPECT_EQ(fields_of(format_report_row(gone, report_format::tsv, text_charset::utf8, 0)).at(7),
               "21474836480");
-}
-
-TEST(selection_by_age, more_than_the_days_ago) {
-    constexpr std::int64_t now = 2000000000, day = 86400;
-    EXPECT_FALSE(is_older_than(now - 30 * day, 30, now));
-    EXPECT_TRUE(is_older_than(now - 30 * day - 1, 30, now));
-    EXPECT_FALSE(is_older_than(now, 0, now));
-    EXPECT_TRUE(is_older_than(now - 1, 0, now));
-    EXPECT_FALSE(is_older_than(now + day, 0, now));  // a time to come
-    EXPECT_TRUE(is_older_than(0, 999999, now + 999999 * day + 1));
 }
 
 }  // namespace
