@@ -121,4 +121,30 @@ TEST(cut_at_word, the_cut_counts_characters_and_leaves_room_for_the_mark) {
     }
 }
 
+// A report title cut to its room, the cut marked "...".
+TEST(cut_at_word, titles_are_cut_at_a_word_boundary) {
+    struct cut_case {
+        const char* title;
+        std::size_t room;
+        const char* shown;
+    };
+    // clang-format off
+    const cut_case cases[] = {
+        {"Keplerian elements", 18, "Keplerian elements"},
+        {"Keplerian elements", 17, "Keplerian..."},
+        {"Keplerian elements", 12, "Keplerian..."},
+        {"Keplerian elements", 11, "Kepleria..."},
+        {"Orbital elements for AO-51", 22, "Orbital elements..."},
+        {"a  b   c", 7, "a  b..."},
+        {"Keplerian", 3, "..."},
+        {"Keplerian", 2, ".."},
+        {"", 0, ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
+    }
+}
+
 }  // namespace
