@@ -1,5 +1,5 @@
-// Delete and Fake out on one hole list, called directly on a station
-// directory: what each leaves on disk, whether it counts, and what it says.
+// Delete and Fake out on one hole list, called directly on a station held
+// in memory: what each leaves, whether it counts, and what it says.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,17 +7,14 @@
 #include <string>
 
 #include "program/file_actions.h"
-#include "support/platform_context.h"
+#include "support/memory_station.h"
 #include "support/temp_station.h"
-#include "support/test_platform.h"
 
 namespace {
 
-using action_call = std::function<action_result(const action_files&, text_charset, action_mode)>;
-
 struct action_case {
     const char* name;
-    std::function<bool()> lay_out;  // false where the platform cannot
+    std::function<void(memory_file_system&)> lay_out;
     bool fakes_out;
     action_mode mode;
     bool counted;
@@ -26,63 +23,58 @@ struct action_case {
     std::map<std::string, std::string> files_after;
 };
 
-using file_actions_unit = temp_station;
-
-TEST_F(file_actions_unit, each_outcome_with_its_files_and_words) {
+TEST(file_actions_unit, each_outcome_with_its_files_and_words) {
     const std::string h = hole_text;
-    auto station = [](std::function<void()> extra) {
-        return [extra] {
-            plain("1A2F.HOL");
-            plain("1A2F.ACT", "partial");
-            extra();
-            return true;
+    auto with_act = [](std::function<void(memory_file_system&)> extra) {
+        return [extra](memory_file_system& files) {
+            files.add_file("1A2F.HOL", hole_text);
+            files.add_file("1A2F.ACT", "partial");
+            extra(files);
         };
     };
-    auto nothing = [] {};
+    auto nothing = [](memory_file_system&) {};
     // clang-format off
     const action_case cases[] = {
-        {"delete", station(nothing), false, action_mode::act, true, "", "", {}},
-        {"delete without an act file", [] { plain("1A2F.HOL"); return true; }, false, action_mode::act,
-         true, "", "", {}},
-        {"delete, read-only hole list", [] { read_only("1A2F.HOL"); plain("1A2F.ACT", "partial"); return true; },
+        {"delete", with_act(nothing), false, action_mode::act, true, "", "", {}},
+        {"delete without an act file", [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); }, false,
+         action_mode::act, true, "", "", {}},
+        {"delete, read-only hole list",
+         [](memory_file_system& f) { f.add_read_only_file("1A2F.HOL", hole_text); f.add_file("1A2F.ACT", "partial"); },
          false, action_mode::act, false, "Couldn't delete hole file!\n", "read-only",
          {{"1A2F.HOL", h}, {"1A2F.ACT", "partial"}}},
-        {"delete, read-only act file", [] { plain("1A2F.HOL"); read_only("1A2F.ACT", "partial"); return true; },
+        {"delete, read-only act file",
+         [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_read_only_file("1A2F.ACT", "partial"); },
          false, action_mode::act, false, "Couldn't delete .ACT file!\n", "read-only", {{"1A2F.ACT", "partial"}}},
-        {"delete, dry run", station(nothing), false, action_mode::dry_run, true, "", "",
+        {"delete, dry run", with_act(nothing), false, action_mode::dry_run, true, "", "",
          {{"1A2F.HOL", h}, {"1A2F.ACT", "partial"}}},
         {"delete, dry run, read-only hole list",
-         [] { read_only("1A2F.HOL"); return true; }, false, action_mode::dry_run, false,
-         "Couldn't delete hole file!\n", "read-only", {{"1A2F.HOL", h}}},
-        {"fake out", station(nothing), true, action_mode::act, true, "", "", {{"1A2F.DL", ""}}},
-        {"fake out keeps a dummy there", station([] { plain("1A2F.DL", "kept"); }), true, action_mode::act,
-         true, "", "", {{"1A2F.DL", "kept"}}},
-        {"fake out, dummy name held by a directory", [] {
-             plain("1A2F.HOL");
-             return make_directory("1A2F.DL");
-         }, true, action_mode::act, false, "Couldn't create fake .DL file!\n", "not a regular file",
+         [](memory_file_system& f) { f.add_read_only_file("1A2F.HOL", hole_text); }, false, action_mode::dry_run,
+         false, "Couldn't delete hole file!\n", "read-only", {{"1A2F.HOL", h}}},
+        {"fake out", with_act(nothing), true, action_mode::act, true, "", "", {{"1A2F.DL", ""}}},
+        {"fake out keeps a dummy there", with_act([](memory_file_system& f) { f.add_file("1A2F.DL", "kept"); }),
+         true, action_mode::act, true, "", "", {{"1A2F.DL", "kept"}}},
+        {"fake out, dummy name held by a directory",
+         [](memory_file_system& f) { f.add_file("1A2F.HOL", hole_text); f.add_directory("1A2F.DL"); },
+         true, action_mode::act, false, "Couldn't create fake .DL file!\n", "not a regular file",
          {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}}},
         {"fake out counts though the hole list stays",
-         [] { read_only("1A2F.HOL"); return true; }, true, action_mode::act, true,
+         [](memory_file_system& f) { f.add_read_only_file("1A2F.HOL", hole_text); }, true, action_mode::act, true,
          "Couldn't delete hole file!\n", "read-only", {{"1A2F.HOL", h}, {"1A2F.DL", ""}}},
-        {"fake out, dry run", station(nothing), true, action_mode::dry_run, true, "", "",
+        {"fake out, dry run", with_act(nothing), true, action_mode::dry_run, true, "", "",
          {{"1A2F.HOL", h}, {"1A2F.ACT", "partial"}}},
     };
     // clang-format on
     for (const action_case& c : cases) {
-        clear_station();
-        if (!c.lay_out()) {
-            std::cout << "left out on this platform: " << c.name << "\n";
-            continue;
-        }
+        SCOPED_TRACE(c.name);
+        memory_station station;
+        c.lay_out(station.files);
         action_files files{"1A2F.HOL", "1A2F.ACT", "1A2F.DL"};
-        const station_context context = platform_context(text_charset::utf8);
-        action_result result =
-            c.fakes_out ? fake_out(files, context, c.mode) : delete_hole_and_act(files, context, c.mode);
-        EXPECT_EQ(result.counted, c.counted) << c.name;
-        EXPECT_EQ(result.message, c.message) << c.name;
-        EXPECT_EQ(result.reason, c.reason) << c.name;
-        EXPECT_EQ(directory_contents("."), c.files_after) << c.name;
+        action_result result = c.fakes_out ? fake_out(files, station.context, c.mode)
+                                           : delete_hole_and_act(files, station.context, c.mode);
+        EXPECT_EQ(result.counted, c.counted);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(station.files.contents(), c.files_after);
     }
 }
 

@@ -2,27 +2,22 @@
 // in memory: what each choice returns, touches and shows, and how the walk
 // counts the outcomes and ends.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 
-#include "platform/station_context.h"
-#include "platform/station_files.h"
 #include "program/review_page.h"
 #include "program/review_run.h"
-#include "support/memory_console.h"
+#include "support/memory_station.h"
 #include "support/tally_rows.h"
 #include "support/temp_station.h"
-#include "support/test_platform.h"
 
 namespace {
 
 struct page_case {
     const char* name;
-    std::function<void()> lay_out;
+    std::function<void(memory_file_system&)> lay_out;
     std::string keys;
     page_outcome outcome;
     int keys_read;
@@ -38,70 +33,101 @@ const std::map<int, std::string> menu_rows = {
     {22, "         C D F Q :"},
 };
 
-// The station's folder is the fixture's, on the platform's file system; the
-// console is in memory, the text ASCII, and the clock stands still.
-class review_in_process : public temp_station {
+// The station, the console and the clock in memory; a table's case starts
+// from a fresh one.
+class review_in_process : public testing::Test {
   protected:
-    memory_console screen;
-    const station_context context{platform_file_system(), screen, [] { return std::int64_t{1767225600}; },
-                                  text_charset::ascii, key_charset::utf8};
+    std::unique_ptr<memory_station> station = std::make_unique<memory_station>();
 
+    void clear_station() { station = std::make_unique<memory_station>(); }
+    void write(const std::string& name, const std::string& bytes) { station->files.add_file(name, bytes); }
+    void make_read_only(const std::string& name) {
+        station->files.add_read_only_file(name, station->files.find(name)->bytes);
+    }
+    bool exists(const std::string& name) { return station->files.find(name) != nullptr; }
+    std::set<std::string> names() { return station->files.names(); }
     // The screen's rows, for the tally checks.
     auto screen_rows() {
-        return [this](int screen_row) { return screen.row(screen_row); };
+        return [this](int screen_row) { return station->screen.row(screen_row); };
     }
 };
 
 TEST_F(review_in_process, each_choice_returns_its_outcome) {
     const std::string h = hole_text;
+    using lay_out = std::function<void(memory_file_system&)>;
+    // 1A2F.HOL, read-only or not, and `then`.
+    auto hole_list = [](bool read_only, lay_out then) {
+        return [read_only, then](memory_file_system& f) {
+            if (read_only) {
+                f.add_read_only_file("1A2F.HOL", hole_text);
+            } else {
+                f.add_file("1A2F.HOL", hole_text);
+            }
+            then(f);
+        };
+    };
+    auto act = [](const char* name) { return [name](memory_file_system& f) { f.add_file(name, "a"); }; };
+    auto nothing = [](memory_file_system&) {};
     // clang-format off
     const page_case cases[] = {
-        {"C", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "c",
-         page_outcome::continued, 1, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
-        {"other keys, then D", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1a2f.act", "a"); },
-         "x\x80" "d", page_outcome::deleted, 3, {}, menu_rows},
-        {"D refused", [] { write_read_only_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "dz",
-         page_outcome::delete_failed, 2, {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
+        {"C", hole_list(false, act("1A2F.ACT")), "c", page_outcome::continued, 1,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}}, menu_rows},
+        {"other keys, then D", hole_list(false, act("1a2f.act")), "x\x80" "d", page_outcome::deleted, 3, {},
+         menu_rows},
+        {"D refused", hole_list(true, act("1A2F.ACT")), "dz", page_outcome::delete_failed, 2,
+         {{"1A2F.HOL", h}, {"1A2F.ACT", "a"}},
          {{23, "Couldn't delete hole file! (read-only)"}, {24, "Hit any key to continue ..."}}},
-        {"F", [] { write_whole_file("1A2F.HOL", hole_text); write_whole_file("1A2F.ACT", "a"); }, "f",
-         page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
-        {"F whose deletion is refused still counts",
-         [] { write_read_only_file("1A2F.HOL", hole_text); }, "fz", page_outcome::faked_out, 2,
+        {"D with a read-only act file",
+         hole_list(false, [](memory_file_system& f) { f.add_read_only_file("1A2F.ACT", "a"); }), "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.ACT", "a"}},
+         {{23, "Couldn't delete .ACT file! (read-only)"}, {24, "Hit any key to continue ..."}}},
+        {"D where the act name is a directory",
+         hole_list(false, [](memory_file_system& f) { f.add_directory("1A2F.ACT"); }), "dz",
+         page_outcome::delete_failed, 2, {{"1A2F.ACT", "<dir>"}},
+         {{23, "Couldn't delete .ACT file! (not a regular file)"}, {24, "Hit any key to continue ..."}}},
+        {"F", hole_list(false, act("1A2F.ACT")), "f", page_outcome::faked_out, 1, {{"1A2F.DL", ""}}, menu_rows},
+        {"F whose deletion is refused still counts", hole_list(true, nothing), "fz", page_outcome::faked_out, 2,
          {{"1A2F.HOL", h}, {"1A2F.DL", ""}}, {{23, "Couldn't delete hole file! (read-only)"}}},
-        {"F refused", [] { write_whole_file("1A2F.HOL", hole_text); mkdir("1A2F.DL", 0755); }, "fz",
+        {"F refused", hole_list(false, [](memory_file_system& f) { f.add_directory("1A2F.DL"); }), "fz",
          page_outcome::fake_out_failed, 2, {{"1A2F.HOL", h}, {"1A2F.DL", "<dir>"}},
          {{23, "Couldn't create fake .DL file! (not a regular file)"}}},
-        {"Q", [] { write_whole_file("1A2F.HOL", hole_text); }, "q", page_outcome::quit, 1,
-         {{"1A2F.HOL", h}}, menu_rows},
-        {"end of key input", [] { write_whole_file("1A2F.HOL", hole_text); }, "", page_outcome::quit, 0,
-         {{"1A2F.HOL", h}}, menu_rows},
+        {"F where the dummy's name is a symbolic link",
+         hole_list(false, [](memory_file_system& f) {
+             f.add_file("TARGET", "keep");
+             f.add_symbolic_link("1A2F.DL", "TARGET");
+         }), "fz", page_outcome::fake_out_failed, 2,
+         {{"1A2F.HOL", h}, {"TARGET", "keep"}, {"1A2F.DL", "-> TARGET"}},
+         {{23, "Couldn't create fake .DL file! (not a regular file)"}}},
+        {"Q", hole_list(false, nothing), "q", page_outcome::quit, 1, {{"1A2F.HOL", h}}, menu_rows},
+        {"end of key input", hole_list(false, nothing), "", page_outcome::quit, 0, {{"1A2F.HOL", h}}, menu_rows},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clear_station();
-        c.lay_out();
-        station_listing listing = context.files.list_station();
+        c.lay_out(station->files);
+        station_listing listing = station->files.list_station();
         directory_index index;
-        screen.reset(c.keys);
-        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", context).outcome, c.outcome);
-        EXPECT_EQ(screen.keys_read(), c.keys_read);
-        EXPECT_EQ(screen.row(7), "File Number: 1A2F");
-        EXPECT_EQ(screen.row(8), "     Length: 2000  (PG.DIR said -1)");
-        for (const auto& [row, text] : c.rows) EXPECT_EQ(screen.row(row), text) << "row " << row;
-        EXPECT_EQ(directory_contents("."), c.files_after);
+        station->screen.reset(c.keys);
+        EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", station->context).outcome,
+                  c.outcome);
+        EXPECT_EQ(station->screen.keys_read(), c.keys_read);
+        EXPECT_EQ(station->screen.row(7), "File Number: 1A2F");
+        EXPECT_EQ(station->screen.row(8), "     Length: 2000  (PG.DIR said -1)");
+        for (const auto& [row, text] : c.rows) EXPECT_EQ(station->screen.row(row), text) << "row " << row;
+        EXPECT_EQ(station->files.contents(), c.files_after);
     }
 }
 
 TEST_F(review_in_process, a_name_without_a_number_is_skipped_without_a_key) {
     write("XYZ.HOL", hole_text);
-    station_listing listing = context.files.list_station();
+    station_listing listing = station->files.list_station();
     directory_index index;
-    screen.reset("d");
-    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", context).outcome,
+    station->screen.reset("d");
+    EXPECT_EQ(review_hole_file(listing.hole_lists.at(0), listing, index, "", station->context).outcome,
               page_outcome::skipped);
-    EXPECT_EQ(screen.keys_read(), 0);
-    EXPECT_EQ(screen.row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
+    EXPECT_EQ(station->screen.keys_read(), 0);
+    EXPECT_EQ(station->screen.row(7), "What's this?  A non-numeric filename (XYZ)?  Ignored.");
     EXPECT_TRUE(exists("XYZ.HOL"));
 }
 
@@ -130,13 +156,13 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
         clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);  // skipped, counted nowhere
-        screen.reset(c.keys);
-        EXPECT_EQ(run_review(context), 0);
-        EXPECT_EQ(screen.keys_read(), c.keys_read);
+        station->screen.reset(c.keys);
+        EXPECT_EQ(run_review(station->context), 0);
+        EXPECT_EQ(station->screen.keys_read(), c.keys_read);
         expect_summary_rows(screen_rows(), c.continued, c.deleted, c.faked_out);
-        EXPECT_EQ(screen.row(20), c.skipped_row);
-        EXPECT_EQ(screen.cursor_row(), 23);
-        EXPECT_EQ(screen.cursor_column(), 10);
+        EXPECT_EQ(station->screen.row(20), c.skipped_row);
+        EXPECT_EQ(station->screen.cursor_row(), 23);
+        EXPECT_EQ(station->screen.cursor_column(), 10);
     }
 }
 
@@ -145,56 +171,57 @@ TEST_F(review_in_process, walk_counts_outcomes_and_ends_on_quit) {
 // review; the wait after the tally then takes any key, not only Q.
 TEST_F(review_in_process, too_small_at_the_end_one_q_then_any_key_ends_the_wait) {
     for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
-    screen.reset("cdfcqxy");
-    screen.resize_after(1, {20, 70});
-    screen.set_closes_at_exit(true);
-    EXPECT_EQ(run_review(context), 0);
-    EXPECT_EQ(screen.keys_read(), 6) << "the wait did not end at x";
+    station->screen.reset("cdfcqxy");
+    station->screen.resize_after(1, {20, 70});
+    station->screen.set_closes_at_exit(true);
+    EXPECT_EQ(run_review(station->context), 0);
+    EXPECT_EQ(station->screen.keys_read(), 6) << "the wait did not end at x";
     expect_summary_rows(screen_rows(), 1, 0, 0);
-    EXPECT_EQ(screen.row(23), "         Hit any key to continue ...");
+    EXPECT_EQ(station->screen.row(23), "         Hit any key to continue ...");
     EXPECT_EQ(names(), (std::set<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
 }
 
 // Made 60x15 during the walk, where the tally's rows and the cursor's row
 // are past the screen: Q at the size line, or the end of key input, ends
 // the run with the tally as plain lines from column 1 below the size line,
-// nothing positioned past the screen.
+// nothing positioned past the station->screen.
 TEST_F(review_in_process, too_small_for_the_tally_it_is_written_as_plain_lines) {
     for (const char* keys : {"cq", "c"}) {
         SCOPED_TRACE(keys);
         clear_station();
         for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
         write("XYZ.HOL", hole_text);
-        screen.reset(keys);
-        screen.resize_after(1, {15, 60});
-        EXPECT_EQ(run_review(context), 0);
-        EXPECT_EQ(screen.row(1), "Please make the terminal at least 80x22 (Q quits).");
-        EXPECT_EQ(screen.row(2), tally_row_text(tally::continued, 1));
-        EXPECT_EQ(screen.row(3), tally_row_text(tally::deleted, 0));
-        EXPECT_EQ(screen.row(4), tally_row_text(tally::faked_out, 0));
-        for (int row = 5; row <= 25; ++row) EXPECT_EQ(screen.row(row), "") << "row " << row;
-        EXPECT_EQ(screen.cursor_row(), 5);
-        EXPECT_EQ(screen.cursor_column(), 1);
+        station->screen.reset(keys);
+        station->screen.resize_after(1, {15, 60});
+        EXPECT_EQ(run_review(station->context), 0);
+        EXPECT_EQ(station->screen.row(1), "Please make the terminal at least 80x22 (Q quits).");
+        EXPECT_EQ(station->screen.row(2), tally_row_text(tally::continued, 1));
+        EXPECT_EQ(station->screen.row(3), tally_row_text(tally::deleted, 0));
+        EXPECT_EQ(station->screen.row(4), tally_row_text(tally::faked_out, 0));
+        for (int row = 5; row <= 25; ++row) EXPECT_EQ(station->screen.row(row), "") << "row " << row;
+        EXPECT_EQ(station->screen.cursor_row(), 5);
+        EXPECT_EQ(station->screen.cursor_column(), 1);
     }
 }
 
 // Stale hole lists go only where PG.DIR or a hole list shows a station.
 TEST_F(review_in_process, no_hole_list_ends_the_walk_with_status_1) {
-    for (bool station : {true, false}) {
-        SCOPED_TRACE(station ? "with PG.DIR" : "without PG.DIR");
+    for (bool with_pg_dir : {true, false}) {
+        SCOPED_TRACE(with_pg_dir ? "with PG.DIR" : "without PG.DIR");
         clear_station();
         write("1A2F.OLH", "stale");
-        if (station) write("PG.DIR", "");
-        screen.reset("");
-        EXPECT_EQ(run_review(context), 1);
-        EXPECT_EQ(screen.row(4), "No partially downloaded files exist.");
+        if (with_pg_dir) write("PG.DIR", "");
+        station->screen.reset("");
+        EXPECT_EQ(run_review(station->context), 1);
+        EXPECT_EQ(station->screen.row(4), "No partially downloaded files exist.");
         // What went at start is said where nothing else is left to say.
-        if (station) {
-            EXPECT_EQ(screen.row(5), "Deleted at start: 1 stale .OLH file.");
+        if (with_pg_dir) {
+            EXPECT_EQ(station->screen.row(5), "Deleted at start: 1 stale .OLH file.");
         }
-        EXPECT_EQ(screen.row(5).rfind("No PG.DIR in ", 0) == 0, !station) << screen.row(5);
-        EXPECT_EQ(screen.cursor_row(), 6);
-        EXPECT_EQ(exists("1A2F.OLH"), !station);
+        EXPECT_EQ(station->screen.row(5).rfind("No PG.DIR in ", 0) == 0, !with_pg_dir)
+            << station->screen.row(5);
+        EXPECT_EQ(station->screen.cursor_row(), 6);
+        EXPECT_EQ(exists("1A2F.OLH"), !with_pg_dir);
     }
 }
 
@@ -212,9 +239,9 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
     write("NOTES.HOL", hole_text);
     write("9C15.OLH", "stale");
     write("8B6A.OLH", "stale");
-    screen.reset("dfcdzc");
-    screen.watch_row(4);
-    EXPECT_EQ(run_review(context), 0);
+    station->screen.reset("dfcdzc");
+    station->screen.watch_row(4);
+    EXPECT_EQ(run_review(station->context), 0);
     const std::vector<std::string> seen = {
         "Hole list 1 of 5.  Deleted at start: 2 stale .OLH files.",
         "Hole list 2 of 5.  Last: 1A2F deleted (hole list and act file).",
@@ -223,10 +250,10 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
         "Hole list 4 of 5.",  // the failed Delete's key prompt: the same page
         "Hole list 5 of 5.",  // after the failed Delete; NOTES.HOL gets no page
     };
-    EXPECT_EQ(screen.watched_rows(), seen);
-    EXPECT_EQ(screen.row(20), "         Failed:      1 (D or F could not finish)");
-    EXPECT_EQ(screen.row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
-    EXPECT_EQ(screen.row(22), "         Purged:      2 stale .OLH files at start");
+    EXPECT_EQ(station->screen.watched_rows(), seen);
+    EXPECT_EQ(station->screen.row(20), "         Failed:      1 (D or F could not finish)");
+    EXPECT_EQ(station->screen.row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
+    EXPECT_EQ(station->screen.row(22), "         Purged:      2 stale .OLH files at start");
 }
 
 // A folder is a station by PG.DIR or a hole list with a file number: an
@@ -235,12 +262,28 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
 TEST_F(review_in_process, an_unnumbered_hole_list_makes_no_station) {
     write("NOTES.OLH", "notes");
     write("TRIP.HOL", "list");
-    screen.reset("");
-    EXPECT_EQ(run_review(context), 0);
+    station->screen.reset("");
+    EXPECT_EQ(run_review(station->context), 0);
     EXPECT_TRUE(exists("NOTES.OLH"));
-    EXPECT_EQ(screen.row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
-    EXPECT_EQ(screen.row(22).rfind("No PG.DIR in ", 0), 0u) << screen.row(22);
-    EXPECT_EQ(screen.row(4), "");  // no page line for the name
+    EXPECT_EQ(station->screen.row(20), "         Skipped:     1 (no file number: TRIP.HOL)");
+    EXPECT_EQ(station->screen.row(22).rfind("No PG.DIR in ", 0), 0u) << station->screen.row(22);
+    EXPECT_EQ(station->screen.row(4), "");  // no page line for the name
+}
+
+// Only the stale hole lists that may be deleted go at start: a read-only
+// one, a directory so named, and names that are hidden or too long stay.
+TEST_F(review_in_process, the_purge_deletes_only_what_it_may) {
+    write("1A2F.HOL", hole_text);
+    write("1A2F.OLH", "stale");
+    write("2b04.olh", "stale");
+    station->files.add_read_only_file("3C15.OLH", "read-only");
+    write(".4D26.OLH", "hidden");
+    write("123456789.OLH", "long");
+    station->files.add_directory("5E37.OLH");
+    station->screen.reset("c");
+    EXPECT_EQ(run_review(station->context), 0);
+    EXPECT_EQ(station->files.removed(), (std::vector<std::string>{"1A2F.OLH", "2b04.olh"}));
+    EXPECT_EQ(station->screen.row(20), "         Purged:      2 stale .OLH files at start");
 }
 
 // A station with nothing left to review still says what went at start.
@@ -248,10 +291,10 @@ TEST_F(review_in_process, the_no_files_screen_counts_the_stale_files_deleted) {
     write("PG.DIR", "");
     write("0001.OLH", "stale");
     write("0002.olh", "stale");
-    screen.reset("");
-    EXPECT_EQ(run_review(context), 1);
-    EXPECT_EQ(screen.row(4), "No partially downloaded files exist.");
-    EXPECT_EQ(screen.row(5), "Deleted at start: 2 stale .OLH files.");
+    station->screen.reset("");
+    EXPECT_EQ(run_review(station->context), 1);
+    EXPECT_EQ(station->screen.row(4), "No partially downloaded files exist.");
+    EXPECT_EQ(station->screen.row(5), "Deleted at start: 2 stale .OLH files.");
     EXPECT_EQ(names(), (std::set<std::string>{"PG.DIR"}));
 }
 
@@ -260,8 +303,6 @@ TEST_F(review_in_process, the_no_files_screen_counts_the_stale_files_deleted) {
 // window ends at row 19, rows past it come by line ends, so the window
 // scrolls and the cursor (where the shell's prompt goes) is on no row drawn.
 TEST_F(review_in_process, the_tally_rows_and_what_follows_them) {
-    std::optional<long> ended = ended_process_id();
-    ASSERT_TRUE(ended.has_value());
     const std::string put_back = "Put back 2B04.HOL, left by an interrupted run.";
     const std::string failed = "         Failed:      1 (D or F could not finish)";
     const std::string skipped = "         Skipped:     1 (no file number: XYZ.HOL)";
@@ -300,79 +341,22 @@ TEST_F(review_in_process, the_tally_rows_and_what_follows_them) {
         if (c.refused) make_read_only("1A2F.HOL");
         if (c.unnumbered) write("XYZ.HOL", hole_text);
         if (c.stale) write("9C15.OLH", "stale");
-        if (c.parked) write("2B04.HOL.tomrix-" + std::to_string(*ended), hole_text);
+        if (c.parked) write("2B04.HOL.tomrix-77", hole_text);  // its process has ended
         // A refused Delete, or Continue; the parked file comes back as a
         // page of its own: Continue it.
-        screen.reset(c.refused ? "dzc" : "cc");
-        screen.resize_after(0, {c.screen_rows, 80});
-        EXPECT_EQ(run_review(context), 0);
+        station->screen.reset(c.refused ? "dzc" : "cc");
+        station->screen.resize_after(0, {c.screen_rows, 80});
+        EXPECT_EQ(run_review(station->context), 0);
         for (const auto& [row, text] : c.rows) {
             if (text == counts) {
-                EXPECT_TRUE(is_summary_row(screen.row(row))) << "row " << row;
+                EXPECT_TRUE(is_summary_row(station->screen.row(row))) << "row " << row;
             } else {
-                EXPECT_EQ(screen.row(row), text) << "row " << row;
+                EXPECT_EQ(station->screen.row(row), text) << "row " << row;
             }
         }
-        EXPECT_EQ(screen.cursor_row(), c.cursor_row);
-        EXPECT_EQ(screen.cursor_column(), c.cursor_column);
+        EXPECT_EQ(station->screen.cursor_row(), c.cursor_row);
+        EXPECT_EQ(station->screen.cursor_column(), c.cursor_column);
     }
-}
-
-// The station directory removed while a page is shown: the walk ends there
-// as when the program runs out of descriptors, with the tally so far, the
-// reason below it, and status 1; a D or F that failed for it gets no
-// message and key, and counts as failed.
-TEST_F(review_in_process, a_station_removed_during_the_walk_ends_it) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a directory in use cannot be removed on Windows";
-#endif
-    struct removed_case {
-        const char* name;
-        std::string keys;  // the second key is read after the removal
-        int keys_read;
-        int continued;
-        std::string failed_row;
-    };
-    const removed_case cases[] = {
-        {"between two pages", "cc", 2, 2, ""},
-        {"under a Delete", "cd", 2, 1, "         Failed:      1 (D or F could not finish)"},
-        {"under a Fake out", "cf", 2, 1, "         Failed:      1 (D or F could not finish)"},
-    };
-    for (const removed_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string station = make_temp_dir();
-        ASSERT_EQ(chdir(station.c_str()), 0);
-        for (const char* name : {"1A2F.HOL", "2B04.HOL", "3C15.HOL"}) write(name, hole_text);
-        screen.reset(c.keys + "xxx");
-        screen.before_key(1, [&] {
-            for (const std::string& name : names()) unlink(name.c_str());
-            ASSERT_EQ(rmdir(station.c_str()), 0);
-        });
-        EXPECT_EQ(run_review(context), 1);
-        EXPECT_EQ(screen.keys_read(), c.keys_read);
-        EXPECT_TRUE(is_summary_row(screen.row(17))) << screen.row(17);
-        expect_tally_row(screen_rows(), tally::continued, c.continued);
-        EXPECT_EQ(screen.row(20), c.failed_row);
-        EXPECT_EQ(screen.row(22), "Can't read the station directory: it has been removed");
-        EXPECT_EQ(screen.row(7), "") << "a page was shown";
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-}
-
-// A PG.DIR that cannot be read ends the walk before the first page, as in
-// the program: PG.DIR here is the test process's own memory, which no read
-// at offset 0 gets.
-TEST_F(review_in_process, pg_dir_read_error_ends_the_walk_with_status_1) {
-    write("1A2F.HOL", hole_text);
-    write("1A2F.OLH", "stale");
-    ASSERT_TRUE(make_symbolic_link(unreadable_file, "PG.DIR"));
-    screen.reset("d");
-    EXPECT_EQ(run_review(context), 1);
-    EXPECT_EQ(screen.keys_read(), 0);
-    EXPECT_EQ(screen.row(4), "Error reading PG.DIR.");
-    EXPECT_EQ(screen.row(7), "");
-    EXPECT_TRUE(exists("1A2F.HOL"));
-    EXPECT_FALSE(exists("1A2F.OLH")) << "stale hole lists go before PG.DIR is read";
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// A station context held wholly in memory, for the in-process tests: the
+// memory file system, the memory console, ASCII text and a clock that
+// stands still until a test moves it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/station_context.h"
+#include "support/memory_console.h"
+#include "support/memory_file_system.h"
+
+struct memory_station {
+    memory_file_system files;
+    memory_console screen;
+    // 40 days after the time every entry has unless told otherwise.
+    std::int64_t now = memory_file_system::default_time + 40 * 86400;
+    const station_context context{files, screen, [this] { return now; }, text_charset::ascii,
+                                  key_charset::utf8};
+
+    memory_station() = default;
+    memory_station(const memory_station&) = delete;
+    memory_station& operator=(const memory_station&) = delete;
+};
