@@ -18,7 +18,10 @@ set(tomrix_core_sources
   ${tomrix_root}/src/core/key_events.cpp
   ${tomrix_root}/src/core/text_window.cpp
   ${tomrix_root}/src/core/derived_names.cpp
+  ${tomrix_root}/src/core/short_names.cpp
   ${tomrix_root}/src/core/station_listing.cpp
+  ${tomrix_root}/src/core/parked_names.cpp
+  ${tomrix_root}/src/core/hole_list_lookup.cpp
   ${tomrix_root}/src/core/file_failure.cpp
   ${tomrix_root}/src/core/parked_files.cpp
   ${tomrix_root}/src/core/page_facts.cpp

@@ -11,6 +11,10 @@ std::optional<std::uint32_t> read_hex_number(std::string_view text) {
 }
 
 hole_file_names derive_hole_file_names(std::string_view file_name) {
-    std::string base(file_name.substr(0, file_name.find('.')));
-    return {base, base + ".ACT", base + ".DL", read_hex_number(file_name)};
+    return derive_names_from_base(file_name.substr(0, file_name.find('.')), read_hex_number(file_name));
+}
+
+hole_file_names derive_names_from_base(std::string_view base, std::optional<std::uint32_t> file_number) {
+    std::string name(base);
+    return {name, name + ".ACT", name + ".DL", file_number};
 }

@@ -18,6 +18,10 @@ struct hole_file_names {
 
 hole_file_names derive_hole_file_names(std::string_view file_name);
 
+// The same, from the base name and the file number already read from the
+// file name (as a listing holds them).
+hole_file_names derive_names_from_base(std::string_view base, std::optional<std::uint32_t> file_number);
+
 // The leading hexadecimal number of `text` as a "%lx" conversion reads it:
 // leading white space, an optional sign, an optional 0x, then hex digits,
 // kept to 32 bits.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/display_text.h"
+#include "core/parked_names.h"
 #include "core/station_listing.h"
 
 // What became of a parked file at the start of a run; the station's file

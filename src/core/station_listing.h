@@ -1,6 +1,7 @@
-// The naming rules of a station directory, the same on every platform:
-// which names are MS-DOS 8.3 names, and which act and dummy files belong to
-// which hole list. Plain functions of the names a listing saw.
+// A station's files as one pass over its directory saw them, the same on
+// every platform: the hole lists in the broadcast's order, which act and
+// dummy files belong to which hole list, and what else the modes need.
+// Plain functions of the names a listing saw.
 #pragma once
 
 #include <cstddef>
@@ -8,25 +9,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/derived_names.h"
+#include "core/short_names.h"
 
-// An MS-DOS 8.3 name: 1 to 8 characters without a period, a period, and an
-// extension of 1 to 3 characters; never a hidden name (leading period).
-bool is_short_name(std::string_view name);
+// A position in a listing's companions that no companion has.
+inline constexpr std::uint32_t no_companion = UINT32_MAX;
 
-// True when `name` is a short name whose extension equals `extension` in any
-// letter case.
-bool has_extension(std::string_view name, std::string_view extension);
-
-// One hole list as a listing saw it: the name as spelled on disk, and the
-// file number it starts with (derive_hole_file_names), which orders the
-// listing; the other names derived from it are made when a page needs them.
+// One hole list as a listing saw it: the name as spelled on disk, and what
+// the pages, reports and actions need of the names derived from it, worked
+// out once when the listing is finished: the length of its base name, the
+// file number it starts with (read_hex_number, as derive_hole_file_names
+// reads it), which orders the listing, and where its act and dummy files
+// are in the listing's companions (companion_on_disk's rule), if anywhere.
 struct listed_hole_list {
-    std::string name;
+    short_name name;
+    std::uint8_t base_length = 0;
     std::optional<std::uint32_t> file_number;
+    std::uint32_t act = no_companion;
+    std::uint32_t dummy = no_companion;
+
+    std::string_view base() const { return name.view().substr(0, base_length); }
 };
 
 // The station's files as one pass over its directory saw them: the normal
@@ -49,7 +53,7 @@ struct station_listing {
     std::vector<std::string> parked;
     // Entries named *.ACT or *.DL of any kind, ordered by their upper-case
     // form, then as spelled.
-    std::vector<std::string> companions;
+    std::vector<short_name> companions;
     // Entries named *.ACT that are not normal files, by name.
     std::vector<std::string> odd_act_files;
     // The normal files named *.ACT whose base, in any letter case, is the
@@ -68,6 +72,10 @@ struct station_listing {
     bool has_directory_file = false;
 };
 
+// The one line that says a listing failed (its failure, or the station
+// directory found removed later), ending in "\n".
+std::string listing_failure_message(const std::string& reason);
+
 // True when the directory looks like a station: it holds PG.DIR or a hole
 // list with a file number. A station whose files have all arrived still has
 // its PG.DIR; a folder without either is not one (a TRIP.HOL of the
@@ -82,36 +90,20 @@ std::size_t numbered_hole_lists(const station_listing& listing);
 // it is a regular file (not a link, directory or device).
 void add_to_listing(station_listing& listing, std::string_view name, bool is_normal_file);
 
-// Orders what add_to_listing gathered; call once, after the last entry, or
-// after setting `failure`: then the listing keeps only the failure.
+// Orders what add_to_listing gathered and finds each hole list's
+// companions; call after the last entry (again after adding more), or after
+// setting `failure`: then the listing keeps only the failure.
 void finish_listing(station_listing& listing);
 
-// The one line that says a listing failed, ending in "\n".
-std::string listing_failure_message(const std::string& reason);
-
-// A file parked under a private name while it is being deleted: NAME, a
-// short name of a kind a run deletes (*.HOL, *.ACT, *.OLH), followed by ".tomrix-" and the decimal id of the process that
-// parked it.
-struct parked_name {
-    std::string name;  // the name it had, and gets back
-    long process;
-};
-
-// `name` with its private name for `process`.
-std::string private_name(std::string_view name, long process);
-
-// The same, written into `out` in place of what it held: without
-// allocating when `out` has room for it (a short name's private name needs
-// at most private_name_room characters).
-void write_private_name(std::string& out, std::string_view name, long process);
-inline constexpr std::size_t private_name_room = 12 + 8 + 20;
-
-// The parts of a private name; none for any other name (NAME not a short
-// name of a kind a run deletes, no id, a sign, a leading zero, or an id beyond any process's).
-std::optional<parked_name> read_parked_name(std::string_view entry);
+// The names of the files that belong with `hole_list`, one of the finished
+// `listing`'s: its base, its act and dummy files as the listing spells them
+// or, where it saw none, the base with ".ACT" and ".DL", and its file
+// number. Short names all: making them allocates nothing.
+hole_file_names names_of(const station_listing& listing, const listed_hole_list& hole_list);
 
 // How the companion of hole list `base` with `extension` (ACT or DL) is
-// spelled on disk, as `listing` saw it; none when there is no such entry.
+// spelled on disk, as the finished `listing` saw it; none when there is no
+// such entry. finish_listing finds each hole list's by this rule.
 // The exact spelling comes first, then the base spelled exactly with the
 // extension in any case. Failing those, the base matches in any letter
 // case, unless another hole list's base differs from `base` only in letter
@@ -119,31 +111,3 @@ std::optional<parked_name> read_parked_name(std::string_view entry);
 // file that belongs to another page.
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
                                              std::string_view extension);
-
-// The hole lists looked up by the names an operator gives them: each one by
-// its file name and by its base name, in any letter case.
-struct hole_list_lookup {
-    // (file name or base name, hole list), ordered by the first in upper
-    // case. Views into the hole lists the lookup was made from.
-    std::vector<std::pair<std::string_view, std::string_view>> keys;
-};
-
-// The lookup of `hole_lists`, which must outlive it.
-hole_list_lookup make_hole_list_lookup(const std::vector<listed_hole_list>& hole_lists);
-hole_list_lookup make_hole_list_lookup(const std::vector<std::string>& hole_lists);
-
-// The files of `names` (which must outlive it) looked up by their file name
-// alone, in any letter case, as find_hole_list finds them: a lone act file
-// is named only as itself, never by a base that names hole lists.
-hole_list_lookup make_file_name_lookup(const std::vector<std::string>& names);
-
-struct hole_list_match {
-    std::optional<std::string> found;     // the one hole list `name` means
-    std::vector<std::string> candidates;  // when it could mean more than one
-};
-
-// The hole list that `name` means: the file name or base name spelled
-// exactly; failing that, in another letter case. Found only when exactly one
-// hole list matches at the first of those steps that matches any; otherwise
-// the candidates of that step, or nothing at all.
-hole_list_match find_hole_list(const hole_list_lookup& lookup, std::string_view name);

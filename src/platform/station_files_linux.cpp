@@ -2,6 +2,8 @@
 #include "platform/station_files.h"
 
 #include "core/file_failure.h"
+#include "core/parked_names.h"
+#include "core/short_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -12,6 +12,8 @@
 
 #include "core/code_page_437.h"
 #include "core/file_failure.h"
+#include "core/parked_names.h"
+#include "core/short_names.h"
 
 namespace {
 

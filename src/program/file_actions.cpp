@@ -53,10 +53,8 @@ action_result not_deleted(const std::string& words, delete_outcome outcome, cons
 
 }  // namespace
 
-action_files action_files_of(const std::string& file_name, const hole_file_names& names,
-                             const station_listing& listing) {
-    return {file_name, companion_on_disk(listing, names.base, "ACT").value_or(names.act),
-            companion_on_disk(listing, names.base, "DL").value_or(names.dummy)};
+action_files action_files_of(const std::string& file_name, const hole_file_names& names) {
+    return {file_name, names.act, names.dummy};
 }
 
 action_result delete_hole_and_act(const action_files& files, const station_context& context,
@@ -69,7 +67,7 @@ action_result delete_hole_and_act(const action_files& files, const station_conte
     if (act != delete_outcome::deleted && act != delete_outcome::missing) {
         return not_deleted("Couldn't delete .ACT file!\n", act, files.act, context, true);
     }
-    return {true, {}, {}, false};
+    return {true, {}, {}, false, act == delete_outcome::deleted};
 }
 
 action_result delete_lone_act_file(const std::string& act, const station_context& context, action_mode mode) {
@@ -87,5 +85,5 @@ action_result fake_out(const action_files& files, const station_context& context
         return {false, "Couldn't create fake .DL file!\n", reason_of(dummy), false};
     }
     action_result deletion = delete_hole_and_act(files, context, mode);
-    return {true, deletion.message, deletion.reason, deletion.act_left};
+    return {true, deletion.message, deletion.reason, deletion.act_left, deletion.act_deleted};
 }

@@ -7,7 +7,6 @@
 
 #include "core/derived_names.h"
 #include "core/display_text.h"
-#include "core/station_listing.h"
 #include "platform/station_context.h"
 
 // The files an action on one hole list touches, spelled as on disk.
@@ -17,11 +16,9 @@ struct action_files {
     std::string dummy;
 };
 
-// The hole list `file_name` with its act and dummy files as `listing` saw
-// them (the case-twin rule applies), or the names derived from it when the
-// listing has no such entry.
-action_files action_files_of(const std::string& file_name, const hole_file_names& names,
-                             const station_listing& listing);
+// The hole list `file_name` with its act and dummy files as `names` spell
+// them (names_of: as the listing saw them).
+action_files action_files_of(const std::string& file_name, const hole_file_names& names);
 
 struct action_result {
     // The tally counts it: Delete when the hole list and act file are gone,
@@ -36,6 +33,9 @@ struct action_result {
     std::string reason;
     // The hole list was (or would be) deleted, its act file not.
     bool act_left;
+    // The act file was (or would be) deleted with its hole list; false when
+    // there was none to delete.
+    bool act_deleted = false;
 };
 
 // act: carry the action out. dry_run: make the same checks of the entries

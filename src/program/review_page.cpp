@@ -51,14 +51,16 @@ void tell_failure(const action_result& result, console& screen) {
     wait_for_key(screen);
 }
 
-// What a D or F came to on the page: a failure says why and waits for a
-// key, unless the station directory has gone, which ends the walk.
-page_result action_outcome(const action_result& result, page_outcome done, page_outcome not_done,
-                           const station_context& context) {
+// What a D or F on `files` came to on the page: a failure says why and
+// waits for a key, unless the station directory has gone, which ends the
+// walk.
+page_result action_outcome(const action_files& files, const action_result& result, page_outcome done,
+                           page_outcome not_done, const station_context& context) {
     bool failed = !result.message.empty();
-    if (failed && context.files.station_removed()) return {page_outcome::station_removed, true};
+    if (failed && context.files.station_removed())
+        return {page_outcome::station_removed, true, files, result};
     if (failed) tell_failure(result, context.screen);
-    return {result.counted ? done : not_done, failed};
+    return {result.counted ? done : not_done, failed, files, result};
 }
 
 }  // namespace
@@ -67,8 +69,8 @@ page_result review_hole_file(const listed_hole_list& hole_list, const station_li
                              const directory_index& index, const std::string& walk_line,
                              const station_context& context) {
     console& screen = context.screen;
-    const std::string& file_name = hole_list.name;
-    hole_file_names names = derive_hole_file_names(file_name);
+    std::string file_name(hole_list.name);
+    hole_file_names names = names_of(listing, hole_list);
     screen.clear_window();
     if (names.file_number) {
         screen.print(walk_line);
@@ -82,14 +84,14 @@ page_result review_hole_file(const listed_hole_list& hole_list, const station_li
     screen.print(format_page_lines(facts, context.charset));
     if (!facts.names.file_number) return {page_outcome::skipped};
     draw_menu(screen);
-    action_files files = action_files_of(file_name, facts.names, listing);
+    action_files files = action_files_of(file_name, facts.names);
     switch (choose_key("CDFQ", screen)) {
         case 'C': return {page_outcome::continued};
         case 'D':
-            return action_outcome(delete_hole_and_act(files, context), page_outcome::deleted,
+            return action_outcome(files, delete_hole_and_act(files, context), page_outcome::deleted,
                                   page_outcome::delete_failed, context);
         case 'F':
-            return action_outcome(fake_out(files, context), page_outcome::faked_out,
+            return action_outcome(files, fake_out(files, context), page_outcome::faked_out,
                                   page_outcome::fake_out_failed, context);
         default: return {page_outcome::quit};
     }

@@ -6,6 +6,7 @@
 #include "core/key_decoder.h"
 #include "core/station_listing.h"
 #include "platform/station_context.h"
+#include "program/file_actions.h"
 #include "program/pg_dir_lookup.h"
 
 enum class page_outcome {
@@ -30,6 +31,10 @@ struct page_result {
     // The page's D or F could not finish: a "Couldn't ..." message said so
     // (or would have, had the station directory not gone).
     bool failed = false;
+    // After a D or F: the files it acted on, as the listing spells them, and
+    // what the action came to; empty otherwise.
+    action_files files = {};
+    action_result action = {};
 };
 
 // Draws the page for `hole_list`, one of `listing`'s, with `walk_line` at

@@ -2,8 +2,8 @@
 #include "program/review_run.h"
 
 #include "core/review_lines.h"
+#include "core/short_names.h"
 #include "program/exit_status.h"
-#include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 
@@ -24,24 +24,20 @@ void count_outcome(review_tallies& tallies, const page_result& result, const std
 
 namespace {
 
-// Sets what `next`, the place of the page after the hole list at `position`
-// of `listing`, tells of that page's `outcome`.
-void tell_last_page(walk_place& next, page_outcome outcome, std::size_t position,
-                    const station_listing& listing) {
-    const std::string& hole_list = listing.hole_lists[position].name;
-    hole_file_names names = derive_hole_file_names(hole_list);
+// Sets what `next`, the place of the page after `page`, tells of what that
+// page did: the files its D or F acted on, and what came of them.
+void tell_last_page(walk_place& next, const page_result& page) {
     next.last = last_page_kind::untold;
-    switch (outcome) {
+    switch (page.outcome) {
         case page_outcome::deleted:
             next.last = last_page_kind::deleted;
-            next.last_name = names.base;
-            // The listing is from before the page: an act file it saw went too.
-            next.act_deleted = companion_on_disk(listing, names.base, "ACT").has_value();
+            next.last_name = base_of(page.files.hole_list);
+            next.act_deleted = page.action.act_deleted;
             break;
         case page_outcome::faked_out:
             next.last = last_page_kind::faked_out;
-            next.last_name = names.base;
-            next.dummy = action_files_of(hole_list, names, listing).dummy;
+            next.last_name = base_of(page.files.hole_list);
+            next.dummy = page.files.dummy;
             break;
         case page_outcome::continued:
         case page_outcome::skipped:
@@ -70,8 +66,7 @@ int review_station(const opened_station& station, const std::string& below, cons
     walk_place place{0, numbered_hole_lists(listing)};
     place.purged = station.purged;
     std::string ended;
-    for (std::size_t i = 0; i < listing.hole_lists.size(); ++i) {
-        const listed_hole_list& hole_list = listing.hole_lists[i];
+    for (const listed_hole_list& hole_list : listing.hole_lists) {
         if (hole_list.file_number) ++place.number;
         page_result result = review_hole_file(hole_list, listing, station.index,
                                               format_walk_line(place, context.charset), context);
@@ -79,11 +74,12 @@ int review_station(const opened_station& station, const std::string& below, cons
         // and the files after it are not reviewed. A walk that cannot go on
         // shows the tally of what was done, then why it ended, below it.
         if (result.outcome == page_outcome::quit) break;
-        count_outcome(tallies, result, hole_list.name);
-        ended = early_end_line(result.outcome, hole_list.name, context.charset);
+        std::string name(hole_list.name);
+        count_outcome(tallies, result, name);
+        ended = early_end_line(result.outcome, name, context.charset);
         if (!ended.empty()) break;
         if (!hole_list.file_number) continue;
-        tell_last_page(place, result.outcome, i, listing);
+        tell_last_page(place, result);
         place.purged = 0;  // told on the first page
     }
     show_summary(tallies, ended + below, context);

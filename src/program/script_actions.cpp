@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/hole_list_lookup.h"
 #include "core/page_facts.h"
 #include "core/parked_files.h"
 #include "program/age_selection.h"
@@ -125,8 +126,9 @@ bool station_gone(const action_result& result, const station_context& context) {
 file_verdict act_on_hole_list(const script_request& request, std::size_t position,
                               const station_view& station, const station_context& context) {
     text_charset charset = context.charset;
-    const std::string& hole_list = station.listing.hole_lists[position].name;
-    hole_file_names names = derive_hole_file_names(hole_list);
+    const listed_hole_list& listed = station.listing.hole_lists[position];
+    std::string hole_list(listed.name);
+    hole_file_names names = names_of(station.listing, listed);
     std::string shown = display_text(hole_list, charset);
     if (!names.file_number) {
         // Its page offers no action: it says so and goes on.
@@ -136,7 +138,7 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
         tell_done(request, shown + ": nothing done\n");
         return file_verdict::not_done;
     }
-    action_files files = action_files_of(hole_list, names, station.listing);
+    action_files files = action_files_of(hole_list, names);
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
     // A file that would be put back is checked where it is now.
     action_files checked{entry_now(station.parked, files.hole_list), entry_now(station.parked, files.act),

@@ -77,8 +77,9 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
     print_output(format_report_header(format));
     bool first = true;
     for (std::size_t i : rows) {
-        const std::string& name = listing.hole_lists[i].name;
-        report_row row{name, fetch_page_facts(name, derive_hole_file_names(name), index, context)};
+        const listed_hole_list& hole_list = listing.hole_lists[i];
+        std::string name(hole_list.name);
+        report_row row{name, fetch_page_facts(name, names_of(listing, hole_list), index, context)};
         if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset));
         if (row.facts.station_removed) return report_failure(listing_failure_message(removed_station_reason));
         // A name without a file number is dated from its entry.

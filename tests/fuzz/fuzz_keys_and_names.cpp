@@ -13,7 +13,7 @@
 #include "core/derived_names.h"
 #include "core/display_text.h"
 #include "core/key_decoder.h"
-#include "core/station_listing.h"
+#include "core/short_names.h"
 #include "fuzz_check.h"
 
 namespace {

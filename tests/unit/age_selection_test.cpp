@@ -38,7 +38,7 @@ TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
     auto select = [&](int days, std::int64_t at) {
         std::vector<std::string> names;
         for (std::size_t i : select_older_than(listing, days, at, platform_file_system()))
-            names.push_back(listing.hole_lists.at(i).name);
+            names.emplace_back(listing.hole_lists.at(i).name);
         return names;
     };
     std::int64_t now = system_seconds_now();

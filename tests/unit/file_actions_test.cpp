@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
+#include "core/station_listing.h"
 #include "program/file_actions.h"
 #include "support/memory_station.h"
 #include "support/temp_station.h"
@@ -96,8 +98,9 @@ TEST(action_files_of, take_the_spelling_the_listing_saw) {
         {"2B04.HOL", "2B04.ACT", "2B04.dl"},
     };
     // clang-format on
-    for (const spelling_case& c : cases) {
-        action_files files = action_files_of(c.hole_list, derive_hole_file_names(c.hole_list), listing);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const spelling_case& c = cases[i];
+        action_files files = action_files_of(c.hole_list, names_of(listing, listing.hole_lists.at(i)));
         EXPECT_EQ(files.hole_list, c.hole_list);
         EXPECT_EQ(files.act, c.act) << c.hole_list;
         EXPECT_EQ(files.dummy, c.dummy) << c.hole_list;

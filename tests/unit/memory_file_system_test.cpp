@@ -60,16 +60,17 @@ std::string described(const station_listing& listing) {
     std::vector<std::string> hole_lists, stale = listing.stale_hole_lists, odd = listing.odd_hole_lists,
                                          by_base;
     for (const listed_hole_list& hole_list : listing.hole_lists) {
-        hole_lists.push_back(hole_list.name + (hole_list.file_number ? "#" : ""));
+        hole_lists.push_back(std::string(hole_list.name) + (hole_list.file_number ? "#" : ""));
     }
     std::sort(stale.begin(), stale.end());
     std::sort(odd.begin(), odd.end());
     for (std::uint32_t i : listing.by_base) by_base.push_back(std::to_string(i));
     return "failure: " + listing.failure.value_or("none") + "\nhole lists:" + joined(hole_lists) +
            "\nstale:" + joined(stale) + "\nodd:" + joined(odd) + "\nparked:" + joined(listing.parked) +
-           "\ncompanions:" + joined(listing.companions) + "\nodd act:" + joined(listing.odd_act_files) +
-           "\nlone act:" + joined(listing.lone_act_files) + "\nby base:" + joined(by_base) +
-           "\nPG.DIR: " + (listing.has_directory_file ? "yes" : "no") + "\n";
+           "\ncompanions:" +
+           joined(std::vector<std::string>(listing.companions.begin(), listing.companions.end())) +
+           "\nodd act:" + joined(listing.odd_act_files) + "\nlone act:" + joined(listing.lone_act_files) +
+           "\nby base:" + joined(by_base) + "\nPG.DIR: " + (listing.has_directory_file ? "yes" : "no") + "\n";
 }
 
 struct memory_against_disk : temp_station {

@@ -21,7 +21,8 @@ class open_station_steps : public temp_station {
 
     std::vector<std::string> hole_list_names(const opened_station& station) {
         std::vector<std::string> found;
-        for (const listed_hole_list& hole_list : station.listing.hole_lists) found.push_back(hole_list.name);
+        for (const listed_hole_list& hole_list : station.listing.hole_lists)
+            found.emplace_back(hole_list.name);
         return found;
     }
     std::string here() { return platform_file_system().station_path().value_or("."); }

@@ -15,7 +15,7 @@ parked_file parked_as(const std::string& entry, parked_fate fate, const std::str
 
 std::vector<std::string> hole_list_names(const station_listing& listing) {
     std::vector<std::string> names;
-    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.emplace_back(hole_list.name);
     return names;
 }
 
@@ -68,7 +68,8 @@ TEST(listing_after_put_back, lists_what_would_come_back_under_its_name) {
     station_listing after = listing_after_put_back(listing, parked);
     EXPECT_EQ(hole_list_names(after), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "4D26.HOL"}));
     EXPECT_EQ(after.parked, (std::vector<std::string>{"3C15.HOL.tomrix-8", "4D26.HOL.tomrix-9"}));
-    EXPECT_EQ(after.companions, (std::vector<std::string>{"1A2F.ACT", "5E37.ACT"}));
+    EXPECT_EQ(std::vector<std::string>(after.companions.begin(), after.companions.end()),
+              (std::vector<std::string>{"1A2F.ACT", "5E37.ACT"}));
     // 1A2F.ACT comes back beside its hole list; 5E37.ACT has none.
     EXPECT_EQ(after.lone_act_files, (std::vector<std::string>{"5E37.ACT"}));
     // The listing itself is left as it was.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "program/review_run.h"
@@ -155,6 +156,48 @@ TEST_F(review_in_process, each_page_says_its_place_and_what_the_last_key_did) {
     EXPECT_EQ(station->screen.row(20), "         Failed:      1 (D or F could not finish)");
     EXPECT_EQ(station->screen.row(21), "         Skipped:     1 (no file number: NOTES.HOL)");
     EXPECT_EQ(station->screen.row(22), "         Purged:      2 stale .OLH files at start");
+}
+
+// The next page's line tells what the last D or F did, as the page saw it
+// done: an act file that went between the listing and the key is not said
+// deleted, one that came meanwhile is (and is gone); the dummy is named as
+// the listing spells it.
+TEST_F(review_in_process, the_next_page_tells_what_the_last_action_did) {
+    struct told_case {
+        const char* name;
+        const char* listed;  // an act or dummy file when the walk starts, or nullptr
+        std::function<void(memory_file_system&)> before_the_key;
+        std::string keys;
+        std::string told;  // the second page's line
+    };
+    // clang-format off
+    const told_case cases[] = {
+        {"D, the act file listed", "1A2F.ACT", [](memory_file_system&) {}, "dc",
+         "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."},
+        {"D, the act file gone before the key", "1A2F.ACT",
+         [](memory_file_system& f) { f.delete_file("1A2F.ACT"); }, "dc",
+         "Hole list 2 of 2.  Last: 1A2F deleted (hole list; no act file)."},
+        {"D, an act file come before the key", nullptr,
+         [](memory_file_system& f) { f.add_file("1A2F.ACT", "new"); }, "dc",
+         "Hole list 2 of 2.  Last: 1A2F deleted (hole list and act file)."},
+        {"F, the dummy as listed", "1a2f.dl", [](memory_file_system&) {}, "fc",
+         "Hole list 2 of 2.  Last: 1A2F faked out (1a2f.dl made)."},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_station();
+        write("1A2F.HOL", hole_text);
+        write("2B04.HOL", hole_text);
+        if (c.listed) write(c.listed, "");
+        station->screen.reset(c.keys);
+        station->screen.before_key(0, [&] { c.before_the_key(station->files); });
+        station->screen.watch_row(4);
+        EXPECT_EQ(run_review(station->context), 0);
+        ASSERT_EQ(station->screen.watched_rows().size(), 2u);
+        EXPECT_EQ(station->screen.watched_rows()[1], c.told);
+        EXPECT_FALSE(exists("1A2F.ACT"));
+    }
 }
 
 // A folder is a station by PG.DIR or a hole list with a file number: an

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/parked_names.h"
 #include "platform/station_files.h"
 #include "support/program_under_test.h"
 #include "support/temp_station.h"
@@ -20,7 +21,7 @@ namespace {
 // The names of `listing`'s hole lists, in its order.
 std::vector<std::string> listed_names(const station_listing& listing) {
     std::vector<std::string> names;
-    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.emplace_back(hole_list.name);
     return names;
 }
 

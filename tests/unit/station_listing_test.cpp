@@ -1,8 +1,8 @@
-// The naming rules of a station directory: short names, the names a script
-// gives, and the private names of parked files. Plain functions of names.
+// The station listing: one pass's entries filed and ordered, each hole
+// list's act and dummy files, the act files left alone, and what makes a
+// folder a station. Plain functions of names.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +14,13 @@ namespace {
 // The names of `listing`'s hole lists, in its order.
 std::vector<std::string> listed_names(const station_listing& listing) {
     std::vector<std::string> names;
-    for (const listed_hole_list& hole_list : listing.hole_lists) names.push_back(hole_list.name);
+    for (const listed_hole_list& hole_list : listing.hole_lists) names.emplace_back(hole_list.name);
     return names;
+}
+
+// The companions of `listing` as spelled.
+std::vector<std::string> spelled(const std::vector<short_name>& names) {
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 // The listing of one pass that saw `entries`: each a name and whether it
@@ -28,25 +33,9 @@ station_listing listing_of(const entry_list& entries) {
     return listing;
 }
 
-TEST(short_names, match_any_letter_case_of_the_extension) {
-    struct name_case {
-        const char* name;
-        bool is_hole_list;
-    };
-    // clang-format off
-    const name_case cases[] = {
-        {"1A2F.HOL", true},     {"1a2f.hol", true},       {"12345678.HOL", true},
-        {"A.HoL", true},        {".HOL", false},          {".1A2F.HOL", false},
-        {"123456789.HOL", false}, {"A.B.HOL", false},     {"A.HOLD", false},
-        {"AHOL", false},        {"1A2F.HO", false},       {"1A2F.HOL.", false},
-    };
-    // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(has_extension(c.name, "HOL"), c.is_hole_list) << c.name;
-}
-
 // Only a folder that holds PG.DIR (in any letter case, any kind of entry)
 // or a hole list with a file number is a station whose stale hole lists may go.
-TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
+TEST(station_listing, a_station_holds_pg_dir_or_a_hole_list) {
     struct station_case {
         const char* name;
         std::vector<std::pair<const char*, bool>> entries;  // name, is a normal file
@@ -73,46 +62,6 @@ TEST(short_names, a_station_holds_pg_dir_or_a_hole_list) {
     }
 }
 
-// A name given to a script action means one hole list: spelled exactly
-// first (file name or base name), in another letter case only when that
-// finds exactly one.
-TEST(find_hole_list, exact_spelling_first_then_one_in_any_case) {
-    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2b04.hol", "AB.HOL", "ab.hol",
-                                                 "CD.HOL",   "CD.hol",   "EF.hol", "12.HOL"};
-    hole_list_lookup lookup = make_hole_list_lookup(hole_lists);
-    struct find_case {
-        const char* name;
-        std::optional<std::string> found;
-        std::vector<std::string> candidates;
-    };
-    // clang-format off
-    const find_case cases[] = {
-        {"1A2F.HOL", "1A2F.HOL", {}},
-        {"1A2F", "1A2F.HOL", {}},
-        {"1a2f", "1A2F.HOL", {}},
-        {"1a2f.Hol", "1A2F.HOL", {}},
-        {"2B04", "2b04.hol", {}},
-        {"AB", "AB.HOL", {}},
-        {"ab.hol", "ab.hol", {}},
-        {"Ab", std::nullopt, {"AB.HOL", "ab.hol"}},
-        {"AB.hol", std::nullopt, {"AB.HOL", "ab.hol"}},
-        {"CD", std::nullopt, {"CD.HOL", "CD.hol"}},
-        {"CD.hol", "CD.hol", {}},
-        {"ef.HOL", "EF.hol", {}},
-        {"12", "12.HOL", {}},
-        {"1", std::nullopt, {}},
-        {"1A2F.ACT", std::nullopt, {}},
-        {"./1A2F.HOL", std::nullopt, {}},
-        {"", std::nullopt, {}},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        hole_list_match match = find_hole_list(lookup, c.name);
-        EXPECT_EQ(match.found, c.found) << c.name;
-        EXPECT_EQ(match.candidates, c.candidates) << c.name;
-    }
-}
-
 // One pass's entries, filed and put in order: hole lists by file number,
 // then name, names without a number last; stale hole lists as the
 // directory gave them; hole-list names that are not normal files apart.
@@ -126,7 +75,7 @@ TEST(station_listing, entries_are_filed_and_ordered) {
     EXPECT_EQ(listed_names(listing), (std::vector<std::string>{"0B04.HOL", "0b04.hol", "QX.HOL", "ZZ.HOL"}));
     EXPECT_EQ(listing.stale_hole_lists, (std::vector<std::string>{"1A2F.OLH", "0001.OLH"}));
     EXPECT_EQ(listing.odd_hole_lists, (std::vector<std::string>{"3C.HOL"}));
-    EXPECT_EQ(listing.companions, (std::vector<std::string>{"0B04.DL", "1A2F.act"}));
+    EXPECT_EQ(spelled(listing.companions), (std::vector<std::string>{"0B04.DL", "1A2F.act"}));
     EXPECT_EQ(companion_on_disk(listing, "1A2F", "ACT"), "1A2F.act");
     EXPECT_EQ(companion_on_disk(listing, "0B04", "DL"), "0B04.DL");
     // 0b04 has a case twin, so only its own exact base counts.
@@ -157,6 +106,51 @@ TEST(station_listing, names_stay_beside_their_hole_lists) {
     listing.failure = "gone";
     finish_listing(listing);
     EXPECT_TRUE(listing.hole_lists.empty());
+}
+
+// Each hole list's names as the pages use them: "NAME: BASE ACT DUMMY
+// NUMBER", one per hole list in the listing's order.
+std::vector<std::string> names_of_each(const station_listing& listing) {
+    std::vector<std::string> rows;
+    for (const listed_hole_list& hole_list : listing.hole_lists) {
+        hole_file_names names = names_of(listing, hole_list);
+        rows.push_back(std::string(hole_list.name) + ": " + names.base + " " + names.act + " " + names.dummy +
+                       " " + (names.file_number ? std::to_string(*names.file_number) : "none"));
+    }
+    return rows;
+}
+
+// Each hole list's act and dummy files are found once, when the listing is
+// finished: spelled exactly, then its exact base with the extension in any
+// case, then its base in any case unless a case twin has that base too
+// (then the file may be the twin's, and the page takes the derived name);
+// an entry of any kind counts. Where none is found the names are derived
+// from the base. They stay right when the finished listing gains entries
+// and is finished again.
+TEST(station_listing, each_hole_list_knows_its_act_and_dummy_files) {
+    const std::pair<const char*, bool> entries[] = {
+        {"AB.HOL", true},  {"ab.hol", true},   {"AB.ACT", true},   {"ab.act", true},   {"aB.DL", true},
+        {"Ab.act", true},  {"CD.HOL", true},   {"cd.HOL", true},   {"cd.Act", true},   {"EF.HOL", true},
+        {"ef.act", true},  {"Ef.ACT", true},   {"EF.act", true},   {"abc.hol", true},  {"ABC.ACT", true},
+        {"abc.act", true}, {"1A2F.HOL", true}, {"1a2f.act", true}, {"1A2F.dl", false}, {"2B04.HOL", true},
+        {"ZZ.HOL", true},  {"zz.dl", true},
+    };
+    station_listing listing = listing_of(entries);
+    std::vector<std::string> expected = {
+        "AB.HOL: AB AB.ACT AB.DL 171",          "ab.hol: ab ab.act ab.DL 171",
+        "CD.HOL: CD CD.ACT CD.DL 205",          "cd.HOL: cd cd.Act cd.DL 205",
+        "EF.HOL: EF EF.act EF.DL 239",          "abc.hol: abc abc.act abc.DL 2748",
+        "1A2F.HOL: 1A2F 1a2f.act 1A2F.dl 6703", "2B04.HOL: 2B04 2B04.ACT 2B04.DL 11012",
+        "ZZ.HOL: ZZ ZZ.ACT zz.dl none",
+    };
+    EXPECT_EQ(names_of_each(listing), expected);
+    // An entry that comes first in the companions' order, and an act file
+    // for 2B04 in another case.
+    add_to_listing(listing, "0000.ACT", true);
+    add_to_listing(listing, "2b04.ACT", true);
+    finish_listing(listing);
+    expected[7] = "2B04.HOL: 2B04 2b04.ACT 2B04.DL 11012";
+    EXPECT_EQ(names_of_each(listing), expected);
 }
 
 // An act file is lone, and so a row of its own that a script may delete,
@@ -205,61 +199,6 @@ TEST(station_listing, lone_act_files_have_no_hole_list_in_any_case) {
     add_to_listing(parked, "7A.HOL", true);
     finish_listing(parked);
     EXPECT_TRUE(parked.lone_act_files.empty());
-}
-
-// A lone act file is named only by its file name, as a hole list is by its
-// own: exact first, in another case only when that finds one; never by its
-// base, which names hole lists.
-TEST(find_hole_list, a_lone_act_file_by_its_file_name_alone) {
-    const std::vector<std::string> lone = {"3C15.ACT", "ab.act", "AB.ACT", "ef.Act"};
-    hole_list_lookup lookup = make_file_name_lookup(lone);
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"3C15.ACT", "3C15.ACT"}, {"3c15.act", "3C15.ACT"}, {"3C15", std::nullopt},     {"ab.act", "ab.act"},
-        {"Ab.act", std::nullopt}, {"EF.ACT", "ef.Act"},     {"3C15.HOL", std::nullopt},
-    };
-    for (const auto& [name, found] : cases) EXPECT_EQ(find_hole_list(lookup, name).found, found) << name;
-    EXPECT_EQ(find_hole_list(lookup, "Ab.act").candidates, (std::vector<std::string>{"AB.ACT", "ab.act"}));
-}
-
-TEST(parked_names, private_names_and_their_parts) {
-    struct parked_case {
-        const char* entry;
-        std::optional<std::string> name;
-        long process;
-    };
-    // clang-format off
-    const parked_case cases[] = {
-        {"56.HOL.tomrix-20791", "56.HOL", 20791},
-        {"1a2f.act.tomrix-1", "1a2f.act", 1},
-        {"12345678.OLH.tomrix-999999999", "12345678.OLH", 999999999},
-        {"56.HOL.tomrix-1234567890", std::nullopt, 0},  // beyond any process id
-        {"56.HOL.tomrix-", std::nullopt, 0},
-        {"56.HOL.tomrix-0", std::nullopt, 0},
-        {"56.HOL.tomrix-012", std::nullopt, 0},
-        {"56.HOL.tomrix--5", std::nullopt, 0},
-        {"56.HOL.tomrix-+5", std::nullopt, 0},
-        {"56.HOL.tomrix-5x", std::nullopt, 0},
-        {"56.HOL.tomrix-5.HOL", std::nullopt, 0},
-        {".HOL.tomrix-5", std::nullopt, 0},  // NAME must be a short name
-        {"123456789.HOL.tomrix-5", std::nullopt, 0},
-        {"56.HOL.other-5", std::nullopt, 0},
-        // Only the kinds a run deletes are ever parked.
-        {"PG.DIR.tomrix-5", std::nullopt, 0},
-        {"README.TXT.tomrix-5", std::nullopt, 0},
-        {"000D.DL.tomrix-5", std::nullopt, 0},
-        {"000D.dl.tomrix-5", std::nullopt, 0},
-        {"000D.Olh.tomrix-5", "000D.Olh", 5},
-        {"56.HOL", std::nullopt, 0},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        std::optional<parked_name> parts = read_parked_name(c.entry);
-        ASSERT_EQ(parts.has_value(), c.name.has_value()) << c.entry;
-        if (!parts) continue;
-        EXPECT_EQ(parts->name, *c.name) << c.entry;
-        EXPECT_EQ(parts->process, c.process) << c.entry;
-        EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
-    }
 }
 
 }  // namespace
