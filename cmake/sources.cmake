@@ -41,6 +41,7 @@ set(tomrix_platform_sources
   ${tomrix_root}/src/platform/console.cpp
   ${tomrix_root}/src/platform/station_files.cpp
   ${tomrix_root}/src/platform/station_context.cpp
+  ${tomrix_root}/src/platform/plain_output.cpp
   ${tomrix_root}/src/platform/console_${tomrix_platform_name}.cpp
   ${tomrix_root}/src/platform/station_files_${tomrix_platform_name}.cpp
 )

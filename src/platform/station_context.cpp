@@ -1,6 +1,9 @@
 // The system's clock, the same call on every platform.
 #include "platform/station_context.h"
 
-#include <ctime>
+#include <chrono>
 
-std::int64_t system_seconds_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t system_seconds_now() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}

@@ -1,7 +1,8 @@
 // What the program runs on, built once by main and handed down: the
-// station's file system, the console, the clock and the charsets. Nothing
-// below main reaches the platform any other way, so that a test can hand
-// the program a file system and a console held in memory and a fixed clock.
+// station's file system, the console, plain output, the clock and the
+// charsets. Nothing below main reaches the platform any other way, so that
+// a test can hand the program a file system, a console and plain output
+// held in memory and a fixed clock.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "core/display_text.h"
 #include "core/key_decoder.h"
 #include "platform/console.h"
+#include "platform/plain_output.h"
 #include "platform/station_files.h"
 
 // Seconds since 1970-01-01 UTC, now.
@@ -18,6 +20,7 @@ using seconds_clock = std::function<std::int64_t()>;
 struct station_context {
     station_file_system& files;
     console& screen;
+    plain_output& output;  // standard output and standard error, for the modes that take no terminal
     seconds_clock clock;
     text_charset charset;  // what untrusted text is shown in, on the screen and in plain text
     key_charset keys;      // how the keyboard's bytes make characters

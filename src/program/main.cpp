@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "platform/plain_output.h"
 #include "platform/station_context.h"
 #include "program/exit_status.h"
 #include "program/open_station.h"
@@ -18,22 +19,20 @@
 namespace {
 
 // Help and version: text on standard output, nothing else touched.
-int print_text(const std::string& text) {
-    print_output(text);
-    return output_written() ? status_success : status_failure;
+int print_text(const std::string& text, plain_output& output) {
+    output.print(text);
+    return output.written() ? status_success : status_failure;
 }
 
 // A mode that writes on standard output has done its work; with standard
 // output closed from the start its text went nowhere, and output that
 // could not be written is said with its reason: either way it fails.
-int after_output(int status) {
+int after_output(int status, plain_output& output) {
     if (standard_output_closed_at_start()) {
-        print_error("tomrix: write error: standard output is closed\n");
+        output.print_error("tomrix: write error: standard output is closed\n");
         return status_failure;
     }
-    if (output_written()) return status;
-    print_error("tomrix: write error: " + output_failure_reason() + "\n");
-    return status_failure;
+    return status_after_output(status, output);
 }
 
 // The interactive review. Before anything is drawn or deleted: keys from a
@@ -43,17 +42,17 @@ int review(const station_context& context) {
     console& screen = context.screen;
     // Keys on a terminal would act on pages that nobody sees.
     if (screen.keys_from_terminal() && !screen.screen_is_terminal()) {
-        print_error(
+        context.output.print_error(
             "tomrix: the review shows its pages on a terminal; standard output is not one "
             "(--list writes a report)\n");
         return status_failure;
     }
     std::optional<console_size> size = screen.output_terminal_size();
     if (size && !page_size_rules.fits(*size)) {
-        print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
-                    std::to_string(size->rows) + "; the review needs at least " +
-                    std::to_string(least_columns) + "x" + std::to_string(least_rows) +
-                    " (columns x rows).\n");
+        context.output.print_error("tomrix: the terminal is " + std::to_string(size->columns) + "x" +
+                                   std::to_string(size->rows) + "; the review needs at least " +
+                                   std::to_string(least_columns) + "x" + std::to_string(least_rows) +
+                                   " (columns x rows).\n");
         return status_too_small;
     }
     screen.start(page_size_rules, {context.charset, context.keys});
@@ -62,28 +61,31 @@ int review(const station_context& context) {
 
 // The program's modes, once the standard descriptors are held.
 int run(int argc, char** argv, const station_context& context) {
+    plain_output& output = context.output;
     command_line command = parse_command_line(argc, argv, context.charset);
     if (command.usage_error) {
-        print_error(*command.usage_error + usage_hint);
+        output.print_error(*command.usage_error + usage_hint);
         return status_usage_error;
     }
     // Before anything is touched: no page could be seen, so no key may act.
     if (command.mode == run_mode::review && standard_output_closed_at_start()) {
-        print_error("tomrix: standard output is closed: no screen to show the pages on\n");
+        output.print_error("tomrix: standard output is closed: no screen to show the pages on\n");
         return status_failure;
     }
-    if (command.mode == run_mode::help) return after_output(print_text(usage_text()));
-    if (command.mode == run_mode::version) return after_output(print_text(version_text()));
+    if (command.mode == run_mode::help) return after_output(print_text(usage_text(), output), output);
+    if (command.mode == run_mode::version) return after_output(print_text(version_text(), output), output);
     if (!enter_station(command.directories, context)) return status_failure;
     switch (command.mode) {
         case run_mode::list:
-            return after_output(run_report(command.format, command.older_than_days, context));
+            return after_output(run_report(command.format, command.older_than_days, context), output);
         case run_mode::delete_files:
         case run_mode::fake_out: {
             script_action action =
                 command.mode == run_mode::fake_out ? script_action::fake_out : script_action::delete_files;
-            return after_output(run_script_actions(
-                {action, command.names, command.older_than_days, command.dry_run, command.quiet}, context));
+            return after_output(run_script_actions({action, command.names, command.older_than_days,
+                                                    command.dry_run, command.quiet},
+                                                   context),
+                                output);
         }
         case run_mode::review:
         case run_mode::help:
@@ -96,20 +98,25 @@ int run(int argc, char** argv, const station_context& context) {
 
 int main(int argc, char** argv) {
     if (!hold_standard_descriptors()) return status_cannot_run;
-    // What the program runs on: the platform's file system and console, the
-    // system's clock and the locale's charsets, read once here.
-    locale_charsets charsets = platform_charsets();
+    // What the program runs on: the platform's file system, console and
+    // plain output, the system's clock and the locale's charsets, read once
+    // here. Reading the locale may allocate (a long codeset name): inside
+    // the try, as all of the run is, so that memory running out there is
+    // said too.
     console& screen = platform_console();
-    station_context context{platform_file_system(), screen, system_seconds_now, charsets.text, charsets.keys};
+    plain_output& output = platform_output();
     try {
+        locale_charsets charsets = platform_charsets();
+        station_context context{platform_file_system(), screen,        output,
+                                system_seconds_now,     charsets.text, charsets.keys};
         return run(argc, argv, context);
     } catch (const std::bad_alloc&) {
         // Nothing is parked here: a file is parked and then deleted or
         // put back without allocating in between. The terminal comes back
         // before the message, which would land in a scroll region.
         screen.give_terminal_back_now();
-        output_written();  // every line of what was done, before the reason
-        print_error("tomrix: out of memory\n");
+        output.written();  // every line of what was done, before the reason
+        output.print_error("tomrix: out of memory\n");
         return status_failure;
     }
 }

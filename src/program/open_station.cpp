@@ -36,8 +36,8 @@ bool take_parked_fates(opened_station& station, const station_context& context, 
 bool enter_station(const std::vector<std::string>& directories, const station_context& context) {
     for (const std::string& directory : directories) {
         if (std::optional<std::string> reason = context.files.enter_station(directory)) {
-            print_error("tomrix: cannot enter directory '" + display_argument(directory, context.charset) +
-                        "': " + *reason + "\n");
+            context.output.print_error("tomrix: cannot enter directory '" +
+                                       display_argument(directory, context.charset) + "': " + *reason + "\n");
             return false;
         }
     }
@@ -92,7 +92,7 @@ bool load_station_index(opened_station& station, const station_context& context)
     return load != directory_load::read_error;
 }
 
-bool tell_opened_station(const opened_station& station, bool usable) {
-    print_error_lines(station.notes + station.message);
+bool tell_opened_station(const opened_station& station, const station_context& context, bool usable) {
+    print_error_lines(context.output, station.notes + station.message);
     return usable;
 }

@@ -70,4 +70,4 @@ bool load_station_index(opened_station& station, const station_context& context)
 // Says on standard error, for a mode that writes no screen, what opening
 // the station found, before any action: a line per parked file, then the
 // message, each line after "tomrix: ". Returns `usable`.
-bool tell_opened_station(const opened_station& station, bool usable);
+bool tell_opened_station(const opened_station& station, const station_context& context, bool usable);

@@ -1,28 +1,17 @@
-// Plain text on standard output and standard error, for the modes that do
-// not take the terminal: never a control sequence, only what callers have
-// made safe to show.
+// The program's plain text over the context's plain output: lines said
+// under the program's name, and what output that could not be written
+// makes of a mode's status.
 #pragma once
 
-#include <string>
 #include <string_view>
 
-// Standard output, buffered.
-void print_output(std::string_view text);
-
-// Standard error, at once.
-void print_error(std::string_view text);
+#include "platform/plain_output.h"
 
 // Each line of `lines` (each ending in "\n") on standard error after
 // "tomrix: ", so that a cron mail or a journal names who said it.
-void print_error_lines(std::string_view lines);
+void print_error_lines(plain_output& output, std::string_view lines);
 
-// Writes out what standard output holds. False when anything written to it
-// failed (a full disk, a closed pipe whose signal is ignored).
-bool output_written();
-
-// True once anything written to standard output failed; writes nothing out.
-bool output_failed();
-
-// Why standard output could not be written, in the C library's words (its
-// first failure); empty while nothing failed.
-std::string output_failure_reason();
+// The status of a mode that wrote on standard output, once what it holds
+// is written out: `status`, or status_failure when anything written there
+// failed, said on standard error as "tomrix: write error: REASON".
+int status_after_output(int status, plain_output& output);

@@ -16,13 +16,14 @@ namespace {
 
 // Each line of `message` on standard error, after the name it is about;
 // the reason, when there is one, after the first line.
-void tell_error(const std::string& shown_name, const std::string& message, const std::string& reason = {}) {
+void tell_error(plain_output& output, const std::string& shown_name, const std::string& message,
+                const std::string& reason = {}) {
     std::size_t start = 0;
     while (start < message.size()) {
         std::size_t end = message.find('\n', start);
         if (end == std::string::npos) end = message.size();
         std::string why = start == 0 && !reason.empty() ? " (" + reason + ")" : "";
-        print_error_lines(shown_name + ": " + message.substr(start, end - start) + why + "\n");
+        print_error_lines(output, shown_name + ": " + message.substr(start, end - start) + why + "\n");
         start = end + 1;
     }
 }
@@ -39,10 +40,10 @@ std::string ambiguity_message(const std::vector<std::string>& candidates, const 
 
 // A file's line on standard output, written out at once: a run that ends
 // after it (out of memory, a closed pipe's signal) has said it.
-void tell_done(const script_request& request, const std::string& line) {
+void tell_done(plain_output& output, const script_request& request, const std::string& line) {
     if (request.quiet) return;
-    print_output(line);
-    output_written();
+    output.print(line);
+    output.written();
 }
 
 std::string unmatched_message(const hole_list_match& match, const hole_list_lookup& odd_entries,
@@ -117,8 +118,8 @@ file_verdict verdict_of(bool done) { return done ? file_verdict::done : file_ver
 // ends at the file that showed it, with no line for that file.
 bool station_gone(const action_result& result, const station_context& context) {
     if (result.message.empty() || !context.files.station_removed()) return false;
-    output_written();  // what was done comes first
-    print_error_lines(listing_failure_message(removed_station_reason));
+    context.output.written();  // what was done comes first
+    print_error_lines(context.output, listing_failure_message(removed_station_reason));
     return true;
 }
 
@@ -126,6 +127,7 @@ bool station_gone(const action_result& result, const station_context& context) {
 file_verdict act_on_hole_list(const script_request& request, std::size_t position,
                               const station_view& station, const station_context& context) {
     text_charset charset = context.charset;
+    plain_output& output = context.output;
     const listed_hole_list& listed = station.listing.hole_lists[position];
     std::string hole_list(listed.name);
     hole_file_names names = names_of(station.listing, listed);
@@ -134,8 +136,8 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
         // Its page offers no action: it says so and goes on.
         page_facts facts;
         facts.names = names;
-        tell_error(shown, format_page_lines(facts, charset));
-        tell_done(request, shown + ": nothing done\n");
+        tell_error(output, shown, format_page_lines(facts, charset));
+        tell_done(output, request, shown + ": nothing done\n");
         return file_verdict::not_done;
     }
     action_files files = action_files_of(hole_list, names);
@@ -154,8 +156,8 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
     if (station_gone(result, context)) return file_verdict::station_removed;
     add_outcome_words(line, request, result, act);
     line += '\n';
-    tell_error(shown, result.message, result.reason);
-    tell_done(request, line);
+    tell_error(output, shown, result.message, result.reason);
+    tell_done(output, request, line);
     return verdict_of(result.counted && result.message.empty());
 }
 
@@ -165,9 +167,10 @@ file_verdict act_on_hole_list(const script_request& request, std::size_t positio
 file_verdict act_on_lone_act_file(const script_request& request, const std::string& act,
                                   const station_view& station, const station_context& context) {
     std::string shown = display_text(act, context.charset);
+    plain_output& output = context.output;
     if (request.action == script_action::fake_out) {
-        tell_error(shown, "its hole list is gone: nothing to fake out; nothing done");
-        tell_done(request, shown + ": nothing done (no hole list)\n");
+        tell_error(output, shown, "its hole list is gone: nothing to fake out; nothing done");
+        tell_done(output, request, shown + ": nothing done (no hole list)\n");
         return file_verdict::not_done;
     }
     action_mode mode = request.dry_run ? action_mode::dry_run : action_mode::act;
@@ -179,12 +182,12 @@ file_verdict act_on_lone_act_file(const script_request& request, const std::stri
     line += ": ";
     action_result result = delete_lone_act_file(entry_now(station.parked, act), context, mode);
     if (station_gone(result, context)) return file_verdict::station_removed;
-    tell_error(shown, result.message, result.reason);
+    tell_error(output, shown, result.message, result.reason);
     line += !result.counted   ? (request.dry_run ? "would not delete" : "not deleted")
             : request.dry_run ? "would delete (its hole list was already gone)"
                               : "deleted (its hole list was already gone)";
     line += '\n';
-    tell_done(request, line);
+    tell_done(output, request, line);
     return verdict_of(result.counted);
 }
 
@@ -259,18 +262,20 @@ std::vector<named_file> look_up_names(const std::vector<std::string>& names, con
 // Says that a name means no file here, or several; always false: nothing
 // was done.
 bool tell_unmatched(const script_request& request, const std::string& name, const station_view& station,
-                    text_charset charset) {
+                    const station_context& context) {
+    text_charset charset = context.charset;
+    plain_output& output = context.output;
     std::string shown = display_argument(name, charset);
     hole_list_match match = hole_list_named(name, station);
     hole_list_match act = lone_act_file_named(match, name, station);
     if (!act.candidates.empty()) {
-        tell_error(shown, ambiguity_message(act.candidates, "act file", charset));
+        tell_error(output, shown, ambiguity_message(act.candidates, "act file", charset));
     } else if (!match.found && match.candidates.empty() && names_odd_act_file(name, station)) {
-        tell_error(shown, "not a regular file; nothing done");
+        tell_error(output, shown, "not a regular file; nothing done");
     } else {
-        tell_error(shown, unmatched_message(match, station.odd_entries, name, charset));
+        tell_error(output, shown, unmatched_message(match, station.odd_entries, name, charset));
     }
-    tell_done(request, shown + ": nothing done\n");
+    tell_done(output, request, shown + ": nothing done\n");
     return false;
 }
 
@@ -286,8 +291,7 @@ int run_script_actions(const script_request& request, const station_context& con
     bool usable = list_station_files(opened, context) && require_station(opened, context);
     if (usable && request.dry_run) look_at_parked_files(opened, context);
     if (usable && !request.dry_run) usable = put_back_parked_files(opened, context);
-    if (!tell_opened_station(opened, usable)) return status_failure;
-    text_charset charset = context.charset;
+    if (!tell_opened_station(opened, context, usable)) return status_failure;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the
     // listing as putting back would leave it.
@@ -304,7 +308,9 @@ int run_script_actions(const script_request& request, const station_context& con
             select_older_than(listing, *request.older_than_days, context.clock(), context.files, parked);
         // Selecting nothing is no failure, but a silent run would look like
         // one that did its work.
-        if (selected.empty() && !request.quiet) print_error(nothing_older_message(*request.older_than_days));
+        if (selected.empty() && !request.quiet) {
+            context.output.print_error(nothing_older_message(*request.older_than_days));
+        }
         for (std::size_t position : selected) {
             file_verdict verdict = act_on_hole_list(request, position, station, context);
             if (verdict == file_verdict::station_removed) return status_failure;
@@ -315,10 +321,10 @@ int run_script_actions(const script_request& request, const station_context& con
             file_verdict verdict =
                 file.hole_list       ? act_on_hole_list(request, *file.hole_list, station, context)
                 : file.lone_act_file ? act_on_lone_act_file(request, *file.lone_act_file, station, context)
-                                     : verdict_of(tell_unmatched(request, *file.name, station, charset));
+                                     : verdict_of(tell_unmatched(request, *file.name, station, context));
             if (verdict == file_verdict::station_removed) return status_failure;
             all_done &= verdict == file_verdict::done;
         }
     }
-    return output_written() && all_done ? status_success : status_failure;
+    return context.output.written() && all_done ? status_success : status_failure;
 }

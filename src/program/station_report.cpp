@@ -15,20 +15,20 @@ namespace {
 
 // Why the report cannot go on, said on standard error after "tomrix: ";
 // the status 1.
-int report_failure(const std::string& message) {
-    output_written();  // what was reported comes first
-    print_error_lines(message);
+int report_failure(const std::string& message, plain_output& output) {
+    output.written();  // what was reported comes first
+    print_error_lines(output, message);
     return status_failure;
 }
 
 // Writes one row; false when the output could not be written, which ends
 // the report there.
-bool write_row(const report_row& row, report_format format, bool& first, text_charset charset,
+bool write_row(const report_row& row, report_format format, bool& first, const station_context& context,
                std::int64_t now) {
-    print_output(format_report_row_start(format, first));
-    print_output(format_report_row(row, format, charset, now));
+    context.output.print(format_report_row_start(format, first));
+    context.output.print(format_report_row(row, format, context.charset, now));
     first = false;
-    return !output_failed();
+    return !context.output.failed();
 }
 
 // The row of a lone act file, from its entry.
@@ -60,10 +60,11 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
     bool usable = list_station_files(station, context) && require_station(station, context);
     if (usable) look_at_parked_files(station, context);
     usable = usable && load_station_index(station, context);
-    if (!tell_opened_station(station, usable)) return status_failure;
+    if (!tell_opened_station(station, context, usable)) return status_failure;
     const station_listing& listing = station.listing;
     const directory_index& index = station.index;
     text_charset charset = context.charset;
+    plain_output& output = context.output;
     std::int64_t now = context.clock();
     std::vector<std::size_t> rows = rows_to_report(listing, older_than_days, now, context.files);
     // The lone act files follow the hole lists; an age never selects them.
@@ -71,23 +72,25 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
     // A report without rows is still a report: for a person the review's
     // words in place of the columns, for a program its empty form.
     if (rows.empty() && !lone_act_rows && format == report_format::text) {
-        print_output("No partially downloaded files exist.\n");
-        return output_written() ? status_success : status_failure;
+        output.print("No partially downloaded files exist.\n");
+        return output.written() ? status_success : status_failure;
     }
-    print_output(format_report_header(format));
+    output.print(format_report_header(format));
     bool first = true;
     for (std::size_t i : rows) {
         const listed_hole_list& hole_list = listing.hole_lists[i];
         std::string name(hole_list.name);
         report_row row{name, fetch_page_facts(name, names_of(listing, hole_list), index, context)};
-        if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset));
-        if (row.facts.station_removed) return report_failure(listing_failure_message(removed_station_reason));
+        if (row.facts.out_of_resources) return report_failure(out_of_resources_line(name, charset), output);
+        if (row.facts.station_removed) {
+            return report_failure(listing_failure_message(removed_station_reason), output);
+        }
         // A name without a file number is dated from its entry.
         if (!row.facts.modified) {
             if (std::optional<entry_status> entry = context.files.status_of(name))
                 row.facts.modified = entry->modified;
         }
-        if (!write_row(row, format, first, charset, now)) return status_failure;
+        if (!write_row(row, format, first, context, now)) return status_failure;
     }
     // After the hole lists, what was left of those deleted part way; never
     // selected by age: the receiver may still be writing one.
@@ -95,11 +98,11 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
         for (const std::string& name : listing.lone_act_files) {
             report_row row = lone_act_file_row(name, context.files);
             if (!row.size && context.files.station_removed()) {
-                return report_failure(listing_failure_message(removed_station_reason));
+                return report_failure(listing_failure_message(removed_station_reason), output);
             }
-            if (!write_row(row, format, first, charset, now)) return status_failure;
+            if (!write_row(row, format, first, context, now)) return status_failure;
         }
     }
-    print_output(format_report_end(format, !first));
-    return output_written() ? status_success : status_failure;
+    output.print(format_report_end(format, !first));
+    return output.written() ? status_success : status_failure;
 }

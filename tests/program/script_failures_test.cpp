@@ -12,7 +12,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "support/made_locale.h"
 #include "support/program_run.h"
 #include "support/program_under_test.h"
 #include "support/tally_rows.h"
@@ -389,6 +393,55 @@ TEST_F(script_failures, running_out_of_memory_after_a_lone_act_file_goes_says_it
         EXPECT_EQ(named, !exists("4D.ACT")) << run.output << run.errors;
     }
     EXPECT_TRUE(completed) << "the run never got past its allocations";
+}
+
+// Memory running out anywhere in main is said, with status 1: only an
+// allocation before main makes the C++ runtime give up (abort), and which
+// ones those are does not depend on the locale. A codeset whose name is
+// longer than a short string holds (MAC-CENTRALEUROPE: 16 letters once '-'
+// and '_' are dropped) is read with an allocation of its own, as main
+// starts, in the report and the review alike.
+TEST_F(script_failures, running_out_of_memory_as_the_locale_is_read_is_said) {
+    std::string why_not;
+    // A name without a codeset part: the C library would look for the
+    // codeset's normalised spelling.
+    std::optional<made_locale> long_codeset =
+        make_locale("maccentraleurope", "en_US", "MAC-CENTRALEUROPE", why_not);
+    if (!long_codeset) GTEST_SKIP() << why_not;
+    setenv("LOCPATH", long_codeset->locpath.c_str(), 1);
+    ASSERT_EQ(run_shell("LC_ALL=" + long_codeset->name + " locale charmap").output, "MAC_CENTRALEUROPE\n");
+    write("1A.HOL", hole_text);
+    write("PG.DIR", "");
+    // The allocations (numbered from 1) at which a run aborts, up to the
+    // first run that gets past all of its allocations.
+    auto aborting = [&](const std::string& locale, const std::vector<std::string>& arguments,
+                        const std::string& keys) {
+        std::vector<int> aborted;
+        bool completed = false;
+        for (int failing = 1; failing < 5000 && !completed; ++failing) {
+            SCOPED_TRACE("allocation " + std::to_string(failing));
+            setenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM", std::to_string(failing).c_str(), 1);
+            program_result run = run_with_keys(TOMRIX_ALLOCATION_LIMITED_BINARY, dir, keys,
+                                               {.arguments = arguments, .locale = locale});
+            unsetenv("TOMRIX_TEST_ALLOCATION_FAILS_FROM");
+            completed = run.exit_status == 0 && run.errors.empty();
+            if (run.signal == SIGABRT) {
+                aborted.push_back(failing);
+            } else if (!completed) {
+                EXPECT_EQ(run.exit_status, 1) << "signal " << run.signal;
+                EXPECT_EQ(run.errors, "tomrix: out of memory\n");
+            }
+        }
+        EXPECT_TRUE(completed) << "the run never got past its allocations";
+        return aborted;
+    };
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--list"}, {}}) {
+        SCOPED_TRACE(arguments.empty() ? "the review" : "the report");
+        std::string keys = arguments.empty() ? "q" : "";
+        std::vector<int> before_main = aborting("C", arguments, keys);
+        EXPECT_EQ(aborting(long_codeset->name, arguments, keys), before_main);
+    }
+    unsetenv("LOCPATH");
 }
 
 // The station directory removed while the program is in it lists as

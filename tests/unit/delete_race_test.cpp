@@ -26,6 +26,7 @@
 #include "platform/station_files.h"
 #include "program/file_actions.h"
 #include "program/script_actions.h"
+#include "support/memory_output.h"
 #include "support/platform_context.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
@@ -171,8 +172,9 @@ TEST_F(delete_race, parked_file_put_back_by_another_run_is_said_truly) {
     write("1A2F.ACT", "partial");
     const std::string parked = files.set_aside_name("1A2F.HOL");
     just_after_parking = [&] { std::rename(parked.c_str(), "1A2F.HOL"); };
-    action_result result =
-        delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"}, platform_context(text_charset::utf8));
+    memory_output output;
+    action_result result = delete_hole_and_act({"1A2F.HOL", "1A2F.ACT", "1A2F.DL"},
+                                               platform_context(text_charset::utf8, output));
     EXPECT_FALSE(just_after_parking) << "the delete parked nothing";
     EXPECT_FALSE(result.counted);
     EXPECT_EQ(result.message, "Couldn't delete hole file!\nnot deleted: another run put it back\n");
@@ -229,15 +231,12 @@ TEST_F(delete_race, station_removed_during_a_script_action_ends_it_there) {
             for (const std::string& name : names()) std::remove(name.c_str());
             ASSERT_EQ(rmdir(station.c_str()), 0);
         };
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        memory_output output;
         int status = run_script_actions({action, {"1A2F", "2B04"}, std::nullopt, false},
-                                        platform_context(text_charset::ascii));
-        std::string output = testing::internal::GetCapturedStdout();
-        std::string errors = testing::internal::GetCapturedStderr();
+                                        platform_context(text_charset::ascii, output));
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(output, "");
-        EXPECT_EQ(errors, "tomrix: Can't read the station directory: it has been removed\n");
+        EXPECT_EQ(output.output(), "");
+        EXPECT_EQ(output.errors(), "tomrix: Can't read the station directory: it has been removed\n");
         just_before_parking = nullptr;
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }

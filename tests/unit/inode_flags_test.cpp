@@ -19,6 +19,7 @@
 
 #include "platform/station_files.h"
 #include "program/file_actions.h"
+#include "support/memory_output.h"
 #include "support/platform_context.h"
 #include "support/temp_station.h"
 
@@ -123,7 +124,8 @@ TEST_F(inode_flags, dry_run_predicts_the_refusal_they_make) {
         for (const auto& [name, flags] : c.flags) inject(name, flags);
         const std::map<std::string, std::string> before = station_snapshot(".");
         action_files files{"1A2F.HOL", "1A2F.ACT", "1A2F.DL"};
-        const station_context context = platform_context(text_charset::utf8);
+        memory_output output;
+        const station_context context = platform_context(text_charset::utf8, output);
         action_result result = c.fakes_out ? fake_out(files, context, action_mode::dry_run)
                                            : delete_hole_and_act(files, context, action_mode::dry_run);
         EXPECT_EQ(result.counted, c.result.counted);

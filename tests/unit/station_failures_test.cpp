@@ -32,13 +32,10 @@ struct plain_run {
 
 // A station in memory, run in each mode.
 struct station_in_memory : memory_station {
-    // Runs `mode` with its standard output and standard error caught.
-    static plain_run run_plainly(const std::function<int()>& mode) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+    // Runs `mode`: its status, and what the station's plain output took.
+    plain_run run_plainly(const std::function<int()>& mode) {
         int status = mode();
-        std::string output = testing::internal::GetCapturedStdout();
-        return {status, output, testing::internal::GetCapturedStderr()};
+        return {status, output.output(), output.errors()};
     }
     plain_run report() {
         return run_plainly([&] { return run_report(report_format::tsv, std::nullopt, context); });
