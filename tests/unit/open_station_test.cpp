@@ -9,6 +9,8 @@
 
 #include "core/review_lines.h"
 #include "program/open_station.h"
+#include "support/memory_output.h"
+#include "support/platform_context.h"
 #include "support/temp_station.h"
 #include "support/test_platform.h"
 
@@ -16,8 +18,8 @@ namespace {
 
 class open_station_steps : public temp_station {
   protected:
-    station_context context{platform_file_system(), platform_console(), system_seconds_now,
-                            text_charset::utf8, key_charset::utf8};
+    memory_output output;
+    station_context context = platform_context(text_charset::utf8, output);
 
     std::vector<std::string> hole_list_names(const opened_station& station) {
         std::vector<std::string> found;
