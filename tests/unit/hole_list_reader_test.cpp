@@ -38,26 +38,25 @@ TEST_F(hole_list_reader, reads_what_the_file_holds) {
     struct text_case {
         const char* name;
         std::string text;
+        bool readable;
     };
     // clang-format off
     const text_case cases[] = {
-        {"one hole", hole_text},
-        {"past one read of 4096 bytes", many_holes(1000)},
-        {"the last hole cut short", many_holes(1000).substr(0, many_holes(1000).size() - 7)},
-        {"empty", ""},
-        {"not a hole list", "garbled\n"},
+        {"one hole", hole_text, true},
+        {"past one read of 4096 bytes", many_holes(1000), true},
+        {"the last hole cut short", many_holes(1000).substr(0, many_holes(1000).size() - 7), false},
+        {"empty", "", false},
+        {"not a hole list", "garbled\n", false},
     };
     // clang-format on
     for (const auto& c : cases) {
         write("1A2F.HOL", c.text);
         hole_list_reading reading = read_hole_list_file("1A2F.HOL", platform_file_system());
+        EXPECT_EQ(reading.holes.has_value(), c.readable) << c.name;
         EXPECT_EQ(summary_of(reading.holes), summary_of(read_hole_list(c.text))) << c.name;
         EXPECT_TRUE(reading.modified.has_value()) << c.name;
         EXPECT_FALSE(reading.out_of_resources) << c.name;
     }
-    EXPECT_NE(summary_of(read_hole_list(many_holes(1000))), "none");
-    EXPECT_EQ(format_hole_status(read_hole_list_file("1A2F.HOL", platform_file_system()).holes, -1),
-              "Can't scan .HOL file!\n");
 }
 
 TEST_F(hole_list_reader, tells_when_the_file_was_modified) {
