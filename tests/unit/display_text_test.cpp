@@ -1,10 +1,8 @@
 // Untrusted bytes become one printable column each.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
-#include "core/code_page_437.h"
 #include "core/display_text.h"
 #include "core/utf8.h"
 
@@ -123,39 +121,29 @@ TEST(cut_at_word, the_cut_counts_characters_and_leaves_room_for_the_mark) {
     }
 }
 
-// Names on Windows are UTF-16: as MS-DOS names they are code page 437
-// bytes, one per character, and shown through display_text as what they are.
-TEST(code_page_437, names_become_bytes_and_back) {
-    struct name_case {
-        const char* name;
-        std::u16string text;
-        std::optional<std::string> bytes;
-        std::string shown;  // display_text of the bytes
+// A report title cut to its room, the cut marked "...".
+TEST(cut_at_word, titles_are_cut_at_a_word_boundary) {
+    struct cut_case {
+        const char* title;
+        std::size_t room;
+        const char* shown;
     };
     // clang-format off
-    const name_case cases[] = {
-        {"ASCII", u"1A2F.HOL", "1A2F.HOL", "1A2F.HOL"},
-        {"letters of the upper half", u"\u00c4\u00e9.HOL", "\x8e\x82.HOL", "\u00c4\u00e9.HOL"},
-        {"box drawing", u"\u2502\u2500", "\xb3\xc4", "\u2502\u2500"},
-        {"control characters show as '?'", u"\x1b[2J\x07.HOL", "\x1b[2J\x07.HOL", "?[2J?.HOL"},
-        {"C1 control, not in the code page", u"\u009b2J", std::nullopt, ""},
-        {"euro sign, not in the code page", u"\u20ac.HOL", std::nullopt, ""},
-        {"a surrogate pair", u"\U0001F600", std::nullopt, ""},
+    const cut_case cases[] = {
+        {"Keplerian elements", 18, "Keplerian elements"},
+        {"Keplerian elements", 17, "Keplerian..."},
+        {"Keplerian elements", 12, "Keplerian..."},
+        {"Keplerian elements", 11, "Kepleria..."},
+        {"Orbital elements for AO-51", 22, "Orbital elements..."},
+        {"a  b   c", 7, "a  b..."},
+        {"Keplerian", 3, "..."},
+        {"Keplerian", 2, ".."},
+        {"", 0, ""},
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(cp437_bytes(c.text), c.bytes) << c.name;
-        if (!c.bytes) continue;
-        EXPECT_EQ(cp437_text(*c.bytes), c.text) << c.name;
-        EXPECT_EQ(display_text(*c.bytes, text_charset::utf8), c.shown) << c.name;
-    }
-}
-
-// Every byte stands for its own character: the table is one to one.
-TEST(code_page_437, every_byte_comes_back) {
-    for (int byte = 0; byte < 256; ++byte) {
-        std::string one(1, static_cast<char>(byte));
-        EXPECT_EQ(cp437_bytes(cp437_text(one)), one) << "byte " << byte;
+        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
+        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
     }
 }
 

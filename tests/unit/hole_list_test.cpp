@@ -1,12 +1,12 @@
-// Hole lists, read from files, and the status lines they give.
+// Hole lists, read from their text, and the status lines they give.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/hole_list.h"
-#include "platform/station_files.h"
-#include "program/hole_list_reader.h"
-#include "support/temp_station.h"
 
 namespace {
 
@@ -15,37 +15,31 @@ const char* const no_header = "0 pfh header received\n0 pfh file length\n";
 
 struct status_case {
     const char* name;
-    std::string text;  // the hole list; empty: no file at all
+    std::string text;  // the hole list
     std::int32_t directory_length;
     std::string lines;
 };
 
-class hole_status : public temp_station {
-  protected:
-    std::string status_of(const status_case& c) {
-        if (!c.text.empty()) write("1A2F.HOL", c.text);
-        std::optional<hole_list_summary> holes =
-            read_hole_list_file("1A2F.HOL", platform_file_system()).holes;
-        std::remove("1A2F.HOL");
-        // Read in pieces of every size, the text must give the same.
-        for (std::size_t size = 1; size <= c.text.size() && c.text.size() < 200; ++size) {
-            std::size_t at = 0;
-            auto piece = [&] {
-                std::string_view p = std::string_view(c.text).substr(std::min(at, c.text.size()), size);
-                at += size;
-                return p;
-            };
-            auto pieces = read_hole_list(piece);
-            EXPECT_EQ(pieces.has_value(), holes.has_value()) << c.name << " in pieces of " << size;
-            if (pieces && holes) {
-                EXPECT_EQ(format_hole_status(pieces, 0), format_hole_status(holes, 0)) << c.name;
-            }
+std::string status_of(const status_case& c) {
+    std::optional<hole_list_summary> holes = read_hole_list(c.text);
+    // Read in pieces of every size, the text must give the same.
+    for (std::size_t size = 1; size <= c.text.size() && c.text.size() < 200; ++size) {
+        std::size_t at = 0;
+        auto piece = [&] {
+            std::string_view p = std::string_view(c.text).substr(std::min(at, c.text.size()), size);
+            at += size;
+            return p;
+        };
+        auto pieces = read_hole_list(piece);
+        EXPECT_EQ(pieces.has_value(), holes.has_value()) << c.name << " in pieces of " << size;
+        if (pieces && holes) {
+            EXPECT_EQ(format_hole_status(pieces, 0), format_hole_status(holes, 0)) << c.name;
         }
-        return format_hole_status(holes, c.directory_length);
     }
-};
+    return format_hole_status(holes, c.directory_length);
+}
 
-TEST_F(hole_status, lines_for_each_case) {
+TEST(hole_status, lines_for_each_case) {
     const std::string s = header_2000;
     const std::string n = no_header;
     // clang-format off
@@ -66,7 +60,7 @@ TEST_F(hole_status, lines_for_each_case) {
          "Can't scan .HOL file!\n     Length: 1000\n"},
         {"3 holes announced, 2 given, not listed", s + "3 holes\n0, 9\n20, 29\n", -1,
          "Can't scan .HOL file!\n"},
-        {"missing file", "", 1000, "Can't scan .HOL file!\n     Length: 1000\n"},
+        {"empty", "", 1000, "Can't scan .HOL file!\n     Length: 1000\n"},
         {"not a hole list", "garbled\n", -1, "Can't scan .HOL file!\n"},
         {"header words wrong", "1 pfh header received\n2000 pfx file length\n0 holes\n", -1,
          "Can't scan .HOL file!\n"},
@@ -78,7 +72,7 @@ TEST_F(hole_status, lines_for_each_case) {
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
 }
 
-TEST_F(hole_status, white_space_and_line_ends) {
+TEST(hole_status, white_space_and_line_ends) {
     auto s_header = [] { return std::string(header_2000); };
     const std::string expected = "     Length: 2000\n     Status: 95% complete, 1 holes\n";
     // clang-format off
@@ -102,7 +96,7 @@ TEST_F(hole_status, white_space_and_line_ends) {
     for (const auto& c : cases) EXPECT_EQ(status_of(c), c.lines) << c.name;
 }
 
-TEST_F(hole_status, numbers_have_32_bit_meaning) {
+TEST(hole_status, numbers_have_32_bit_meaning) {
     const std::string s = header_2000;
     const std::string n = no_header;
     // clang-format off

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/parked_names.h"
-#include "platform/station_files.h"
 
 namespace {
 
@@ -48,7 +47,6 @@ TEST(parked_names, private_names_and_their_parts) {
         EXPECT_EQ(parts->process, c.process) << c.entry;
         EXPECT_EQ(private_name(parts->name, parts->process), c.entry);
     }
-    EXPECT_EQ(read_parked_name(platform_file_system().set_aside_name("1A2F.HOL"))->name, "1A2F.HOL");
 }
 
 }  // namespace

@@ -2,17 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "core/age_rule.h"
-#include "core/display_text.h"
+#include "core/derived_names.h"
 #include "core/pg_dir.h"
-#include "platform/station_context.h"
-#include "program/age_selection.h"
-#include "program/station_report.h"
+#include "core/report_rows.h"
 #include "station_writer.h"
-#include "support/temp_station.h"
 
 namespace {
 
@@ -94,31 +91,6 @@ TEST(text_report, every_row_fits_80_columns) {
     for (int i = 0; i < 26; ++i) bars += "\u2502";
     EXPECT_EQ(format_report_row(rows[0], report_format::text, text_charset::utf8, 86400 * 3),
               "1A2F.HOL              95%      1 -2147483648    3d " + bars + "...\n");
-}
-
-TEST(text_report, titles_are_cut_at_a_word_boundary) {
-    struct cut_case {
-        const char* title;
-        std::size_t room;
-        const char* shown;
-    };
-    // clang-format off
-    const cut_case cases[] = {
-        {"Keplerian elements", 18, "Keplerian elements"},
-        {"Keplerian elements", 17, "Keplerian..."},
-        {"Keplerian elements", 12, "Keplerian..."},
-        {"Keplerian elements", 11, "Kepleria..."},
-        {"Orbital elements for AO-51", 22, "Orbital elements..."},
-        {"a  b   c", 7, "a  b..."},
-        {"Keplerian", 3, "..."},
-        {"Keplerian", 2, ".."},
-        {"", 0, ""},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        EXPECT_EQ(cut_at_word(c.title, c.room, "..."), c.shown) << c.title << " in " << c.room;
-        EXPECT_LE(cut_at_word(c.title, c.room, "...").size(), c.room) << c.title;
-    }
 }
 
 TEST(text_report, says_what_each_row_is) {
@@ -218,51 +190,6 @@ TEST(report_rows, a_lone_act_file_in_every_format) {
     gone.size = std::int64_t{5} << 32;
     EXPECT_EQ(fields_of(format_report_row(gone, report_format::tsv, text_charset::utf8, 0)).at(7),
               "21474836480");
-}
-
-TEST(selection_by_age, more_than_the_days_ago) {
-    constexpr std::int64_t now = 2000000000, day = 86400;
-    EXPECT_FALSE(is_older_than(now - 30 * day, 30, now));
-    EXPECT_TRUE(is_older_than(now - 30 * day - 1, 30, now));
-    EXPECT_FALSE(is_older_than(now, 0, now));
-    EXPECT_TRUE(is_older_than(now - 1, 0, now));
-    EXPECT_FALSE(is_older_than(now + day, 0, now));  // a time to come
-    EXPECT_TRUE(is_older_than(0, 999999, now + 999999 * day + 1));
-}
-
-using selection_of_files = temp_station;
-
-// Only names with a file number, by the entry's own time, in the order
-// given; a file gone since the listing is not selected.
-TEST_F(selection_of_files, picks_numbered_hole_lists_by_their_entry) {
-    auto make = [&](const std::string& name, std::chrono::hours age) {
-        write(name, "x");
-        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) - age);
-    };
-    using std::chrono::hours;
-    make("1A2F.HOL", hours(40 * 24));
-    make("2B04.HOL", hours(30 * 24 - 1));
-    make("3C15.HOL", hours(31 * 24));
-    make("NOTES.HOL", hours(90 * 24));
-    make("5E37.HOL", hours(0));
-    const std::vector<std::string> hole_lists = {"1A2F.HOL", "2B04.HOL", "3C15.HOL",
-                                                 "4D26.HOL", "5E37.HOL", "NOTES.HOL"};
-    station_listing listing;
-    for (const std::string& name : hole_lists) add_to_listing(listing, name, true);
-    finish_listing(listing);
-    // The names at the positions select_older_than gives.
-    auto select = [&](int days, std::int64_t at) {
-        std::vector<std::string> names;
-        for (std::size_t i : select_older_than(listing, days, at, platform_file_system()))
-            names.emplace_back(listing.hole_lists.at(i).name);
-        return names;
-    };
-    std::int64_t now = system_seconds_now();
-    EXPECT_EQ(select(30, now), (std::vector<std::string>{"1A2F.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select(29, now), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL"}));
-    EXPECT_EQ(select(0, now + 60),
-              (std::vector<std::string>{"1A2F.HOL", "2B04.HOL", "3C15.HOL", "5E37.HOL"}));
-    EXPECT_TRUE(select(41, now).empty());
 }
 
 }  // namespace

@@ -371,6 +371,8 @@ TEST_F(station_files, file_already_under_the_private_name_survives_a_delete) {
         EXPECT_EQ(outcome, delete_outcome::private_name_taken);
         EXPECT_EQ(read("1A2F.ACT"), "partial");
     }
+    // The name is a parked name, which a later run reads back as the file's.
+    EXPECT_EQ(read_parked_name(parked)->name, "1A2F.ACT");
 }
 
 // A stress run: another process keeps renaming a read-only file onto the
