@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/report_rows.h"
+#include "core/report_format.h"
 #include "platform/station_context.h"
 
 // Reports the context's station on standard output, in the
