@@ -148,11 +148,6 @@ void window_print(text_window& window, std::string_view text) {
     }
 }
 
-void window_show_pending(text_window& window, void (*render)(const draw_step& step)) {
-    for (const draw_step& step : window.pending) render(step);
-    window.pending.clear();
-}
-
 void window_resize(text_window& window, std::optional<console_size> size, bool covered) {
     window.covered = covered;
     window.size = size;

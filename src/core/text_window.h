@@ -102,8 +102,13 @@ void window_goto(text_window& window, int row, int column);  // clamped into the
 // line; text wraps after column 80, never inside a character.
 void window_print(text_window& window, std::string_view text);
 
-// Passes the pending steps to `render`, in order, and forgets them.
-void window_show_pending(text_window& window, void (*render)(const draw_step& step));
+// Passes the pending steps to `render` (any callable taking a draw_step),
+// in order, and forgets them.
+template <typename step_renderer>
+void window_show_pending(text_window& window, step_renderer render) {
+    for (const draw_step& step : window.pending) render(step);
+    window.pending.clear();
+}
 
 // The console's size is known anew: `covered` says whether the screen now
 // shows something else. Otherwise the window takes the rows for the size.

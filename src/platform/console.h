@@ -124,16 +124,6 @@ class console {
     // end_program on this console; never returns.
     [[noreturn]] virtual void finish_program(int status) = 0;
 
-    // Passes the window's pending steps to `render`, in order, and forgets
-    // them (window_show_pending, for a console whose renderer is its own
-    // state).
-    template <typename step_renderer>
-    void show_pending_steps(step_renderer render) {
-        text_window& shown = window();
-        for (const draw_step& step : shown.pending) render(step);
-        shown.pending.clear();
-    }
-
   private:
     const console_size_rules* size_rules_ = nullptr;
 };

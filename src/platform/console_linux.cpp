@@ -500,10 +500,11 @@ std::string terminal_console::bytes_of(const std::vector<draw_step>& steps) cons
 // The window's steps go out before any byte sent after them.
 void terminal_console::take_pending_steps() {
     if (plain_) {
-        show_pending_steps([this](const draw_step& step) { append_plain_text(text_, step, output_); });
+        window_show_pending(window(),
+                            [this](const draw_step& step) { append_plain_text(text_, step, output_); });
         return;
     }
-    show_pending_steps([this](const draw_step& step) { append_step(output_, step); });
+    window_show_pending(window(), [this](const draw_step& step) { append_step(output_, step); });
 }
 
 void terminal_console::flush_output() {

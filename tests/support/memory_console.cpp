@@ -34,7 +34,7 @@ void memory_console::draw(const draw_step& step) {
 }
 
 void memory_console::draw_pending() {
-    show_pending_steps([this](const draw_step& step) { draw(step); });
+    window_show_pending(window(), [this](const draw_step& step) { draw(step); });
 }
 
 // The size the console reports now.
