@@ -3,30 +3,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// ASCII letters only, as MS-DOS folds them.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
-int compare_ignoring_case(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        char x = upper(a[i]);
-        char y = upper(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool less_ignoring_case(std::string_view a, std::string_view b) { return compare_ignoring_case(a, b) < 0; }
-
 std::string_view base_of(std::string_view name) { return name.substr(0, name.find('.')); }
 
 short_name::short_name(std::string_view name)

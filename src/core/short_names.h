@@ -38,9 +38,31 @@ class short_name {
 
 // Letter case as MS-DOS folds it (ASCII letters only): equal, and below,
 // at or above zero as `a` comes before, with or after `b` in upper case.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-int compare_ignoring_case(std::string_view a, std::string_view b);
-bool less_ignoring_case(std::string_view a, std::string_view b);
+// Defined here, so that the listing's sorts and searches, which make
+// millions of these comparisons on a large station, inline them.
+inline char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+inline int compare_ignoring_case(std::string_view a, std::string_view b) {
+    std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        char x = upper_ascii(a[i]);
+        char y = upper_ascii(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+inline bool less_ignoring_case(std::string_view a, std::string_view b) {
+    return compare_ignoring_case(a, b) < 0;
+}
 
 // The name cut at its first period: a hole list's base name.
 std::string_view base_of(std::string_view name);

@@ -17,17 +17,6 @@ bool listing_order(std::string_view a, std::string_view b) {
 using companion_range =
     std::pair<std::vector<short_name>::const_iterator, std::vector<short_name>::const_iterator>;
 
-// The companions equal to `name` in any case (companions are in
-// listing_order).
-companion_range spellings_of(const std::vector<short_name>& companions, std::string_view name) {
-    auto first =
-        std::lower_bound(companions.begin(), companions.end(), name,
-                         [](std::string_view a, std::string_view b) { return less_ignoring_case(a, b); });
-    auto last = first;
-    while (last != companions.end() && equal_ignoring_case(*last, name)) ++last;
-    return {first, last};
-}
-
 std::string_view base_at(const station_listing& listing, std::uint32_t position) {
     return listing.hole_lists[position].base();
 }
@@ -50,25 +39,49 @@ bool has_case_twin(const station_listing& listing, std::string_view base) {
     return false;
 }
 
+// The companions whose base is `base` in any letter case: one run of
+// companions, which are in listing_order, where every name that starts
+// with BASE. in upper case stands together.
+companion_range companions_of_base(const std::vector<short_name>& companions, std::string_view base) {
+    // A short name's base and period, so held in place: no allocation.
+    std::string stem = std::string(base) + ".";
+    auto first =
+        std::lower_bound(companions.begin(), companions.end(), stem,
+                         [](std::string_view a, std::string_view b) { return less_ignoring_case(a, b); });
+    auto last = first;
+    while (last != companions.end() && equal_ignoring_case(last->view().substr(0, stem.size()), stem)) ++last;
+    return {first, last};
+}
+
 // Where in companions the companion of hole list `base` with `extension`
-// is (companion_on_disk's rule), or no_companion. Needs by_base.
-std::uint32_t companion_position(const station_listing& listing, std::string_view base,
+// is (companion_on_disk's rule), among `run`, the companions of its base;
+// or no_companion. Needs by_base.
+std::uint32_t companion_position(const station_listing& listing, companion_range run, std::string_view base,
                                  std::string_view extension) {
-    // A short name's, so held in place: no allocation.
-    std::string name = std::string(base) + "." + std::string(extension);
-    auto [first, last] = spellings_of(listing.companions, name);
+    auto [first, last] = run;
+    auto extension_of = [&](const short_name& name) { return name.view().substr(base.size() + 1); };
     auto position = [&](companion_range::first_type it) {
         return static_cast<std::uint32_t>(it - listing.companions.begin());
     };
-    auto exact = std::find(first, last, name);
-    if (exact != last) return position(exact);
-    // The base spelled as the hole list's, the extension in another case:
-    // with abc.hol, abc.act before ABC.ACT.
-    auto exact_base =
-        std::find_if(first, last, [&](const short_name& spelling) { return base_of(spelling) == base; });
+    auto any_case = last;  // the first with the extension in any case
+    auto exact_base = last;
+    for (auto it = first; it != last; ++it) {
+        if (!equal_ignoring_case(extension_of(*it), extension)) continue;
+        bool base_as_spelled = base_of(*it) == base;
+        if (base_as_spelled && extension_of(*it) == extension) return position(it);
+        // The base spelled as the hole list's, the extension in another
+        // case: with abc.hol, abc.act before ABC.ACT.
+        if (base_as_spelled && exact_base == last) exact_base = it;
+        if (any_case == last) any_case = it;
+    }
     if (exact_base != last) return position(exact_base);
-    if (first == last || has_case_twin(listing, base)) return no_companion;
-    return position(first);
+    if (any_case == last || has_case_twin(listing, base)) return no_companion;
+    return position(any_case);
+}
+
+std::uint32_t companion_position(const station_listing& listing, std::string_view base,
+                                 std::string_view extension) {
+    return companion_position(listing, companions_of_base(listing.companions, base), base, extension);
 }
 
 // The act files (normal, named *.ACT) whose base in any letter case no
@@ -124,8 +137,10 @@ void sort_by_base(station_listing& listing) {
 
 void find_companions(station_listing& listing) {
     for (listed_hole_list& hole_list : listing.hole_lists) {
-        hole_list.act = companion_position(listing, hole_list.base(), "ACT");
-        hole_list.dummy = companion_position(listing, hole_list.base(), "DL");
+        // One search finds both: the act and dummy files share the base.
+        companion_range run = companions_of_base(listing.companions, hole_list.base());
+        hole_list.act = companion_position(listing, run, hole_list.base(), "ACT");
+        hole_list.dummy = companion_position(listing, run, hole_list.base(), "DL");
     }
 }
 
