@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "core/exit_status.h"
+
 namespace {
 
 // Read by the signal handlers, so fixed storage and set before they are installed.
@@ -92,7 +94,7 @@ void append_cursor_position(std::string& out, int screen_row, int column) {
 [[noreturn]] void end_for_write_error(int error) {
     std::string line = std::string("tomrix: write error: ") + std::strerror(error) + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
-    std::exit(1);
+    std::exit(status_failure);
 }
 
 // Only there to cut short a write that the terminal has stopped taking.

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/exit_status.h"
 #include "core/key_events.h"
 
 namespace {
@@ -116,7 +117,7 @@ bool write_bytes(HANDLE output, const std::string& bytes, std::string& reason) {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
               nullptr);
-    std::exit(1);
+    std::exit(status_failure);
 }
 
 // ---- Keys from the console, as key events.

@@ -17,18 +17,19 @@
 #include "core/parked_files.h"
 #include "core/station_listing.h"
 
+struct held_descriptors {
+    bool held;  // false: nothing is safe to run
+    // Standard output was closed: what the program writes there goes
+    // nowhere, and the run must say so. Always false on Windows, where a
+    // process started without an output handle (a service, a detached
+    // process) has a screen that shows nothing, and runs as before.
+    bool output_closed;
+};
+
 // Holds each of the standard descriptors 0, 1 and 2 that is closed on
 // /dev/null, so that no station file opened later can take the keyboard's
-// or the screen's place. Call first, in every mode, from main. False when
-// that cannot be done: then nothing is safe to run.
-bool hold_standard_descriptors();
-
-// True when hold_standard_descriptors found standard output closed: what
-// the program writes there goes nowhere, and the run must say so. Always
-// false on Windows, where a process started without an output handle (a
-// service, a detached process) has a screen that shows nothing, and runs
-// as before.
-bool standard_output_closed_at_start();
+// or the screen's place. Call first, in every mode, from main.
+held_descriptors hold_standard_descriptors();
 
 // Why a station directory removed while the program is in it can no
 // longer be read, as the listing and the later checks say it.

@@ -245,10 +245,6 @@ void check_put_back(parked_file& file) {
     if (failure) file.reason = std::strerror(failure->error);
 }
 
-// Standard output was closed when the program started: what is written
-// there goes to /dev/null.
-bool output_closed_at_start = false;
-
 // The station directory is the process's current directory: every name is
 // looked up in it.
 class linux_file_system final : public station_file_system {
@@ -277,17 +273,16 @@ class linux_file_system final : public station_file_system {
 // A descriptor 0, 1 or 2 that was closed when the program started would be
 // the next file opened: PG.DIR read as keys, or the screen or a report
 // written into a dummy file.
-bool hold_standard_descriptors() {
+held_descriptors hold_standard_descriptors() {
+    held_descriptors result{true, false};
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || last_failure().kind != file_failure::bad_descriptor) continue;
-        if (descriptor == STDOUT_FILENO) output_closed_at_start = true;
+        if (descriptor == STDOUT_FILENO) result.output_closed = true;
         int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor) return false;
+        if (opened != descriptor) return {false, result.output_closed};
     }
-    return true;
+    return result;
 }
-
-bool standard_output_closed_at_start() { return output_closed_at_start; }
 
 std::optional<std::string> linux_file_system::enter_station(const std::string& path) {
     if (chdir(path.c_str()) == 0) return std::nullopt;

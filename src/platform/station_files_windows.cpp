@@ -357,7 +357,7 @@ void windows_file_system::close_file(station_file& file) {
 // so that no station file can ever stand in for the keyboard or the screen.
 // A handle that cannot be given one stays missing: nothing can take its
 // place either.
-bool hold_standard_descriptors() {
+held_descriptors hold_standard_descriptors() {
     for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         HANDLE handle = GetStdHandle(which);
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
@@ -365,10 +365,8 @@ bool hold_standard_descriptors() {
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (null_device != INVALID_HANDLE_VALUE) SetStdHandle(which, null_device);
     }
-    return true;
+    return {true, false};
 }
-
-bool standard_output_closed_at_start() { return false; }
 
 std::optional<std::string> windows_file_system::enter_station(const std::string& path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);

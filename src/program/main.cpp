@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/command_line.h"
+#include "core/exit_status.h"
 #include "platform/plain_output.h"
 #include "platform/station_context.h"
-#include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/plain_output.h"
 #include "program/review_page.h"
@@ -26,8 +26,8 @@ int print_text(const std::string& text, plain_output& output) {
 // A mode that writes on standard output has done its work; with standard
 // output closed from the start its text went nowhere, and output that
 // could not be written is said with its reason: either way it fails.
-int after_output(int status, plain_output& output) {
-    if (standard_output_closed_at_start()) {
+int after_output(int status, plain_output& output, bool output_closed_at_start) {
+    if (output_closed_at_start) {
         output.print_error("tomrix: write error: standard output is closed\n");
         return status_failure;
     }
@@ -59,7 +59,7 @@ int review(const station_context& context) {
 }
 
 // The program's modes, once the standard descriptors are held.
-int run(int argc, char** argv, const station_context& context) {
+int run(int argc, char** argv, const station_context& context, bool output_closed_at_start) {
     plain_output& output = context.output;
     command_line command = parse_command_line(argc, argv, context.charset);
     if (command.usage_error) {
@@ -67,16 +67,19 @@ int run(int argc, char** argv, const station_context& context) {
         return status_usage_error;
     }
     // Before anything is touched: no page could be seen, so no key may act.
-    if (command.mode == run_mode::review && standard_output_closed_at_start()) {
+    if (command.mode == run_mode::review && output_closed_at_start) {
         output.print_error("tomrix: standard output is closed: no screen to show the pages on\n");
         return status_failure;
     }
-    if (command.mode == run_mode::help) return after_output(print_text(usage_text(), output), output);
-    if (command.mode == run_mode::version) return after_output(print_text(version_text(), output), output);
+    if (command.mode == run_mode::help)
+        return after_output(print_text(usage_text(), output), output, output_closed_at_start);
+    if (command.mode == run_mode::version)
+        return after_output(print_text(version_text(), output), output, output_closed_at_start);
     if (!enter_station(command.directories, context)) return status_failure;
     switch (command.mode) {
         case run_mode::list:
-            return after_output(run_report(command.format, command.older_than_days, context), output);
+            return after_output(run_report(command.format, command.older_than_days, context), output,
+                                output_closed_at_start);
         case run_mode::delete_files:
         case run_mode::fake_out: {
             script_action action =
@@ -84,7 +87,7 @@ int run(int argc, char** argv, const station_context& context) {
             return after_output(run_script_actions({action, command.names, command.older_than_days,
                                                     command.dry_run, command.quiet},
                                                    context),
-                                output);
+                                output, output_closed_at_start);
         }
         case run_mode::review:
         case run_mode::help:
@@ -96,7 +99,8 @@ int run(int argc, char** argv, const station_context& context) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!hold_standard_descriptors()) return status_cannot_run;
+    held_descriptors descriptors = hold_standard_descriptors();
+    if (!descriptors.held) return status_cannot_run;
     // What the program runs on: the platform's file system, console and
     // plain output, the system's clock and the locale's charsets, read once
     // here. Reading the locale may allocate (a long codeset name): inside
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
         locale_charsets charsets = platform_charsets();
         station_context context{platform_file_system(), screen,        output,
                                 system_seconds_now,     charsets.text, charsets.keys};
-        return run(argc, argv, context);
+        return run(argc, argv, context, descriptors.output_closed);
     } catch (const std::bad_alloc&) {
         // Nothing is parked here: a file is parked and then deleted or
         // put back without allocating in between. The terminal comes back

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "program/exit_status.h"
+#include "core/exit_status.h"
 
 void print_error_lines(plain_output& output, std::string_view lines) {
     std::size_t start = 0;

@@ -1,9 +1,9 @@
 // Start-up and the walk over the hole-list files.
 #include "program/review_run.h"
 
+#include "core/exit_status.h"
 #include "core/review_lines.h"
 #include "core/short_names.h"
-#include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 #include "program/tally_page.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "core/exit_status.h"
 #include "core/hole_list_lookup.h"
 #include "core/page_facts.h"
 #include "core/parked_files.h"
 #include "program/age_selection.h"
-#include "program/exit_status.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
 #include "program/plain_output.h"

@@ -4,9 +4,9 @@
 #include <numeric>
 #include <vector>
 
+#include "core/exit_status.h"
 #include "core/report_rows.h"
 #include "program/age_selection.h"
-#include "program/exit_status.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
 #include "program/plain_output.h"

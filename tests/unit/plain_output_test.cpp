@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "program/exit_status.h"
+#include "core/exit_status.h"
 #include "program/plain_output.h"
 #include "program/script_actions.h"
 #include "program/station_report.h"
