@@ -58,7 +58,7 @@ set(tomrix_program_sources
   ${tomrix_root}/src/program/review_page.cpp
   ${tomrix_root}/src/program/tally_page.cpp
   ${tomrix_root}/src/program/review_run.cpp
-  ${tomrix_root}/src/program/plain_output.cpp
+  ${tomrix_root}/src/program/output_lines.cpp
   ${tomrix_root}/src/program/age_selection.cpp
   ${tomrix_root}/src/program/station_report.cpp
   ${tomrix_root}/src/program/script_actions.cpp

@@ -9,7 +9,7 @@
 #include "platform/plain_output.h"
 #include "platform/station_context.h"
 #include "program/open_station.h"
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 #include "program/review_page.h"
 #include "program/review_run.h"
 #include "program/script_actions.h"

@@ -5,7 +5,7 @@
 
 #include "core/parked_files.h"
 #include "core/review_lines.h"
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 
 namespace {
 

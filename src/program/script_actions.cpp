@@ -10,7 +10,7 @@
 #include "program/age_selection.h"
 #include "program/file_actions.h"
 #include "program/open_station.h"
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "program/age_selection.h"
 #include "program/open_station.h"
 #include "program/page_reader.h"
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 
 namespace {
 

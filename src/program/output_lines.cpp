@@ -1,5 +1,5 @@
 // The program's plain text: its name before each line it says.
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/exit_status.h"
-#include "program/plain_output.h"
+#include "program/output_lines.h"
 #include "program/script_actions.h"
 #include "program/station_report.h"
 #include "support/memory_station.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Every line on standard error names the program, the last one too when
 // it lacks its "\n"; standard output is not written.
-TEST(plain_output, each_error_line_names_the_program) {
+TEST(output_lines, each_error_line_names_the_program) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"one\n", "tomrix: one\n"},
@@ -67,7 +67,7 @@ std::vector<std::string> hole_lists_read(const memory_file_system& files) {
 // (a line not written does not stop the work), the report stops at the
 // row that could not be written, before the next hole list is read. A
 // quiet run writes nothing that could fail.
-TEST(plain_output, output_that_cannot_be_written_fails_the_run_with_its_reason) {
+TEST(output_lines, output_that_cannot_be_written_fails_the_run_with_its_reason) {
     struct write_case {
         const char* name;
         std::function<int(const station_context&)> mode;
