@@ -16,6 +16,10 @@ struct hole_file_names {
     std::optional<std::uint32_t> file_number;
 };
 
+// The names from a hole list's whole file name. The program takes them
+// from its listing (names_of), which reads the same rule once per hole
+// list; this form states the rule whole, for the tests and the fuzz target
+// that hold it to its cases.
 hole_file_names derive_hole_file_names(std::string_view file_name);
 
 // The same, from the base name and the file number already read from the

@@ -108,6 +108,8 @@ hole_file_names names_of(const station_listing& listing, const listed_hole_list&
 // extension in any case. Failing those, the base matches in any letter
 // case, unless another hole list's base differs from `base` only in letter
 // case: then only this exact base counts, so that a page never touches a
-// file that belongs to another page.
+// file that belongs to another page. The program reads each hole list's
+// companions from the listing; this lookup is the rule's own form, which
+// its tests hold to their cases.
 std::optional<std::string> companion_on_disk(const station_listing& listing, std::string_view base,
                                              std::string_view extension);

@@ -62,11 +62,11 @@ bool require_station(opened_station& station, const station_context& context) {
     return false;
 }
 
-bool put_back_parked_files(opened_station& station, const station_context& context) {
+bool put_back_parked(opened_station& station, const station_context& context) {
     return take_parked_fates(station, context, true);
 }
 
-void look_at_parked_files(opened_station& station, const station_context& context) {
+void look_at_parked(opened_station& station, const station_context& context) {
     take_parked_fates(station, context, false);
 }
 

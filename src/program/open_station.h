@@ -48,11 +48,11 @@ bool require_station(opened_station& station, const station_context& context);
 // fate and a line for it in the notes, and lists again when any came back,
 // so that what came back is seen like any other file. False when that
 // listing fails.
-bool put_back_parked_files(opened_station& station, const station_context& context);
+bool put_back_parked(opened_station& station, const station_context& context);
 
 // The same without touching anything: each parked file's fate is what
 // putting it back would come to.
-void look_at_parked_files(opened_station& station, const station_context& context);
+void look_at_parked(opened_station& station, const station_context& context);
 
 // Deletes the stale hole lists found (the normal *.OLH files) where the
 // folder looks like a station: one started in the wrong place loses

@@ -100,7 +100,7 @@ int run_review(const station_context& context) {
     // exists now is reviewed once, whatever the pages delete or create.
     // First back what an interrupted run left parked, so that it is seen.
     opened_station station;
-    bool usable = list_station_files(station, context) && put_back_parked_files(station, context);
+    bool usable = list_station_files(station, context) && put_back_parked(station, context);
     if (usable) purge_stale_hole_lists(station, context);
     usable = usable && require_hole_lists(station, context) && load_station_index(station, context);
     screen.print(station.message);

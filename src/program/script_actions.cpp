@@ -289,8 +289,8 @@ int run_script_actions(const script_request& request, const station_context& con
     // Stale hole lists are left alone, and PG.DIR is not read.
     opened_station opened;
     bool usable = list_station_files(opened, context) && require_station(opened, context);
-    if (usable && request.dry_run) look_at_parked_files(opened, context);
-    if (usable && !request.dry_run) usable = put_back_parked_files(opened, context);
+    if (usable && request.dry_run) look_at_parked(opened, context);
+    if (usable && !request.dry_run) usable = put_back_parked(opened, context);
     if (!tell_opened_station(opened, context, usable)) return status_failure;
     const std::vector<parked_file>& parked = opened.parked;
     // A dry run previews the run that acts: it selects and matches on the

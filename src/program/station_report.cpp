@@ -8,8 +8,8 @@
 #include "core/report_rows.h"
 #include "program/age_selection.h"
 #include "program/open_station.h"
-#include "program/page_reader.h"
 #include "program/output_lines.h"
+#include "program/page_reader.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int run_report(report_format format, std::optional<int> older_than_days, const s
     // Parked files are said, not put back: the report touches nothing.
     opened_station station;
     bool usable = list_station_files(station, context) && require_station(station, context);
-    if (usable) look_at_parked_files(station, context);
+    if (usable) look_at_parked(station, context);
     usable = usable && load_station_index(station, context);
     if (!tell_opened_station(station, context, usable)) return status_failure;
     const station_listing& listing = station.listing;

@@ -126,7 +126,7 @@ TEST_F(open_station_steps, parked_files_put_back_or_looked_at) {
 
     opened_station looked;
     ASSERT_TRUE(list_station_files(looked, context));
-    look_at_parked_files(looked, context);
+    look_at_parked(looked, context);
     EXPECT_EQ(looked.notes,
               parked + ": left by an interrupted run; a run that acts puts it back as 1A2F.HOL\n");
     ASSERT_EQ(looked.parked.size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(open_station_steps, parked_files_put_back_or_looked_at) {
 
     opened_station put_back;
     ASSERT_TRUE(list_station_files(put_back, context));
-    EXPECT_TRUE(put_back_parked_files(put_back, context));
+    EXPECT_TRUE(put_back_parked(put_back, context));
     EXPECT_EQ(put_back.notes, "Put back 1A2F.HOL, left by an interrupted run.\n");
     EXPECT_EQ(hole_list_names(put_back), (std::vector<std::string>{"1A2F.HOL", "2B04.HOL"}));
     EXPECT_TRUE(put_back.listing.parked.empty());
