@@ -52,22 +52,22 @@ drive() {  # log name, then the gtest filter
     TOMRIX_PROPERTY_SESSIONS=${TOMRIX_PROPERTY_SESSIONS:-200} \
     "$linux_tests" --gtest_filter="$2" >"$logs/$1" 2>&1
 }
-# A suite that fails is run once more only for what is wine's own: under
-# load wine's server now and then ends a program with SIGKILL after it has
-# written all it had to and left the station as it should be (replays of
-# the no-data-loss seeds showed the whole tally, then SIGKILL). Only when
-# every failure of the first run is such a status is it run again; a
-# RETRIED: line and the first run's log say so. Any other failure stands.
+# Tests that fail are run once more only for what is wine's own: under
+# load its loader now and then exits with status 1 before the program has
+# started, and its server ends a program with SIGKILL (replays of the
+# no-data-loss seeds showed the whole tally, then SIGKILL). The test support
+# notes each such end (tests/support/program_under_test.h); only when every
+# failed test had one does scripts/wine_reruns.py name them, and only they
+# run again. A RETRIED: line and the first run's log say so. Any other
+# failure stands, and so does one that comes again.
 drive_with_retry() {  # log name, then the gtest filter
   drive "$1" "$2" && return 0
-  local failures killed
-  failures=$(grep -c ': Failure$' "$logs/$1" || true)
-  killed=$(grep -c '^ended by signal 9$' "$logs/$1" || true)
-  [ "$failures" -gt 0 ] && [ "$failures" -eq "$killed" ] || return 1
-  echo "RETRIED: Windows tests ($1): $killed run(s) ended by wine's SIGKILL after a complete run." \
+  local again
+  again=$(python3 "$root/scripts/wine_reruns.py" "$logs/$1") || return 1
+  echo "RETRIED: Windows tests ($1): $again failed in a run that wine ended itself." \
     "The first run's log:" >&2
   cat "$logs/$1" >&2
-  drive "$1" "$2"
+  drive "$1" "$again"
 }
 failed=0
 drive_with_retry property "$property_tests" || failed=1

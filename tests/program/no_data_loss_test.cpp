@@ -311,8 +311,8 @@ std::vector<std::string> hole_lists_in_order(const station& entries) {
 }
 
 // For a failed status: a run ended by a signal says which, in a line of
-// its own (scripts/test_windows.sh looks for SIGKILL, which wine's server
-// sends, and nothing in these tests or in TOMRIX does).
+// its own (SIGKILL is wine's server's: nothing in these tests or in TOMRIX
+// sends it).
 std::string how_it_ended(const program_result& result) {
     if (result.signal == 0) return "";
     return "ended by signal " + std::to_string(result.signal) + "\n";

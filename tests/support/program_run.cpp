@@ -190,6 +190,8 @@ program_result run_with_keys(const std::string& binary, const std::string& dir, 
     wait4(pid, &status, 0, &usage);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    note_wine_own_end(status, options.output_to.empty() && options.closed.empty() && result.output.empty() &&
+                                  result.errors.empty());
     result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;

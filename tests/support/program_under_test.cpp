@@ -1,8 +1,10 @@
 // The program under test, natively or under a launcher.
 #include "support/program_under_test.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
@@ -59,4 +61,17 @@ void exec_program_under_test(const std::string& binary, const std::vector<std::s
 
 std::string plain_line(const std::string& text) {
     return text + (platform_under_test() == "windows" ? "\r\n" : "\n");
+}
+
+void note_wine_own_end(int wait_status, bool wrote_nothing) {
+    if (platform_under_test() != "windows") return;
+    std::string how;
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL) how = "SIGKILL";
+    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1 && wrote_nothing)
+        how = "status 1 before the program wrote anything";
+    if (how.empty()) return;
+    // One write, so that the line is whole among the test's own output.
+    std::string line = std::string(wine_own_end_mark) + how + "\n";
+    ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
 }

@@ -28,3 +28,16 @@ std::vector<std::string> program_command(const std::string& binary,
 [[noreturn]] void exec_program_under_test(const std::string& binary,
                                           const std::vector<std::string>& arguments = {},
                                           const std::vector<std::string>* environment = nullptr);
+
+// Wine ends a run in two ways of its own that say nothing of the program:
+// under load its loader now and then exits with status 1 before the
+// program has started (having written nothing), and its server ends a
+// program with SIGKILL, most often after it has written all it had to.
+// Driving the Windows build, a run that ends so is noted on the test's
+// standard error in a line starting with wine_own_end_mark; a test that
+// failed with such a line is run once more by scripts/test_windows.sh
+// (through scripts/wine_reruns.py). Neither TOMRIX nor the suites wine
+// drives send SIGKILL. `wait_status` is as wait() gives it; `wrote_nothing`
+// says that nothing at all came on the program's output and its errors.
+inline constexpr const char* wine_own_end_mark = "wine ended the run itself: ";
+void note_wine_own_end(int wait_status, bool wrote_nothing);

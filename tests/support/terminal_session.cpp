@@ -372,6 +372,7 @@ int terminal_session::wait_for_exit(int timeout_ms) {
         }
     }
     pump(0);  // what it wrote last
+    note_wine_own_end(status, raw_output.empty() && error_output.empty());
     return status;
 }
 
