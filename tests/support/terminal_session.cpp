@@ -276,6 +276,13 @@ terminal_session::terminal_session(const std::string& binary, const std::string&
 }
 
 terminal_session::~terminal_session() {
+    // A program that ended by itself while the test waited for something
+    // else (wine's loader failing at the start never shows the menu).
+    if (pid > 0 && !exited) {
+        read_reports();
+        if (!exited && shell < 0 && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        if (exited) note_wine_own_end(status, raw_output.empty() && error_output.empty());
+    }
     if (pid > 0 && !exited) {
         kill(pid, SIGKILL);
         if (shell < 0) waitpid(pid, nullptr, 0);
