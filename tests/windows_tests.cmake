@@ -14,7 +14,9 @@ add_custom_command(OUTPUT ${TOMRIX_WINEPREFIX}/system.reg
   VERBATIM)
 add_custom_target(tomrix_wine_prefix ALL DEPENDS ${TOMRIX_WINEPREFIX}/system.reg)
 
-# Every test binary, and the listing of its tests, runs in that prefix.
-set(CMAKE_CROSSCOMPILING_EMULATOR env ${tomrix_wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Every test binary, and the listing of its tests, runs in that prefix,
+# through the runner that starts it again when wine's loader failed it.
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${tomrix_wine_environment}
+  bash ${PROJECT_SOURCE_DIR}/scripts/wine_run.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
 math(EXPR tomrix_discovery_timeout "60 * ${tomrix_time_scale}")
 set(tomrix_unit_test_discovery DISCOVERY_TIMEOUT ${tomrix_discovery_timeout})
