@@ -5,6 +5,7 @@
 #include "support/tally_rows.h"
 #include "support/test_deadlines.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -14,11 +15,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -124,10 +127,9 @@ std::string reachable_copy(const std::string& binary) {
     return copies.of[binary] = copy;
 }
 
-}  // namespace
-
-program_result run_with_keys(const std::string& binary, const std::string& dir, const std::string& keys,
-                             const run_options& options) {
+// One run of the program; `wait_status` is as wait() gives it.
+program_result run_once(const std::string& binary, const std::string& dir, const std::string& keys,
+                        const run_options& options, int& wait_status) {
     const std::string& program = options.unprivileged ? reachable_copy(binary) : binary;
     int keys_pipe[2];
     int output_pipe[2];
@@ -190,10 +192,57 @@ program_result run_with_keys(const std::string& binary, const std::string& dir, 
     wait4(pid, &status, 0, &usage);
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    note_wine_own_end(status, options.output_to.empty() && options.closed.empty() && result.output.empty() &&
-                                  result.errors.empty());
+    wait_status = status;
     result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return result;
+}
+
+bool wrote_nothing(const program_result& result, const run_options& options) {
+    return options.output_to.empty() && options.closed.empty() && result.output.empty() &&
+           result.errors.empty();
+}
+
+// Every entry of `dir` (itself among them) with its kind, size and time of
+// change; nothing when it cannot be listed.
+std::optional<std::string> station_snapshot(const std::string& dir) {
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) return std::nullopt;
+    std::vector<std::string> entries;
+    while (dirent* entry = readdir(listing)) {
+        if (std::string(entry->d_name) == "..") continue;  // the parent changes with other tests
+        struct stat status {};
+        if (lstat((dir + "/" + entry->d_name).c_str(), &status) != 0) continue;
+        entries.push_back(std::string(entry->d_name) + " " + std::to_string(status.st_mode) + " " +
+                          std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                          std::to_string(status.st_mtim.tv_nsec));
+    }
+    closedir(listing);
+    std::sort(entries.begin(), entries.end());
+    std::string snapshot;
+    for (const std::string& entry : entries) snapshot += entry + "\n";
+    return snapshot;
+}
+
+}  // namespace
+
+program_result run_with_keys(const std::string& binary, const std::string& dir, const std::string& keys,
+                             const run_options& options) {
+    std::optional<std::string> before =
+        platform_under_test() == "windows" ? station_snapshot(dir) : std::nullopt;
+    int status = 0;
+    program_result result = run_once(binary, dir, keys, options, status);
+    // Wine's loader now and then exits 1 before the program starts: when
+    // nothing was written and the station is as it was, the program never
+    // ran, and the same run is made again (twice at most).
+    for (int again = 0;
+         again < 2 && before && is_wine_start_failure(status, wrote_nothing(result, options)) &&
+         station_snapshot(dir) == before;
+         ++again) {
+        note_wine_start_made_again();
+        result = run_once(binary, dir, keys, options, status);
+    }
+    note_wine_own_end(status, wrote_nothing(result, options));
     return result;
 }
 

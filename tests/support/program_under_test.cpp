@@ -63,15 +63,32 @@ std::string plain_line(const std::string& text) {
     return text + (platform_under_test() == "windows" ? "\r\n" : "\n");
 }
 
+namespace {
+
+// One write, so that the line is whole among the test's own output.
+void write_error_line(const std::string& line) {
+    std::string whole = line + "\n";
+    ssize_t written = write(STDERR_FILENO, whole.data(), whole.size());
+    (void)written;
+}
+
+}  // namespace
+
+bool is_wine_start_failure(int wait_status, bool wrote_nothing) {
+    return platform_under_test() == "windows" && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1 &&
+           wrote_nothing;
+}
+
 void note_wine_own_end(int wait_status, bool wrote_nothing) {
     if (platform_under_test() != "windows") return;
-    std::string how;
-    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL) how = "SIGKILL";
-    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 1 && wrote_nothing)
-        how = "status 1 before the program wrote anything";
-    if (how.empty()) return;
-    // One write, so that the line is whole among the test's own output.
-    std::string line = std::string(wine_own_end_mark) + how + "\n";
-    ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    (void)written;
+    if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL) {
+        write_error_line(std::string(wine_own_end_mark) + "SIGKILL");
+    } else if (is_wine_start_failure(wait_status, wrote_nothing)) {
+        write_error_line(std::string(wine_own_end_mark) + "status 1 before the program wrote anything");
+    }
+}
+
+void note_wine_start_made_again() {
+    write_error_line(
+        "wine's loader failed a start (status 1, nothing written, the station untouched): made again");
 }

@@ -34,10 +34,18 @@ std::vector<std::string> program_command(const std::string& binary,
 // program has started (having written nothing), and its server ends a
 // program with SIGKILL, most often after it has written all it had to.
 // Driving the Windows build, a run that ends so is noted on the test's
-// standard error in a line starting with wine_own_end_mark; a test that
+// standard error in a line starting with wine_own_end_mark (for the
+// pipe runner, once its own runs again below are spent); a test that
 // failed with such a line is run once more by scripts/test_windows.sh
 // (through scripts/wine_reruns.py). Neither TOMRIX nor the suites wine
 // drives send SIGKILL. `wait_status` is as wait() gives it; `wrote_nothing`
 // says that nothing at all came on the program's output and its errors.
 inline constexpr const char* wine_own_end_mark = "wine ended the run itself: ";
 void note_wine_own_end(int wait_status, bool wrote_nothing);
+
+// Whether a Windows run ended as wine's loader fails a start: status 1 with
+// nothing written. The pipe runner then makes the same run again at once
+// when the station is as it was (the program never ran), and notes that
+// with note_wine_start_made_again, in a line without the mark above.
+bool is_wine_start_failure(int wait_status, bool wrote_nothing);
+void note_wine_start_made_again();
