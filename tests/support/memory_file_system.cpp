@@ -162,14 +162,20 @@ station_listing memory_file_system::list_station() {
 }
 
 // The entry itself is checked (never what a link leads to), then the
-// directory, then the private name the file would be parked under.
-delete_outcome memory_file_system::delete_file(const std::string& name) {
-    if (const injected_failure* failure = begin(file_call::delete_file, name)) return failure->deletion;
+// directory; `deleted` when both would let it go.
+delete_outcome memory_file_system::entry_checks(const std::string& name) const {
     node entry = lookup(name);
     if (!entry) return delete_outcome::missing;
     if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
     if (entry->read_only) return delete_outcome::read_only;
     if (refusal_) return delete_outcome_of(*refusal_);
+    return delete_outcome::deleted;
+}
+
+// The entry's checks, then the private name the file would be parked under.
+delete_outcome memory_file_system::delete_file(const std::string& name) {
+    if (const injected_failure* failure = begin(file_call::delete_file, name)) return failure->deletion;
+    if (delete_outcome checked = entry_checks(name); checked != delete_outcome::deleted) return checked;
     if (lookup(private_name(name, process_id_))) return delete_outcome::private_name_taken;
     erase(name);
     removed_.push_back(name);
@@ -178,12 +184,7 @@ delete_outcome memory_file_system::delete_file(const std::string& name) {
 
 delete_outcome memory_file_system::check_delete(const std::string& name) {
     if (const injected_failure* failure = begin(file_call::check_delete, name)) return failure->deletion;
-    node entry = lookup(name);
-    if (!entry) return delete_outcome::missing;
-    if (entry->kind != memory_entry_kind::regular) return delete_outcome::not_regular;
-    if (entry->read_only) return delete_outcome::read_only;
-    if (refusal_) return delete_outcome_of(*refusal_);
-    return delete_outcome::deleted;
+    return entry_checks(name);
 }
 
 std::string memory_file_system::set_aside_name(const std::string& name) {

@@ -177,6 +177,7 @@ class memory_file_system : public station_file_system {
     // gives the failure chosen for this call, if any.
     const injected_failure* begin(file_call call, const std::string& name);
     node lookup(const std::string& name) const;
+    delete_outcome entry_checks(const std::string& name) const;
     void erase(const std::string& name);
     std::optional<std::size_t> read_from(const station_file& file, std::uint64_t offset, char* buffer,
                                          std::size_t size);
